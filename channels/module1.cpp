@@ -1,0 +1,11 @@
+#include "module1.h"
+
+namespace irlpt {
+
+void Module1::Reset(int k) {
+  codes[k] = kPlaceholderCode;
+  outputOn[k] = 0;
+  captured[k] = 0;
+}
+
+}  // namespace irlpt

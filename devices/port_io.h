@@ -1,0 +1,65 @@
+#pragma once
+// Port I/O on a shadow of the data register: the bit calls change one bit of
+// the shadow and write the whole byte, so each line's state depends only on
+// its own history. The byte goes to a DataRegister (real hardware or none).
+// A failing register is reported once; the shadow and the trace still follow
+// every call, so the window keeps showing what the lines should be.
+
+#include <QFile>
+#include <QObject>
+#include <QString>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "parallel_port.h"
+
+namespace irlpt {
+
+class DataRegister {
+ public:
+  virtual ~DataRegister() = default;
+  // Gets access to the data register at `address`; false with a message if not.
+  virtual bool Open(std::int16_t address, std::string* message) = 0;
+  virtual bool Write(std::uint8_t data, std::string* message) = 0;
+};
+
+// No hardware: the indicators alone show the lines.
+class SimulatedRegister : public DataRegister {
+ public:
+  bool Open(std::int16_t, std::string*) override { return true; }
+  bool Write(std::uint8_t data, std::string*) override {
+    value = data;
+    return true;
+  }
+  std::uint8_t value = 0;
+};
+
+class PortIo : public QObject, public ParallelPort {
+  Q_OBJECT
+ public:
+  // `traceFile`: when not empty, one line per call is appended and flushed.
+  PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile = {},
+         QObject* parent = nullptr);
+
+  void PortOut(std::int16_t address, std::uint8_t data) override;
+  void SetPortBit(std::int16_t address, std::uint8_t bit) override;
+  void ClrPortBit(std::int16_t address, std::uint8_t bit) override;
+
+  std::uint8_t shadow(std::int16_t address) const;
+
+ signals:
+  void message(const QString& text);
+
+ private:
+  void apply(const char* call, std::int16_t address, int arg, std::uint8_t value);
+
+  std::unique_ptr<DataRegister> reg_;
+  std::map<std::int16_t, std::uint8_t> shadow_;
+  enum class State { Closed, Open, Failed } state_ = State::Closed;
+  bool writeFailing_ = false;
+  QFile trace_;
+  bool traceFailed_ = false;
+};
+
+}  // namespace irlpt

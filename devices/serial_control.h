@@ -1,0 +1,35 @@
+#pragma once
+// What the windows need of the serial receiver: open/close, how many received
+// characters wait, reading them, the kind of the current event, and an event
+// for each arrival. The real control is MSComm (ms_comm.h); tests use fakes.
+
+#include <QObject>
+#include <QString>
+
+#include "module1.h"
+
+namespace irlpt {
+
+class SerialControl : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int comEvReceive = 2;  // characters were received
+
+  using QObject::QObject;
+
+  virtual void setPortOpen(bool open) = 0;
+  virtual bool PortOpen() const = 0;
+  virtual int InBufferCount() const = 0;
+  // Takes the waiting characters (at least one while any wait) out of the
+  // receive buffer, byte for byte.
+  virtual Code Input() = 0;
+  virtual int CommEvent() const = 0;
+  virtual int RThreshold() const { return 1; }
+
+ signals:
+  void OnComm();
+  // A fault the user must hear of (device missing, forbidden, busy, gone).
+  void message(const QString& text);
+};
+
+}  // namespace irlpt

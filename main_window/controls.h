@@ -1,0 +1,63 @@
+#pragma once
+// Small pieces both windows are built from: twips, RGB colours, the round
+// indicator, coloured buttons, fonts, and the hidden collector of received
+// characters.
+
+#include <QColor>
+#include <QFont>
+#include <QPushButton>
+#include <QWidget>
+
+#include "module1.h"
+
+namespace irlpt {
+
+inline QColor RGB(int r, int g, int b) { return QColor(r, g, b); }
+
+// 1440 twips make an inch; converted at the widget's logical DPI.
+int Twips(const QWidget* w, int twips);
+QRect TwipsRect(const QWidget* w, int left, int top, int width, int height);
+
+// A filled circle: the largest that fits its box, centred, opaque.
+class ShapeControl : public QWidget {
+  Q_OBJECT
+ public:
+  explicit ShapeControl(QColor fill, QWidget* parent = nullptr);
+  void setFillColor(const QColor& c);
+  QColor fillColor() const { return fill_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  QColor fill_;
+};
+
+// A push button drawn in its own colour.
+void SetButtonColour(QPushButton* button, const QColor& colour);
+
+// The first installed of `families`, else the closest sans-serif.
+QFont PickFont(const QStringList& families, qreal pointSize, int weight = QFont::Normal);
+
+// Bytes shown one per character (U+0000..U+00FF), and back.
+QString BytesToText(const Code& bytes);
+Code TextToBytes(const QString& text);
+
+// The never-visible text box that collects received characters between two
+// timer ticks. It keeps at most kLimit + 1 bytes. Once a text is longer than a
+// code, nothing appended can make it equal that code, so for every code of up
+// to kLimit bytes dropping the excess changes no result, while memory stays
+// bounded when a broken receiver floods the port. (At 2400 baud only 72
+// characters fit in one 300 ms period; longer codes cannot arrive in time.)
+class TextCollector {
+ public:
+  static constexpr std::size_t kLimit = 4096;
+  const Code& text() const { return text_; }
+  void append(const Code& bytes);
+  void clear() { text_.clear(); }
+
+ private:
+  Code text_;
+};
+
+}  // namespace irlpt

@@ -1,0 +1,123 @@
+#include "form1.h"
+
+#include <QCoreApplication>
+#include <QPainter>
+#include <QScreen>
+
+namespace irlpt {
+
+Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile& codeFile,
+             QWidget* parent)
+    : QWidget(parent), MSComm1(comm), module1_(module1), port_(port), codeFile_(codeFile) {
+  setWindowTitle(QStringLiteral("Upravlje sa IR na paralelnom portu"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, RGB(255, 224, 192));
+  setPalette(pal);
+  resize(Twips(this, 5595), Twips(this, 2415));
+
+  Label1 = new QLabel(QStringLiteral("UPRAVLJANJE DALJINSKIM UPRAVLJACEM"), this);
+  Label1->setGeometry(TwipsRect(this, 480, 120, 4815, 375));
+  Label1->setFont(PickFont({"Arial Black", "Liberation Sans", "DejaVu Sans"}, 9.75, QFont::Black));
+  Label1->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
+
+  Line2 = {Line{{240, 600}, {5400, 600}, RGB(192, 0, 0)},
+           Line{{240, 1680}, {5400, 1680}, RGB(192, 0, 0)}};
+  Line1 = {Line{{5400, 600}, {5400, 1680}, RGB(192, 64, 0)},
+           Line{{240, 600}, {240, 1680}, RGB(192, 64, 0)}};
+
+  for (int k = 0; k < kChannels; ++k) {
+    Label2[k] = new QLabel(QStringLiteral("D%1").arg(k), this);
+    Label2[k]->setGeometry(TwipsRect(this, 4800 - 600 * k, 720, 255, 255));
+    Shape1[k] = new ShapeControl(kOff, this);
+    Shape1[k]->setGeometry(TwipsRect(this, 4680 - 600 * k, 1080, 495, 375));
+  }
+  Shape1[8] = new ShapeControl(kActivityAtStart, this);
+  Shape1[8]->setGeometry(TwipsRect(this, 4800, 2040, 495, 255));
+
+  Command1 = new QPushButton(QStringLiteral("Setup"), this);
+  Command1->setGeometry(TwipsRect(this, 120, 1800, 1095, 375));
+  Command1->setToolTip(QStringLiteral("Setup"));
+  SetButtonColour(Command1, RGB(0, 255, 255));
+
+  Timer1.setInterval(300);
+  connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
+  Timer1.start();
+
+  connect(&MSComm1, &SerialControl::OnComm, this, &Form1::MSComm1_OnComm);
+}
+
+void Form1::Load() {
+  LPTadresa = 888;
+  port_.PortOut(LPTadresa, 0);
+  Text5.clear();
+  for (i = 0; i <= 7; ++i) module1_.Reset(i);
+  std::string text;
+  if (codeFile_.ReadAll(module1_.codes, lineBuffer, i, &text) == CodeFile::ReadStatus::Unreadable)
+    emit message(QString::fromStdString(text));
+  Inicijalizacija();
+}
+
+void Form1::Inicijalizacija() {
+  Text5.clear();
+  MSComm1.setPortOpen(true);
+}
+
+void Form1::MSComm1_OnComm() {
+  Shape1[8]->setFillColor(kBusy);
+  while (MSComm1.InBufferCount() > 0) Text5.append(MSComm1.Input());
+  received = Text5.text();
+  MatchReceivedCode();
+  Shape1[8]->setFillColor(kIdle);
+}
+
+void Form1::MatchReceivedCode() {
+  // `i` is the window's own counter: a further event handled while pending
+  // events run below completes its own pass and leaves `i` past 7, which also
+  // ends this one.
+  for (i = 0; i <= 7; ++i) {
+    if (module1_.codes[i] != received) continue;
+    const auto bit = static_cast<std::uint8_t>(i);
+    if (module1_.outputOn[i] == 0) {
+      port_.SetPortBit(LPTadresa, bit);
+      module1_.outputOn[i] = 1;
+      Shape1[i]->setFillColor(kOn);
+    } else {
+      port_.ClrPortBit(LPTadresa, bit);
+      module1_.outputOn[i] = 0;
+      Shape1[i]->setFillColor(kOff);
+    }
+    QCoreApplication::processEvents();
+  }
+}
+
+void Form1::Timer1_Timer() { Text5.clear(); }
+
+void Form1::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  for (const auto* group : {&Line2, &Line1})
+    for (const Line& l : *group) {
+      p.setPen(QPen(l.colour, 2));
+      p.drawLine(Twips(this, l.from.x()), Twips(this, l.from.y()), Twips(this, l.to.x()),
+                 Twips(this, l.to.y()));
+    }
+}
+
+void Form1::showEvent(QShowEvent* e) {
+  if (!shown_) {
+    shown_ = true;
+    if (QScreen* s = screen()) {
+      QRect frame = frameGeometry();
+      frame.moveCenter(s->availableGeometry().center());
+      move(frame.topLeft());
+    }
+  }
+  QWidget::showEvent(e);
+}
+
+void Form1::closeEvent(QCloseEvent* e) {
+  emit closing();
+  QWidget::closeEvent(e);
+}
+
+}  // namespace irlpt

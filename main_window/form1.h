@@ -1,0 +1,79 @@
+#pragma once
+// The main window: eight channel indicators, the activity indicator and the
+// "Setup" button. Collects what the receiver sends, matches it against the
+// eight learned codes and toggles every matching data line.
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <array>
+
+#include "code_file.h"
+#include "controls.h"
+#include "module1.h"
+#include "parallel_port.h"
+#include "serial_control.h"
+
+namespace irlpt {
+
+class Form1 : public QWidget {
+  Q_OBJECT
+ public:
+  static inline const QColor kOn = RGB(255, 0, 0);
+  static inline const QColor kOff = RGB(255, 255, 255);
+  static inline const QColor kBusy = RGB(0, 255, 0);
+  static inline const QColor kIdle = RGB(240, 122, 122);
+  static inline const QColor kActivityAtStart = RGB(255, 128, 128);
+
+  Form1(Module1& module1, SerialControl& MSComm1, ParallelPort& port, CodeFile& codeFile,
+        QWidget* parent = nullptr);
+
+  // Start-up: clear the port, reset the table, read the code file, open the
+  // serial port.
+  void Load();
+  // Readies the window for reception: empty collector, port open.
+  void Inicijalizacija();
+
+  // Controls.
+  QLabel* Label1;
+  std::array<QLabel*, kChannels> Label2;
+  std::array<ShapeControl*, kChannels + 1> Shape1;  // 8 is the activity indicator
+  QPushButton* Command1;
+  TextCollector Text5;
+  QTimer Timer1;
+  SerialControl& MSComm1;
+
+  struct Line {
+    QPoint from, to;  // twips
+    QColor colour;
+  };
+  std::array<Line, 2> Line1, Line2;
+
+  // Members.
+  std::int16_t LPTadresa = 0;
+  Code received;
+  LineBuffer lineBuffer{};
+  int i = 0;
+
+ signals:
+  void message(const QString& text);
+  void closing();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void showEvent(QShowEvent*) override;
+  void closeEvent(QCloseEvent*) override;
+
+ private:
+  void MSComm1_OnComm();
+  void MatchReceivedCode();
+  void Timer1_Timer();
+
+  Module1& module1_;
+  ParallelPort& port_;
+  CodeFile& codeFile_;
+  bool shown_ = false;
+};
+
+}  // namespace irlpt

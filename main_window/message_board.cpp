@@ -1,0 +1,36 @@
+#include "message_board.h"
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <QTime>
+#include <QVBoxLayout>
+#include <cstdio>
+
+namespace irlpt {
+
+MessageBoard::MessageBoard(QWidget* parent) : QWidget(parent, Qt::Window) {
+  setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" – poruke"));
+  auto* layout = new QVBoxLayout(this);
+  view_ = new QPlainTextEdit(this);
+  view_->setReadOnly(true);
+  layout->addWidget(view_);
+  auto* ok = new QPushButton(QStringLiteral("Zatvori"), this);
+  connect(ok, &QPushButton::clicked, this, &QWidget::close);
+  layout->addWidget(ok, 0, Qt::AlignRight);
+  resize(520, 220);
+}
+
+void MessageBoard::post(const QString& text) {
+  messages_ << text;
+  std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData());
+  view_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
+  if (!isVisible()) {
+    // Below the window it belongs to, so it hides nothing of it.
+    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+      move(owner->frameGeometry().bottomLeft() + QPoint(0, 8));
+    show();
+  }
+  raise();
+}
+
+}  // namespace irlpt

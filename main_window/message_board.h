@@ -1,0 +1,24 @@
+#pragma once
+// A non-modal window that lists what went wrong with the devices or the code
+// file. It never blocks reception: it only appears and stays until closed.
+// Each message is also written to standard error.
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <QWidget>
+
+namespace irlpt {
+
+class MessageBoard : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MessageBoard(QWidget* parent = nullptr);
+  void post(const QString& text);
+  QStringList messages() const { return messages_; }
+
+ private:
+  QPlainTextEdit* view_;
+  QStringList messages_;
+};
+
+}  // namespace irlpt

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "ieee1284_register.h"
+#include "port_io.h"
+
+using namespace irlpt;
+
+namespace {
+
+std::string Slurp(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A register that remembers every byte written to it.
+struct ByteLog : DataRegister {
+  explicit ByteLog(std::vector<int>* out, bool openOk = true) : out(out), openOk(openOk) {}
+  bool Open(std::int16_t, std::string* m) override {
+    if (!openOk) *m = "no";
+    return openOk;
+  }
+  bool Write(std::uint8_t d, std::string*) override {
+    out->push_back(d);
+    return true;
+  }
+  std::vector<int>* out;
+  bool openOk;
+};
+
+}  // namespace
+
+TEST(PortIo, BitCallsChangeOnlyTheirLineAndTheTraceShowsEachCall) {
+  QTemporaryDir dir;
+  const QString trace = dir.filePath("trace.txt");
+  std::vector<int> bytes;
+  PortIo io(std::make_unique<ByteLog>(&bytes), trace);
+  io.PortOut(888, 0);
+  io.SetPortBit(888, 3);
+  io.SetPortBit(888, 0);
+  io.SetPortBit(888, 3);  // already on: stays on
+  io.ClrPortBit(888, 3);
+  io.SetPortBit(888, 7);
+  EXPECT_EQ(bytes, (std::vector<int>{0x00, 0x08, 0x09, 0x09, 0x01, 0x81}));
+  EXPECT_EQ(io.shadow(888), 0x81);
+  EXPECT_EQ(Slurp(trace),
+            "PortOut 888 0\nSetPortBit 888 3\nSetPortBit 888 0\nSetPortBit 888 3\n"
+            "ClrPortBit 888 3\nSetPortBit 888 7\n");
+}
+
+TEST(PortIo, AFailingRegisterIsReportedOnceAndTheShadowStillFollows) {
+  std::vector<int> bytes;
+  PortIo io(std::make_unique<ByteLog>(&bytes, false));
+  QSignalSpy messages(&io, &PortIo::message);
+  io.PortOut(888, 0);
+  io.SetPortBit(888, 2);
+  io.SetPortBit(888, 5);
+  EXPECT_EQ(messages.count(), 1);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(io.shadow(888), 0x24);
+}
+
+TEST(PortIo, TraceThatCannotBeOpenedIsReported) {
+  PortIo io(std::make_unique<SimulatedRegister>(), "/nonexistent-dir/trace");
+  QSignalSpy messages(&io, &PortIo::message);
+  io.PortOut(888, 0);
+  io.SetPortBit(888, 1);
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_TRUE(messages[0][0].toString().contains("/nonexistent-dir/trace"));
+  EXPECT_EQ(io.shadow(888), 0x02);
+}
+
+// This machine has no ppdev port (raw /dev/port access, which libieee1284
+// offers to root, is never taken).
+TEST(Ieee1284Register, NoPortAt0x378IsReported) {
+  Ieee1284Register reg;
+  std::string msg;
+  EXPECT_FALSE(reg.Open(888, &msg));
+  EXPECT_NE(msg.find("0x378"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("nije pronađen"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("modprobe"), std::string::npos) << msg;
+}
+
+TEST(Ieee1284Register, NamedDeviceThatIsNotThereIsReported) {
+  Ieee1284Register reg("/dev/parport9");
+  std::string msg;
+  EXPECT_FALSE(reg.Open(888, &msg));
+  EXPECT_NE(msg.find("/dev/parport9"), std::string::npos) << msg;
+}

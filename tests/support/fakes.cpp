@@ -1,0 +1,36 @@
+#include "fakes.h"
+
+namespace irlpt::test {
+
+void FakeComm::setPortOpen(bool open) {
+  openCalls.push_back(open);
+  if (onSetPortOpen) onSetPortOpen(open);
+  open_ = open;
+}
+
+Code FakeComm::Input() {
+  if (!open_) return {};
+  std::size_t n = chunk == 0 ? buffer_.size() : std::min(chunk, buffer_.size());
+  Code out = buffer_.substr(0, n);
+  buffer_.erase(0, n);
+  return out;
+}
+
+void FakeComm::receive(const std::string& bytes) {
+  buffer_ += bytes;
+  raise(comEvReceive);
+}
+
+void FakeComm::raise(int kind) {
+  if (!open_) return;
+  event_ = kind;
+  emit OnComm();
+}
+
+void RecordingPort::record(const char* f, int a, int v) {
+  std::string line = std::string(f) + " " + std::to_string(a) + " " + std::to_string(v);
+  calls.push_back(line);
+  if (onCall) onCall(line);
+}
+
+}  // namespace irlpt::test

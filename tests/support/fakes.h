@@ -1,0 +1,53 @@
+#pragma once
+// Test doubles for the devices.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "parallel_port.h"
+#include "serial_control.h"
+
+namespace irlpt::test {
+
+// A serial control fed by the test: `receive` puts bytes in the buffer and
+// raises a receive event at once; `raise` raises any kind of event.
+// `Input` hands out at most `chunk` bytes per read (0: all).
+class FakeComm : public SerialControl {
+  Q_OBJECT
+ public:
+  void setPortOpen(bool open) override;
+  bool PortOpen() const override { return open_; }
+  int InBufferCount() const override { return open_ ? static_cast<int>(buffer_.size()) : 0; }
+  Code Input() override;
+  int CommEvent() const override { return event_; }
+
+  void put(const std::string& bytes) { buffer_ += bytes; }  // no event
+  void receive(const std::string& bytes);
+  void raise(int kind);
+
+  std::size_t chunk = 0;
+  std::vector<bool> openCalls;           // every setPortOpen, in order
+  std::function<void(bool)> onSetPortOpen;
+
+ private:
+  bool open_ = false;
+  int event_ = 0;
+  std::string buffer_;
+};
+
+// Records every port call as the trace line the program writes.
+class RecordingPort : public ParallelPort {
+ public:
+  void PortOut(std::int16_t a, std::uint8_t d) override { record("PortOut", a, d); }
+  void SetPortBit(std::int16_t a, std::uint8_t b) override { record("SetPortBit", a, b); }
+  void ClrPortBit(std::int16_t a, std::uint8_t b) override { record("ClrPortBit", a, b); }
+
+  std::vector<std::string> calls;
+  std::function<void(const std::string&)> onCall;
+
+ private:
+  void record(const char* f, int a, int v);
+};
+
+}  // namespace irlpt::test

@@ -1,0 +1,48 @@
+#pragma once
+// A pseudo-terminal playing the receiver: tests write to the master, the
+// program opens the slave by its path.
+
+#include <string>
+
+namespace irlpt::test {
+
+class Pty {
+ public:
+  Pty();
+  ~Pty();
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+
+  const std::string& path() const { return path_; }
+  void write(const std::string& bytes);
+  void closeMaster();
+  // Reads what the program wrote back, without blocking.
+  std::string drain();
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;  // kept open so the pty stays while the program reopens it
+  std::string path_;
+};
+
+// Runs the event loop until `done()` or `ms` milliseconds pass.
+template <class F>
+bool WaitFor(F done, int ms = 3000);
+
+}  // namespace irlpt::test
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+template <class F>
+bool irlpt::test::WaitFor(F done, int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) return false;
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QThread::usleep(500);
+  }
+  return true;
+}
