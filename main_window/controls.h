@@ -44,11 +44,12 @@ QString BytesToText(const Code& bytes);
 Code TextToBytes(const QString& text);
 
 // The never-visible text box that collects received characters between two
-// timer ticks. It keeps at most kLimit + 1 bytes. Once a text is longer than a
-// code, nothing appended can make it equal that code, so for every code of up
-// to kLimit bytes dropping the excess changes no result, while memory stays
-// bounded when a broken receiver floods the port. (At 2400 baud only 72
-// characters fit in one 300 ms period; longer codes cannot arrive in time.)
+// timer ticks. It keeps at most kLimit + 1 bytes, and a text of that length
+// matches no code. Once a text is longer than a code, nothing appended can
+// make it equal that code, so for every code of up to kLimit bytes dropping
+// the excess changes no result, while memory stays bounded when a broken
+// receiver floods the port. Longer codes are never recognised; at 2400 baud
+// only 72 characters fit in one 300 ms period anyway.
 class TextCollector {
  public:
   static constexpr std::size_t kLimit = 4096;

@@ -75,8 +75,10 @@ void Form1::MatchReceivedCode() {
   // `i` is the window's own counter: a further event handled while pending
   // events run below completes its own pass and leaves `i` past 7, which also
   // ends this one.
+  // A text past the collector's limit stands for one too long for any code.
+  const bool tooLong = received.size() > TextCollector::kLimit;
   for (i = 0; i <= 7; ++i) {
-    if (module1_.codes[i] != received) continue;
+    if (tooLong || module1_.codes[i] != received) continue;
     const auto bit = static_cast<std::uint8_t>(i);
     if (module1_.outputOn[i] == 0) {
       port_.SetPortBit(LPTadresa, bit);

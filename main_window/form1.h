@@ -35,6 +35,10 @@ class Form1 : public QWidget {
   // Readies the window for reception: empty collector, port open.
   void Inicijalizacija();
 
+  // The timer's handler: empties the collector. (Public so that tests can
+  // tick the timer themselves.)
+  void Timer1_Timer();
+
   // Controls.
   QLabel* Label1;
   std::array<QLabel*, kChannels> Label2;
@@ -68,7 +72,6 @@ class Form1 : public QWidget {
  private:
   void MSComm1_OnComm();
   void MatchReceivedCode();
-  void Timer1_Timer();
 
   Module1& module1_;
   ParallelPort& port_;

@@ -3,6 +3,9 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
+
+#include "test_pty.h"
 
 namespace {
 
@@ -43,4 +46,37 @@ TEST(App, CommandLine) {
     const QString all = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
     EXPECT_TRUE(all.contains(c.out)) << all.toStdString();
   }
+}
+
+// A button press as the wiring sees it: code into the serial device, a line
+// in the port trace.
+TEST(App, APressTogglesTheLineInTheTrace) {
+  QTemporaryDir dir;
+  const QString exe = dir.filePath("irlpt");
+  ASSERT_TRUE(QFile::copy(IRLPT_BINARY, exe));  // diode.dat lives beside the program
+  {
+    QFile f(dir.filePath("diode.dat"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Dioda  3       Kod          A1B2\r\n");
+  }
+  irlpt::test::Pty pty;
+  const QString trace = dir.filePath("trace");
+  QProcess p;
+  p.setProcessEnvironment(OffscreenEnv());
+  p.start(exe, {"--serial", QString::fromStdString(pty.path()), "--parallel", "sim",
+                "--parallel-trace", trace});
+  ASSERT_TRUE(p.waitForStarted());
+  auto traced = [&] {
+    QFile f(trace);
+    return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
+  };
+  // the serial port is opened after the port is cleared: wait for both
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return traced() == "PortOut 888 0\n"; }, 10000));
+  QTest::qWait(300);
+  pty.write("A1B2");
+  EXPECT_TRUE(irlpt::test::WaitFor(
+      [&] { return traced() == "PortOut 888 0\nSetPortBit 888 3\n"; }, 5000))
+      << traced().toStdString() << p.readAllStandardError().toStdString();
+  p.terminate();
+  p.waitForFinished();
 }

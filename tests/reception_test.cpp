@@ -1,0 +1,263 @@
+// Reception and toggling in the main window.
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
+#include <random>
+#include <thread>
+#include <variant>
+
+#include "fakes.h"
+#include "form1.h"
+#include "ms_comm.h"
+#include "test_pty.h"
+
+using namespace irlpt;
+using irlpt::test::FakeComm;
+using irlpt::test::Pty;
+using irlpt::test::RecordingPort;
+using irlpt::test::WaitFor;
+
+namespace {
+
+using Calls = std::vector<std::string>;
+
+struct Rig {
+  explicit Rig(SerialControl& c) : comm(c) {
+    form.Load();
+    form.Timer1.stop();  // ticks come from the test
+    port.calls.clear();
+  }
+  QTemporaryDir dir;
+  Module1 module1;
+  SerialControl& comm;
+  RecordingPort port;
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form{module1, comm, port, file};
+};
+
+// One step of a scenario.
+struct Rx { std::string bytes; };       // characters arrive, one receive event
+struct Tick {};                          // the 300 ms timer
+struct Event { int kind; };              // an event with nothing new to read
+using Step = std::variant<Rx, Tick, Event>;
+
+struct Scenario {
+  const char* name;
+  std::vector<std::pair<int, std::string>> codes;  // channels not named keep "abcdefg"
+  std::vector<Step> steps;
+  Calls expected;
+  std::size_t chunk = 0;  // bytes per read (0: all waiting)
+};
+
+void PrintTo(const Scenario& s, std::ostream* os) { *os << s.name; }
+
+class ReceptionRules : public ::testing::TestWithParam<Scenario> {};
+
+TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
+  const Scenario& s = GetParam();
+  FakeComm comm;
+  comm.chunk = s.chunk;
+  Rig rig(comm);
+  for (auto& [k, code] : s.codes) rig.module1.codes[k] = code;
+  for (const Step& step : s.steps) {
+    if (auto* rx = std::get_if<Rx>(&step)) comm.receive(rx->bytes);
+    else if (std::holds_alternative<Tick>(step)) rig.form.Timer1_Timer();
+    else comm.raise(std::get<Event>(step).kind);
+  }
+  EXPECT_EQ(rig.port.calls, s.expected);
+  // the table mirrors the lines
+  std::array<int, kChannels> on{};
+  for (const std::string& c : s.expected) {
+    int k = c.back() - '0';
+    on[k] = c.rfind("SetPortBit", 0) == 0;
+  }
+  for (int k = 0; k < kChannels; ++k) EXPECT_EQ(rig.module1.outputOn[k], on[k]) << k;
+}
+
+const std::string kNulFF("\0\xff", 2);
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, ReceptionRules,
+    ::testing::Values(
+        Scenario{"press_on_then_off", {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Tick{}, Rx{"A1B2"}},
+                 {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+        Scenario{"code_split_over_events_matches_when_complete", {{3, "A1B2"}},
+                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}}, {"SetPortBit 888 3"}},
+        Scenario{"repeat_in_same_period_is_appended_and_misses", {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}}, {"SetPortBit 888 3"}},
+        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}},
+                 {Rx{"A1B2A"}}, {}},
+        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}},
+                 {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
+        Scenario{"further_event_while_text_equals_code_toggles_again", {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Event{1001}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+        Scenario{"empty_code_toggles_on_an_event_with_nothing", {{5, ""}},
+                 {Event{3}}, {"SetPortBit 888 5"}},
+        Scenario{"placeholder_is_an_ordinary_code", {{3, "A1B2"}},
+                 {Rx{"abcdefg"}},
+                 {"SetPortBit 888 0", "SetPortBit 888 1", "SetPortBit 888 2", "SetPortBit 888 4",
+                  "SetPortBit 888 5", "SetPortBit 888 6", "SetPortBit 888 7"}},
+        Scenario{"two_channels_one_code_both_toggle",
+                 {{0, "x"}, {1, "XY"}, {2, "x"}, {3, "x"}, {4, "x"}, {5, "x"}, {6, "XY"}, {7, "x"}},
+                 {Rx{"XY"}}, {"SetPortBit 888 1", "SetPortBit 888 6"}},
+        Scenario{"case_matters", {{2, "ab"}}, {Rx{"AB"}, Tick{}, Rx{"aB"}}, {}},
+        Scenario{"any_byte_value", {{0, kNulFF}}, {Rx{kNulFF}}, {"SetPortBit 888 0"}},
+        Scenario{"reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}},
+                 {"SetPortBit 888 3"}, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A further event handled while pending events run after a toggle completes
+// its own pass over all eight channels with the window's shared counter, so
+// the interrupted pass ends there.
+TEST(ReceptionNested, FurtherEventDuringThePassEndsTheInterruptedPass) {
+  FakeComm comm;
+  Rig rig(comm);
+  for (int k : {1, 4, 6}) rig.module1.codes[k] = "K";
+  bool once = false;
+  rig.port.onCall = [&](const std::string&) {
+    if (once) return;
+    once = true;
+    QMetaObject::invokeMethod(&comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
+  };
+  comm.receive("K");
+  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "ClrPortBit 888 1", "SetPortBit 888 4",
+                                   "SetPortBit 888 6"}));
+  EXPECT_EQ(rig.module1.outputOn[1], 0);
+  EXPECT_EQ(rig.module1.outputOn[4], 1);
+  EXPECT_EQ(rig.module1.outputOn[6], 1);
+  EXPECT_GT(rig.form.i, 7);
+}
+
+TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
+  FakeComm comm;
+  Rig rig(comm);
+  for (int k : {1, 4}) rig.module1.codes[k] = "K";
+  bool once = false;
+  rig.port.onCall = [&](const std::string&) {
+    if (once) return;
+    once = true;
+    QMetaObject::invokeMethod(&rig.form, [&] { rig.form.Timer1_Timer(); }, Qt::QueuedConnection);
+  };
+  comm.receive("K");
+  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4"}));
+  EXPECT_TRUE(rig.form.Text5.text().empty());
+  EXPECT_EQ(rig.form.received, "K");
+}
+
+TEST(ReceptionView, IndicatorsFollowTheLinesAndTheActivityIndicatorItsEvents) {
+  FakeComm comm;
+  Rig rig(comm);
+  rig.module1.codes[2] = "on2";
+  rig.form.show();
+  QColor during;
+  rig.port.onCall = [&](const std::string&) { during = rig.form.Shape1[8]->fillColor(); };
+  auto centre = [&](int k) {
+    return rig.form.grab().toImage().pixelColor(rig.form.Shape1[k]->geometry().center());
+  };
+  comm.receive("on2");
+  EXPECT_EQ(during, QColor(0, 255, 0));
+  EXPECT_EQ(centre(2), QColor(255, 0, 0));
+  EXPECT_EQ(centre(8), QColor(240, 122, 122));
+  EXPECT_EQ(centre(1), QColor(255, 255, 255));
+  rig.form.Timer1_Timer();
+  comm.receive("on2");
+  EXPECT_EQ(centre(2), QColor(255, 255, 255));
+}
+
+TEST(ReceptionCollector, KeepsABoundedTextThatStillNeverMatchesFalsely) {
+  FakeComm comm;
+  Rig rig(comm);
+  const std::string longest(TextCollector::kLimit, 'L');
+  rig.module1.codes[0] = longest;
+  rig.module1.codes[1] = longest + "L";  // too long to be received
+  comm.receive(longest);
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 0"});
+  for (int n = 0; n < 50; ++n) comm.receive(std::string(10000, 'L'));
+  EXPECT_EQ(rig.form.Text5.text().size(), TextCollector::kLimit + 1);
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 0"});
+}
+
+// Through a pseudo-terminal and the real serial control.
+class PtyReception : public ::testing::Test {
+ protected:
+  Pty pty;
+  MSComm comm{QString::fromStdString(pty.path())};
+  Rig rig{comm};
+};
+
+TEST_F(PtyReception, PressesToggleAndATickSplitsACode) {
+  rig.module1.codes[3] = "A1B2";
+  pty.write("A1B2");
+  ASSERT_TRUE(WaitFor([&] { return rig.port.calls.size() == 1; }));
+  rig.form.Timer1_Timer();
+  pty.write("A1");
+  ASSERT_TRUE(WaitFor([&] { return rig.form.Text5.text() == "A1"; }));
+  rig.form.Timer1_Timer();
+  pty.write("B2");
+  ASSERT_TRUE(WaitFor([&] { return rig.form.Text5.text() == "B2"; }));
+  rig.form.Timer1_Timer();
+  pty.write("A1B2");
+  ASSERT_TRUE(WaitFor([&] { return rig.port.calls.size() == 2; }));
+  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 3", "ClrPortBit 888 3"}));
+}
+
+TEST_F(PtyReception, NothingIsReceivedWhileThePortIsClosedButTheTimerRuns) {
+  rig.module1.codes[3] = "A1B2";
+  rig.form.Timer1.start();
+  comm.setPortOpen(false);
+  pty.write("A1B2");
+  QTest::qWait(100);
+  EXPECT_TRUE(rig.port.calls.empty());
+  EXPECT_TRUE(rig.form.Timer1.isActive());
+}
+
+TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
+  rig.module1.codes[5] = "P5";
+  rig.form.Timer1.start();
+  std::atomic<bool> done{false};
+  std::thread writer([&] {
+    std::mt19937 rng(7);
+    std::string chunk(4096, '\0');
+    for (int n = 0; n < 256; ++n) {  // 1 MiB of bytes no code holds
+      for (char& c : chunk) c = static_cast<char>(0x80 | (rng() & 0x7f));
+      pty.write(chunk);
+    }
+    done = true;
+  });
+  QElapsedTimer beat;
+  beat.start();
+  qint64 worstGap = 0;
+  QTimer heartbeat;
+  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
+    worstGap = std::max(worstGap, beat.restart());
+  });
+  heartbeat.start(5);
+  std::size_t maxText = 0;
+  int maxWaiting = 0;
+  while (!done) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    maxText = std::max(maxText, rig.form.Text5.text().size());
+    maxWaiting = std::max(maxWaiting, comm.InBufferCount());
+  }
+  writer.join();
+  heartbeat.stop();
+  EXPECT_LT(worstGap, 250) << "the event loop stalled during the flood";
+  EXPECT_LE(maxText, TextCollector::kLimit + 1);
+  EXPECT_LE(maxWaiting, 2 * MSComm::kInBufferSize);
+  EXPECT_TRUE(rig.port.calls.empty());
+
+  QTest::qWait(350);  // one tick empties what the flood left
+  ASSERT_TRUE(WaitFor([&] { return comm.InBufferCount() == 0; }));
+  rig.form.Timer1.stop();
+  rig.form.Timer1_Timer();
+  pty.write("P5");
+  ASSERT_TRUE(WaitFor([&] { return !rig.port.calls.empty(); }));
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 5"});
+}
+
+}  // namespace
