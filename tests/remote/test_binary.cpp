@@ -1,0 +1,182 @@
+// The real irlpt-remote program, as scripts use it.
+#include "remote_test_util.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace irlpt::remote::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Remote {
+    QProcess process;
+
+    explicit Remote(const QStringList& args) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(IRLPT_REMOTE_BIN), args);
+    }
+    ~Remote() {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(2000);
+        }
+    }
+    // The one line the program prints when the device is ready.
+    QString firstLine() {
+        while (!process.canReadLine())
+            if (!process.waitForReadyRead(5000)) return {};
+        return QString::fromUtf8(process.readLine()).trimmed();
+    }
+    pid_t pid() const { return pid_t(process.processId()); }
+    bool finish() { return process.waitForFinished(5000); }
+    QString err() { return QString::fromUtf8(process.readAllStandardError()); }
+    QString out() { return QString::fromUtf8(process.readAllStandardOutput()); }
+};
+
+// User + system CPU time of a process, in clock ticks.
+long cpuTicks(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string s((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::istringstream rest(s.substr(s.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 0; rest >> field; ++i) {
+        if (i == 11) utime = std::stol(field);
+        if (i == 12) stime = std::stol(field);
+    }
+    return utime + stime;
+}
+
+TEST(RemoteBinary, LinkIsMadeAndRemovedOnSignal) {
+    for (int sig : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGINT");
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString link = dir.filePath(QStringLiteral("daljinski"));
+        // A link left behind by an earlier run is replaced.
+        ASSERT_EQ(symlink("/dev/pts/nema-ga", link.toLocal8Bit().constData()), 0);
+
+        Remote remote({QStringLiteral("--link"), link});
+        ASSERT_EQ(remote.firstLine(), link);
+        const QString target = QFileInfo(link).symLinkTarget();
+        EXPECT_TRUE(target.startsWith(QStringLiteral("/dev/pts/"))) << target.toStdString();
+        {
+            Reader reader(link.toStdString());
+            EXPECT_TRUE(reader.isOpen());
+        }
+        ASSERT_EQ(::kill(remote.pid(), sig), 0);
+        ASSERT_TRUE(remote.finish());
+        EXPECT_EQ(remote.process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(remote.process.exitCode(), 0);
+        struct stat st{};
+        EXPECT_NE(lstat(link.toLocal8Bit().constData(), &st), 0) << "link left behind";
+        EXPECT_TRUE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                               QDir::System | QDir::Hidden).isEmpty());
+    }
+}
+
+TEST(RemoteBinary, RefusesToReplaceAFileOrDirectory) {
+    for (bool directory : {false, true}) {
+        SCOPED_TRACE(directory ? "directory" : "file");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("zauzeto"));
+        if (directory) {
+            ASSERT_TRUE(QDir().mkdir(path));
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("moje\n");
+        }
+        Remote remote({QStringLiteral("--link"), path});
+        ASSERT_TRUE(remote.finish());
+        EXPECT_EQ(remote.process.exitCode(), 1);
+        EXPECT_TRUE(remote.err().contains(QStringLiteral("ne prepisujem")));
+        EXPECT_TRUE(remote.out().isEmpty());
+        const QFileInfo info(path);
+        EXPECT_FALSE(info.isSymLink());
+        if (directory) {
+            EXPECT_TRUE(info.isDir());
+        } else {
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), QByteArray("moje\n"));
+        }
+    }
+}
+
+TEST(RemoteBinary, CommandLineExitCodes) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        bool onStdout;
+        QString contains;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, 0, true, QStringLiteral("Uporaba: irlpt-remote")},
+        {{QStringLiteral("--version")}, 0, true, QStringLiteral("irlpt-remote 1.")},
+        {{QStringLiteral("--bogus")}, 2, false, QStringLiteral("Uporaba: irlpt-remote")},
+        {{QStringLiteral("--press"), QStringLiteral("1,xyz")}, 2, false, QStringLiteral("xyz")},
+        {{QStringLiteral("--link")}, 2, false, QStringLiteral("--link")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        Remote remote(c.args);
+        ASSERT_TRUE(remote.finish());
+        EXPECT_EQ(remote.process.exitCode(), c.exitCode);
+        const QString text = c.onStdout ? remote.out() : remote.err();
+        EXPECT_TRUE(text.contains(c.contains)) << text.toStdString();
+    }
+}
+
+// --press waits for a reader, keeps the presses apart, and afterwards the
+// remote sits quietly with nobody reading (the pty hung up on that side).
+TEST(RemoteBinary, PressesForScriptsThenIdlesWithoutReader) {
+    Remote remote({QStringLiteral("--press"), QStringLiteral("1,ch+")});
+    const QString device = remote.firstLine();
+    ASSERT_TRUE(device.startsWith(QStringLiteral("/dev/pts/"))) << device.toStdString();
+    std::this_thread::sleep_for(200ms);  // nobody reads yet: nothing may be lost
+
+    auto reader = std::make_unique<Reader>(device.toStdString());
+    ASSERT_TRUE(reader->isOpen());
+    const double opened = nowMs();
+    const auto bytes = reader->waitBytes(8, 3s);
+    ASSERT_EQ(Reader::text(bytes), "KD1EKCUE");
+    EXPECT_GE(bytes[0].ms - opened, 250.0) << "pressed before the reader settled";
+    EXPECT_GE(bytes[4].ms - bytes[3].ms, 400.0) << "presses too close together";
+    reader->close();
+
+    std::this_thread::sleep_for(100ms);
+    const long before = cpuTicks(remote.pid());
+    std::this_thread::sleep_for(1s);
+    const long used = cpuTicks(remote.pid()) - before;
+    EXPECT_LE(used * 1000 / sysconf(_SC_CLK_TCK), 100) << "busy without a reader";
+    ASSERT_EQ(remote.process.state(), QProcess::Running);
+
+    reader = std::make_unique<Reader>(device.toStdString());
+    ASSERT_TRUE(reader->isOpen());
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(Reader::text(reader->bytes()), "");
+    reader->close();
+
+    remote.process.terminate();
+    ASSERT_TRUE(remote.finish());
+    EXPECT_EQ(remote.process.exitCode(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// --link PATH: a symbolic link to the pty that lives as long as we do.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace irlpt::remote {
+
+class LinkGuard {
+public:
+    // Makes `path` a symlink to `target`. An existing symlink at `path` is
+    // replaced (atomically); anything else there is left alone and an error
+    // is returned in `error` (Croatian), as is any other failure.
+    static std::unique_ptr<LinkGuard> create(const std::string& path,
+                                             const std::string& target,
+                                             std::string& error);
+    // Removes the link, unless it has been replaced by something else.
+    ~LinkGuard();
+
+    const std::string& path() const { return path_; }
+
+private:
+    LinkGuard(std::string path, std::string target)
+        : path_(std::move(path)), target_(std::move(target)) {}
+    std::string path_, target_;
+};
+
+}  // namespace irlpt::remote

@@ -1,0 +1,77 @@
+// irlpt-remote: a virtual IR remote control for trying irlpt without
+// hardware. See receiver.h for how the pty is played and keys.h for the
+// codes.
+#include "keys.h"
+#include "link_guard.h"
+#include "options.h"
+#include "press_script.h"
+#include "quit_on_signal.h"
+#include "receiver.h"
+#include "remote_window.h"
+
+#include <QApplication>
+
+#include <csignal>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+using namespace irlpt::remote;
+
+int main(int argc, char** argv) {
+    const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+    switch (options.action) {
+    case Options::Action::Help:
+        std::fputs(usageText().c_str(), stdout);
+        return kExitOk;
+    case Options::Action::Version:
+        std::fputs(versionText().c_str(), stdout);
+        return kExitOk;
+    case Options::Action::Error:
+        std::fprintf(stderr, "irlpt-remote: %s\n\n%s", options.error.c_str(), usageText().c_str());
+        return kExitUsage;
+    case Options::Action::Run:
+        break;
+    }
+
+    // Whoever reads our stdout may close it after the first line.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
+    QuitOnSignal quitOnSignal;
+
+    std::unique_ptr<VirtualReceiver> receiver;
+    try {
+        receiver = std::make_unique<VirtualReceiver>();
+    } catch (const std::system_error& e) {
+        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal: %s\n", e.what());
+        return kExitFailure;
+    }
+
+    std::unique_ptr<LinkGuard> link;
+    if (!options.link.empty()) {
+        std::string error;
+        link = LinkGuard::create(options.link, receiver->slavePath(), error);
+        if (!link) {
+            std::fprintf(stderr, "irlpt-remote: %s\n", error.c_str());
+            return kExitFailure;
+        }
+    }
+    const std::string device = link ? link->path() : receiver->slavePath();
+
+    RemoteWindow window(*receiver, QString::fromStdString(device));
+    window.show();
+
+    // Scripts wait for this line: the device is ready once it is there.
+    std::printf("%s\n", device.c_str());
+    std::fflush(stdout);
+
+    std::unique_ptr<PressScript> script;
+    if (!options.press.empty()) {
+        script = std::make_unique<PressScript>(window, *receiver, options.press);
+        script->start();
+    }
+    const int rc = app.exec();
+    return rc == 0 ? kExitOk : kExitFailure;
+}
