@@ -5,6 +5,7 @@
 #include "remote_test_util.h"
 #include "remote_window.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,6 +64,25 @@ TEST(RemotePacing, CodeCharactersArriveAtTheBaudRate) {
         expectPaced(code);
     }
     EXPECT_EQ(rig.rx.stats().codesSent, 3u);
+}
+
+TEST(RemoteWindowTest, ShowsTitleDeviceAndReader) {
+    VirtualReceiver rx;
+    RemoteWindow window(rx, QStringLiteral("/tmp/irlpt-ir"));
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QString::fromUtf8("irlpt – virtualni daljinski upravljač"));
+    auto* device = window.findChild<QLabel*>(QStringLiteral("device"));
+    auto* status = window.findChild<QLabel*>(QStringLiteral("status"));
+    ASSERT_TRUE(device && status);
+    EXPECT_TRUE(device->text().startsWith(QString::fromUtf8("Uređaj: /tmp/irlpt-ir")));
+    EXPECT_TRUE(device->text().contains(QString::fromStdString(rx.slavePath())));
+    const QString idle = status->text();
+    {
+        Reader reader(rx.slavePath());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == QString::fromUtf8("Čitač: spojen"); }, 2000))
+            << status->text().toStdString();
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return status->text() == idle; }, 2000));
 }
 
 TEST(RemoteButtons, EveryButtonSendsItsOwnCode) {
