@@ -8,10 +8,12 @@
 
 #include "code_file.h"
 #include "form1.h"
+#include "form2.h"
 #include "ieee1284_register.h"
 #include "message_board.h"
 #include "ms_comm.h"
 #include "port_io.h"
+#include "switcher.h"
 
 using namespace irlpt;
 
@@ -67,12 +69,14 @@ int main(int argc, char** argv) {
   QObject::connect(&MSComm1, &SerialControl::message, &board, &MessageBoard::post);
   QObject::connect(&MSComm2, &SerialControl::message, &board, &MessageBoard::post);
   QObject::connect(&form1, &Form1::message, &board, &MessageBoard::post);
+  Form2 form2(module1, MSComm2, codeFile);
+  QObject::connect(&form2, &Form2::message, &board, &MessageBoard::post);
+  Switcher switcher(form1, form2, codeFile);
 
-  // The program ends with the main window; the lines keep their state.
+  // The program ends with the main window (the switcher closes the capture
+  // window first); the lines keep their state.
   QApplication::setQuitOnLastWindowClosed(false);
-  QObject::connect(&form1, &Form1::closing, &app, [&] {
-    QCoreApplication::quit();
-  });
+  QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
   form1.Load();
   form1.show();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPushButton>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstdio>
 
@@ -24,13 +25,17 @@ void MessageBoard::post(const QString& text) {
   messages_ << text;
   std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData());
   view_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
-  if (!isVisible()) {
-    // Below the window it belongs to, so it hides nothing of it.
-    if (QWidget* owner = parentWidget(); owner && owner->isVisible())
-      move(owner->frameGeometry().bottomLeft() + QPoint(0, 8));
-    show();
-  }
-  raise();
+  // From the event loop, so that a message from start-up waits for the main
+  // window to be on screen.
+  QTimer::singleShot(0, this, [this] {
+    if (!isVisible()) {
+      // Below the window it belongs to, so it hides nothing of it.
+      if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+        move(owner->frameGeometry().bottomLeft() + QPoint(0, 8));
+      show();
+    }
+    raise();
+  });
 }
 
 }  // namespace irlpt

@@ -1,0 +1,135 @@
+#include "form2.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+
+namespace irlpt {
+
+Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      MSComm2(comm),
+      module1_(module1),
+      codeFile_(codeFile) {
+  setWindowTitle(QStringLiteral("Prezimanje kodova daljinskog upravljaca"));
+  setAutoFillBackground(true);
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, RGB(192, 255, 192));
+  setPalette(pal);
+  setFixedSize(Twips(this, 3420), Twips(this, 4260));
+
+  Label1 = new QLabel(QStringLiteral("PREUZIMANJE KODOVA "), this);
+  Label1->setGeometry(TwipsRect(this, 240, 240, 2655, 255));
+  Label1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 9.75, QFont::Bold));
+  Label1->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
+
+  for (int k = 0; k < kChannels; ++k) {
+    Label2[k] = new QLabel(QStringLiteral("D%1").arg(k), this);
+    Label2[k]->setGeometry(TwipsRect(this, 2760 - 360 * k, 840, 255, 255));
+    Shape1[k] = new ShapeControl(kNotCaptured, this);
+    Shape1[k]->setGeometry(TwipsRect(this, 2640 - 360 * k, 1200, 375, 255));
+  }
+
+  List1 = new QListWidget(this);
+  List1->setGeometry(TwipsRect(this, 240, 1680, 855, 1620));
+  List1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 8.25, QFont::Bold));
+  List1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
+                                      "rgb(255, 0, 0); }"));
+  connect(List1, &QListWidget::itemClicked, this,
+          [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
+  connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row >= 0 && loaded_) List1_Click(row);
+  });
+
+  Command1 = new QPushButton(QStringLiteral("Preuzmi kod"), this);
+  Command1->setGeometry(TwipsRect(this, 1200, 1920, 2055, 375));
+  SetButtonColour(Command1, RGB(255, 192, 255));
+  connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
+
+  Text2 = new QLineEdit(this);
+  Text2->setGeometry(TwipsRect(this, 1440, 2520, 1455, 360));
+  Text2->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 9.75));
+
+  Command2 = new QPushButton(QStringLiteral("Povratak"), this);
+  Command2->setGeometry(TwipsRect(this, 1560, 3480, 1215, 375));
+  SetButtonColour(Command2, RGB(255, 192, 192));
+
+  connect(&MSComm2, &SerialControl::OnComm, this, &Form2::MSComm2_OnComm);
+}
+
+void Form2::Load() {
+  Command1->setEnabled(false);
+  List1->clear();
+  for (int k = 0; k < kChannels; ++k) List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+  List1->setCurrentRow(-1);
+  Text2->clear();
+  for (ShapeControl* s : Shape1) s->setFillColor(kNotCaptured);
+  loaded_ = true;
+  std::string text;
+  if (!codeFile_.OpenForWriting(&text)) emit message(QString::fromStdString(text));
+}
+
+void Form2::Unload() {
+  loaded_ = false;
+  hide();
+}
+
+void Form2::Inicijalizacija() {
+  if (!loaded_) Load();
+  MSComm2.setPortOpen(true);
+}
+
+void Form2::List1_Click(int row) {
+  izbor = row;
+  Command1->setEnabled(true);
+}
+
+void Form2::Command1_Click() { Text2->clear(); }
+
+void Form2::MSComm2_OnComm() {
+  // No second event while this one waits on its box: what arrives meanwhile
+  // is read by the loop below once the box is answered.
+  if (inOnComm_) return;
+  inOnComm_ = true;
+  if (MSComm2.CommEvent() == SerialControl::comEvReceive) {
+    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                    QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
+                    QMessageBox::Ok, this);
+    box.exec();
+    Code text = TextToBytes(Text2->text());
+    while (MSComm2.InBufferCount() > 0) text += MSComm2.Input();
+    Text2->setText(BytesToText(text));
+  }
+  inOnComm_ = false;
+
+  const Code code = TextToBytes(Text2->text());
+  if (code.empty()) return;
+  const int k = channel();
+  if (module1_.captured[k] == 1) return;
+  Command1->setEnabled(false);
+  module1_.codes[k] = code;
+  Shape1[k]->setFillColor(kCaptured);
+  module1_.captured[k] = 1;
+  store(k, code);
+}
+
+void Form2::store(int k, const Code& code) {
+  if (!CodeFitsFile(code))
+    emit message(QStringLiteral("Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne može "
+                                "sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog "
+                                "pokretanja naučite ga ponovno (prijemnik bi trebao slati "
+                                "kodove bez tih znakova).")
+                     .arg(k)
+                     .arg(QString::fromStdString(codeFile_.path().string())));
+  if (codeFile_.readFailed()) return;  // said when the window was loaded
+  std::string text;
+  if (!codeFile_.Store(module1_.codes, &text)) emit message(QString::fromStdString(text));
+}
+
+void Form2::closeEvent(QCloseEvent* e) {
+  QWidget::closeEvent(e);
+  if (loaded_) emit closedByFrame();
+}
+
+}  // namespace irlpt

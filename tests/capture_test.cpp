@@ -1,0 +1,365 @@
+// Learning codes in the capture window and handing the port between windows.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "box_answerer.h"
+#include "fakes.h"
+#include "form1.h"
+#include "form2.h"
+#include "ms_comm.h"
+#include "switcher.h"
+#include "test_pty.h"
+
+using namespace irlpt;
+using irlpt::test::BoxAnswerer;
+using irlpt::test::FakeComm;
+using irlpt::test::RecordingPort;
+
+namespace {
+
+std::string Slurp(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Both windows over fake controls, as the program wires them.
+struct Rig {
+  explicit Rig(const std::string& fileAtStart = {}, bool createFile = false) {
+    if (createFile || !fileAtStart.empty())
+      std::ofstream(path().toStdString(), std::ios::binary) << fileAtStart;
+    QObject::connect(&form1, &Form1::message, [this](const QString& m) { messages << m; });
+    QObject::connect(&form2, &Form2::message, [this](const QString& m) { messages << m; });
+    form1.Load();
+    form1.Timer1.stop();
+    form1.show();
+    port.calls.clear();
+  }
+  QString path() const { return dir.filePath("diode.dat"); }
+  void pick(int k) {
+    QListWidgetItem* item = form2.List1->item(k);
+    QTest::mouseClick(form2.List1->viewport(), Qt::LeftButton, {},
+                      form2.List1->visualItemRect(item).center());
+  }
+  void arm() { QTest::mouseClick(form2.Command1, Qt::LeftButton); }
+  void setup() { QTest::mouseClick(form1.Command1, Qt::LeftButton); }
+  void back() { QTest::mouseClick(form2.Command2, Qt::LeftButton); }
+  std::string restartCodes() {  // what a new start would load
+    std::array<Code, kChannels> codes;
+    codes.fill(kPlaceholderCode);
+    LineBuffer lb{};
+    int i = 0;
+    CodeFile(path().toStdString()).ReadAll(codes, lb, i, nullptr);
+    std::string out;
+    for (int k = 0; k < kChannels; ++k)
+      if (codes[k] != kPlaceholderCode) out += std::to_string(k) + "=" + codes[k] + ";";
+    return out;
+  }
+
+  QTemporaryDir dir;
+  Module1 module1;
+  FakeComm comm1, comm2;
+  RecordingPort port;
+  CodeFile file{path().toStdString()};
+  Form1 form1{module1, comm1, port, file};
+  Form2 form2{module1, comm2, file};
+  Switcher switcher{form1, form2, file};
+  BoxAnswerer answerer;
+  QStringList messages;
+};
+
+QColor Centre(QWidget& w, QWidget* child) {
+  return w.grab().toImage().pixelColor(child->geometry().center());
+}
+
+}  // namespace
+
+TEST(Capture, LearnAButtonAndUseItAtOnce) {
+  Rig rig;
+  rig.setup();
+  EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true}));
+  ASSERT_TRUE(rig.form2.isVisible());
+  const QRect main = rig.form1.frameGeometry();
+  EXPECT_EQ(rig.form2.pos(), QPoint(main.x() + main.width() + Twips(&rig.form1, 3), main.y()));
+  ASSERT_EQ(rig.form2.List1->count(), 8);
+  EXPECT_EQ(rig.form2.List1->item(0)->text(), "Dioda-0");
+  EXPECT_EQ(rig.form2.List1->item(7)->text(), "Dioda-7");
+  EXPECT_FALSE(rig.form2.Command1->isEnabled());
+
+  rig.pick(3);
+  EXPECT_TRUE(rig.form2.Command1->isEnabled());
+  QTest::keyClicks(rig.form2.Text2, "old");
+  rig.arm();
+  EXPECT_TRUE(rig.form2.Text2->text().isEmpty());
+  rig.comm2.receive("A1B2");
+
+  ASSERT_EQ(rig.answerer.boxes.size(), 1u);
+  EXPECT_EQ(rig.answerer.boxes[0].text, " 1 Primljen je karakter !!!");
+  EXPECT_EQ(rig.answerer.boxes[0].title, "irlpt");
+  EXPECT_EQ(rig.module1.codes[3], "A1B2");
+  EXPECT_EQ(rig.module1.captured[3], 1);
+  EXPECT_FALSE(rig.form2.Command1->isEnabled());
+  EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[3]), QColor(0, 0, 255));
+  EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[2]), QColor(255, 255, 255));
+  EXPECT_EQ(Slurp(rig.path()), "Dioda  3       Kod          A1B2\r\n");
+
+  rig.back();
+  EXPECT_FALSE(rig.form2.isVisible());
+  EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false, true}));
+  EXPECT_FALSE(rig.file.isOpen());
+  rig.comm1.receive("A1B2");
+  EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 3"});
+  EXPECT_EQ(rig.restartCodes(), "3=A1B2;");
+  EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('\n').toStdString();
+}
+
+TEST(Capture, WindowLayout) {
+  Rig rig;
+  rig.setup();
+  Form2& f = rig.form2;
+  const double px = f.logicalDpiX() / 1440.0;
+  auto tw = [&](int t) { return qRound(t * px); };
+  EXPECT_EQ(f.windowTitle(), "Prezimanje kodova daljinskog upravljaca");
+  EXPECT_EQ(f.size(), QSize(tw(3420), tw(4260)));
+  EXPECT_EQ(f.minimumSize(), f.maximumSize());  // cannot be resized
+  EXPECT_FALSE(f.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  EXPECT_EQ(f.Label1->text(), "PREUZIMANJE KODOVA ");
+  EXPECT_EQ(f.Command1->text(), "Preuzmi kod");
+  EXPECT_EQ(f.Command2->text(), "Povratak");
+  EXPECT_EQ(f.List1->geometry(), QRect(tw(240), tw(1680), tw(855), tw(1620)));
+  EXPECT_EQ(f.Text2->geometry(), QRect(tw(1440), tw(2520), tw(1455), tw(360)));
+  for (int k = 0; k < kChannels; ++k) {
+    EXPECT_EQ(f.Label2[k]->pos(), QPoint(tw(2760 - 360 * k), tw(840)));
+    EXPECT_EQ(f.Shape1[k]->geometry(), QRect(tw(2640 - 360 * k), tw(1200), tw(375), tw(255)));
+  }
+  const QImage img = f.grab().toImage();
+  EXPECT_EQ(img.pixelColor(tw(3300), tw(4100)), QColor(192, 255, 192));
+  const QRect b = f.Command2->geometry();
+  EXPECT_EQ(img.pixelColor(b.left() + 4, b.center().y()), QColor(255, 192, 192));
+}
+
+// Scripts of what the person does, and what the table and the file then hold.
+//   setup / back / pick K / arm / type TEXT / rx BYTES / event KIND
+struct Script {
+  const char* name;
+  const char* steps;
+  const char* table;  // learned codes as "k=code;" in channel order
+  int boxes;
+};
+
+class CaptureRules : public ::testing::TestWithParam<Script> {};
+
+TEST_P(CaptureRules, StoreWhatThePersonMeant) {
+  const Script& s = GetParam();
+  Rig rig;
+  std::istringstream in(s.steps);
+  std::string word;
+  while (in >> word) {
+    std::string arg;
+    if (word == "setup") rig.setup();
+    else if (word == "back") rig.back();
+    else if (word == "arm") rig.arm();
+    else if (word == "pick" && in >> arg) rig.pick(std::stoi(arg));
+    else if (word == "type" && in >> arg) QTest::keyClicks(rig.form2.Text2, QString::fromStdString(arg));
+    else if (word == "rx" && in >> arg) rig.comm2.receive(arg);
+    else if (word == "event" && in >> arg) rig.comm2.raise(std::stoi(arg));
+    else FAIL() << "bad step " << word;
+  }
+  std::string table;
+  for (int k = 0; k < kChannels; ++k)
+    if (rig.module1.codes[k] != kPlaceholderCode)
+      table += std::to_string(k) + "=" + rig.module1.codes[k] + ";";
+  EXPECT_EQ(table, s.table);
+  EXPECT_EQ(rig.restartCodes(), s.table);  // the file reloads to the table
+  EXPECT_EQ(static_cast<int>(rig.answerer.boxes.size()), s.boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, CaptureRules,
+    ::testing::Values(
+        Script{"no_pick_yet_goes_to_channel_0", "setup rx X", "0=X;", 1},
+        Script{"without_arming_the_second_code_follows_the_first",
+               "setup pick 1 arm rx AB pick 2 rx CD", "1=AB;2=ABCD;", 2},
+        Script{"typed_text_is_stored_by_any_event", "setup pick 4 arm type ty event 1001", "4=ty;",
+               0},
+        Script{"typed_text_then_received", "setup pick 4 arm type ty rx Z", "4=tyZ;", 1},
+        Script{"a_channel_is_captured_once_per_run",
+               "setup pick 1 arm rx AB back setup pick 1 arm rx NEW", "1=AB;", 2},
+        Script{"later_visit_uses_the_previous_pick", "setup pick 5 arm rx P back setup arm rx Q",
+               "5=P;", 2},
+        Script{"later_visit_previous_pick_not_yet_captured",
+               "setup pick 5 back setup rx Q", "5=Q;", 1},
+        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Capture, ANewVisitStartsWithWhiteIndicatorsAndNoSelection) {
+  Rig rig;
+  rig.setup();
+  rig.pick(6);
+  rig.comm2.receive("S");
+  rig.back();
+  rig.setup();
+  EXPECT_EQ(rig.form2.List1->currentRow(), -1);
+  EXPECT_FALSE(rig.form2.Command1->isEnabled());
+  EXPECT_TRUE(rig.form2.Text2->text().isEmpty());
+  EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[6]), QColor(255, 255, 255));
+  EXPECT_EQ(rig.form2.channel(), 6);
+}
+
+// Visits never lose codes learned earlier.
+TEST(CaptureFile, VisitsKeepEveryLearnedCode) {
+  Rig rig(FormatCodeLine(3, "A1B2") + FormatCodeLine(6, "six"));
+  rig.setup();
+  rig.back();  // a visit without a capture
+  EXPECT_EQ(rig.restartCodes(), "3=A1B2;6=six;");
+  rig.setup();
+  rig.pick(5);
+  rig.comm2.receive("five");
+  EXPECT_EQ(rig.restartCodes(), "3=A1B2;5=five;6=six;");
+  rig.back();
+  EXPECT_EQ(Slurp(rig.path()),
+            FormatCodeLine(3, "A1B2") + FormatCodeLine(5, "five") + FormatCodeLine(6, "six"));
+}
+
+TEST(CaptureFile, AFailedWriteIsReportedAndTheOldFileStays) {
+  const std::string old = FormatCodeLine(3, "A1B2");
+  Rig rig(old);
+  rig.setup();
+  rig.pick(5);
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit tiny = saved;
+  tiny.rlim_cur = 40;  // room for one line, not for two: a full disk
+  setrlimit(RLIMIT_FSIZE, &tiny);
+  rig.comm2.receive("five");
+  setrlimit(RLIMIT_FSIZE, &saved);
+
+  EXPECT_EQ(rig.module1.codes[5], "five");  // kept for this run
+  EXPECT_EQ(Slurp(rig.path()), old);
+  ASSERT_EQ(rig.messages.size(), 1);
+  EXPECT_TRUE(rig.messages[0].contains("nije mogao spremiti")) << rig.messages[0].toStdString();
+  EXPECT_TRUE(rig.messages[0].contains(rig.path()));
+  EXPECT_EQ(QDir(rig.dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"diode.dat"});
+}
+
+TEST(CaptureFile, AFolderThatCannotBeWrittenIsReportedAtLoadAndAtCapture) {
+  Rig rig;
+  rig.setup();
+  rig.back();
+  // the folder goes away under the program: nothing can be created there
+  const QString gone = rig.dir.path();
+  ASSERT_TRUE(QDir(gone).removeRecursively());
+  rig.setup();
+  rig.pick(2);
+  rig.comm2.receive("two");
+  EXPECT_EQ(rig.module1.codes[2], "two");
+  ASSERT_EQ(rig.messages.size(), 2);
+  EXPECT_TRUE(rig.messages[0].contains("ne može se pisati")) << rig.messages[0].toStdString();
+  EXPECT_TRUE(rig.messages[1].contains("nije mogao spremiti")) << rig.messages[1].toStdString();
+}
+
+TEST(CaptureFile, AnUnreadableFileIsNeverOverwritten) {
+  Rig rig;
+  ASSERT_TRUE(QDir(rig.dir.path()).mkdir("diode.dat"));
+  rig.form1.Load();  // starts again, now with a file it cannot read
+  rig.messages.clear();
+  rig.setup();
+  rig.pick(1);
+  rig.comm2.receive("one");
+  EXPECT_EQ(rig.module1.codes[1], "one");
+  ASSERT_EQ(rig.messages.size(), 1);
+  EXPECT_TRUE(rig.messages[0].contains("neće spremati")) << rig.messages[0].toStdString();
+  EXPECT_TRUE(QFileInfo(rig.path()).isDir());
+}
+
+TEST(CaptureFile, ACodeWithALineEndIsKeptForTheRunOnly) {
+  Rig rig(FormatCodeLine(3, "A1B2"));
+  rig.setup();
+  rig.pick(4);
+  rig.comm2.receive("a\r\nb");
+  EXPECT_EQ(rig.module1.codes[4], "a\r\nb");
+  ASSERT_EQ(rig.messages.size(), 1);
+  EXPECT_TRUE(rig.messages[0].contains("D4")) << rig.messages[0].toStdString();
+  EXPECT_EQ(rig.restartCodes(), "3=A1B2;");
+}
+
+TEST(CaptureSwitching, SetupAgainBringsTheWindowForwardAndTouchesNoPort) {
+  Rig rig;
+  rig.setup();
+  rig.pick(2);
+  rig.setup();
+  EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true}));
+  EXPECT_EQ(rig.form2.List1->currentRow(), 2);  // not loaded again
+}
+
+TEST(CaptureSwitching, TheFrameCloseButtonGivesThePortBack) {
+  Rig rig;
+  rig.setup();
+  rig.form2.close();
+  EXPECT_FALSE(rig.form2.loaded());
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  EXPECT_TRUE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.file.isOpen());
+  rig.setup();  // and the next Setup works as the first
+  EXPECT_TRUE(rig.form2.isVisible());
+  EXPECT_TRUE(rig.comm2.PortOpen());
+}
+
+TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortGo) {
+  Rig rig(FormatCodeLine(3, "A1B2"));
+  rig.setup();
+  rig.pick(0);
+  rig.comm2.receive("zero");
+  rig.form1.close();
+  EXPECT_FALSE(rig.form2.isVisible());
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  EXPECT_FALSE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.file.isOpen());
+  EXPECT_EQ(rig.restartCodes(), "0=zero;3=A1B2;");
+}
+
+// The same over one pseudo-terminal and two real controls.
+TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
+  irlpt::test::Pty pty;
+  QTemporaryDir dir;
+  Module1 module1;
+  MSComm comm1(QString::fromStdString(pty.path())), comm2(QString::fromStdString(pty.path()));
+  RecordingPort port;
+  CodeFile file(dir.filePath("diode.dat").toStdString());
+  Form1 form1(module1, comm1, port, file);
+  Form2 form2(module1, comm2, file);
+  Switcher switcher(form1, form2, file);
+  form1.Load();
+  form1.Timer1.stop();
+  form1.show();
+  port.calls.clear();
+  BoxAnswerer answerer([&] {
+    pty.write("C3");  // the receiver goes on while the box waits
+    QTest::qWait(50);
+  });
+
+  QTest::mouseClick(form1.Command1, Qt::LeftButton);
+  EXPECT_FALSE(comm1.PortOpen());
+  ASSERT_TRUE(comm2.PortOpen());
+  form2.List1->setCurrentRow(7);
+  pty.write("A1B2");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return module1.captured[7] == 1; }));
+  QTest::qWait(100);  // a second box would show up now
+  EXPECT_EQ(module1.codes[7], "A1B2C3");
+  EXPECT_EQ(answerer.boxes.size(), 1u);
+
+  QTest::mouseClick(form2.Command2, Qt::LeftButton);
+  EXPECT_FALSE(comm2.PortOpen());
+  ASSERT_TRUE(comm1.PortOpen());
+  pty.write("A1B2C3");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !port.calls.empty(); }));
+  EXPECT_EQ(port.calls, std::vector<std::string>{"SetPortBit 888 7"});
+}

@@ -1,0 +1,37 @@
+#pragma once
+// Answers the modal message boxes a window opens, recording what they said.
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace irlpt::test {
+
+class BoxAnswerer {
+ public:
+  struct Box {
+    QString title, text;
+  };
+  // `whileOpen` runs once per box before it is answered.
+  explicit BoxAnswerer(std::function<void()> whileOpen = {}) : whileOpen_(std::move(whileOpen)) {
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      // (boxes may reuse one address, so mark each rather than remember it)
+      if (!box || box->property("answered").toBool()) return;
+      box->setProperty("answered", true);
+      boxes.push_back({box->windowTitle(), box->text()});
+      if (whileOpen_) whileOpen_();
+      box->button(QMessageBox::Ok)->click();
+    });
+    timer_.start(5);
+  }
+  std::vector<Box> boxes;
+
+ private:
+  QTimer timer_;
+  std::function<void()> whileOpen_;
+};
+
+}  // namespace irlpt::test
