@@ -13,10 +13,7 @@ Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget*
       module1_(module1),
       codeFile_(codeFile) {
   setWindowTitle(QStringLiteral("Prezimanje kodova daljinskog upravljaca"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, RGB(192, 255, 192));
-  setPalette(pal);
+  SetBackground(this, RGB(192, 255, 192));
   setFixedSize(Twips(this, 3420), Twips(this, 4260));
 
   Label1 = new QLabel(QStringLiteral("PREUZIMANJE KODOVA "), this);

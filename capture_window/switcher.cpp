@@ -23,10 +23,14 @@ void Switcher::Setup() {
   form2_.show();
 }
 
-void Switcher::Povratak() {
-  if (!form2_.loaded()) return;
+void Switcher::unloadCapture() {
   form2_.MSComm2.setPortOpen(false);
   form2_.Unload();
+}
+
+void Switcher::Povratak() {
+  if (!form2_.loaded()) return;
+  unloadCapture();
   form1_.show();
   form1_.Inicijalizacija();
   codeFile_.Close();
@@ -34,8 +38,7 @@ void Switcher::Povratak() {
 
 void Switcher::shutDown() {
   if (!form2_.loaded()) return;
-  form2_.MSComm2.setPortOpen(false);
-  form2_.Unload();
+  unloadCapture();
   codeFile_.Close();
 }
 

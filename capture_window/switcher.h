@@ -23,6 +23,8 @@ class Switcher : public QObject {
   void shutDown();
 
  private:
+  void unloadCapture();
+
   Form1& form1_;
   Form2& form2_;
   CodeFile& codeFile_;

@@ -31,6 +31,13 @@ void ShapeControl::paintEvent(QPaintEvent*) {
   p.drawEllipse(circle);
 }
 
+void SetBackground(QWidget* w, const QColor& colour) {
+  w->setAutoFillBackground(true);
+  QPalette pal = w->palette();
+  pal.setColor(QPalette::Window, colour);
+  w->setPalette(pal);
+}
+
 void SetButtonColour(QPushButton* button, const QColor& c) {
   button->setStyleSheet(
       QStringLiteral("QPushButton { background-color: %1; border: 1px solid #505050;"

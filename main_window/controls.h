@@ -33,6 +33,9 @@ class ShapeControl : public QWidget {
   QColor fill_;
 };
 
+// Fills the widget's background with a colour of its own.
+void SetBackground(QWidget* w, const QColor& colour);
+
 // A push button drawn in its own colour.
 void SetButtonColour(QPushButton* button, const QColor& colour);
 

@@ -10,10 +10,7 @@ Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile
              QWidget* parent)
     : QWidget(parent), MSComm1(comm), module1_(module1), port_(port), codeFile_(codeFile) {
   setWindowTitle(QStringLiteral("Upravlje sa IR na paralelnom portu"));
-  setAutoFillBackground(true);
-  QPalette pal = palette();
-  pal.setColor(QPalette::Window, RGB(255, 224, 192));
-  setPalette(pal);
+  SetBackground(this, RGB(255, 224, 192));
   resize(Twips(this, 5595), Twips(this, 2415));
 
   Label1 = new QLabel(QStringLiteral("UPRAVLJANJE DALJINSKIM UPRAVLJACEM"), this);

@@ -129,17 +129,21 @@ TEST(FileFormat, WritesOnlyLearnedCodesThatFitTheLayout) {
 class CodeFileOnDisk : public ::testing::Test {
  protected:
   QTemporaryDir dir;
-  std::string path() const { return dir.filePath("diode.dat").toStdString(); }
+  CodeFile f{dir.filePath("diode.dat").toStdString()};
+  std::array<Code, kChannels> codes = Placeholders();
+  int i = 0;
+  std::string msg;
+
+  std::string path() const { return f.path().string(); }
   void put(const std::string& content) { std::ofstream(path(), std::ios::binary) << content; }
+  CodeFile::ReadStatus readAll() {
+    LineBuffer lb{};
+    return f.ReadAll(codes, lb, i, &msg);
+  }
 };
 
 TEST_F(CodeFileOnDisk, MissingFileIsAFirstStart) {
-  CodeFile f(path());
-  auto codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
-  std::string msg;
-  EXPECT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Missing);
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Missing);
   EXPECT_TRUE(msg.empty());
   EXPECT_EQ(codes, Placeholders());
   EXPECT_FALSE(f.readFailed());
@@ -147,11 +151,7 @@ TEST_F(CodeFileOnDisk, MissingFileIsAFirstStart) {
 
 TEST_F(CodeFileOnDisk, LoadsFileAndLeavesLastChannelInI) {
   put(Line(4, "four") + Line(2, "two"));
-  CodeFile f(path());
-  auto codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
-  EXPECT_EQ(f.ReadAll(codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Loaded);
   EXPECT_EQ(codes[4], "four");
   EXPECT_EQ(codes[2], "two");
   EXPECT_EQ(i, 2);
@@ -160,12 +160,7 @@ TEST_F(CodeFileOnDisk, LoadsFileAndLeavesLastChannelInI) {
 TEST_F(CodeFileOnDisk, UnreadableFileIsReportedAndNeverOverwritten) {
   // a directory where the file should be: unreadable even for root
   ASSERT_EQ(::mkdir(path().c_str(), 0755), 0);
-  CodeFile f(path());
-  auto codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
-  std::string msg;
-  EXPECT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Unreadable);
   EXPECT_NE(msg.find(path()), std::string::npos);
   EXPECT_NE(msg.find("ne može pročitati"), std::string::npos);
   EXPECT_EQ(codes, Placeholders());
@@ -184,19 +179,13 @@ TEST_F(CodeFileOnDisk, UnreadableFileIsReportedAndNeverOverwritten) {
 
 TEST_F(CodeFileOnDisk, FifoInPlaceOfTheFileDoesNotHang) {
   ASSERT_EQ(::mkfifo(path().c_str(), 0644), 0);
-  CodeFile f(path());
-  auto codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
-  std::string msg;
-  EXPECT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Unreadable);
   EXPECT_FALSE(msg.empty());
 }
 
 TEST_F(CodeFileOnDisk, StoreReplacesTheWholeFileAndLeavesNoTemporaries) {
   put("old content\r\n");
   ::chmod(path().c_str(), 0640);
-  CodeFile f(path());
   auto table = Placeholders();
   table[5] = "five";
   std::string msg;
