@@ -35,8 +35,11 @@ Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget*
                                       "rgb(255, 0, 0); }"));
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
-  connect(List1, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && loaded_) List1_Click(row);
+  // Picking by keyboard counts as a click too; merely focusing the list
+  // (which moves its current row without selecting) does not.
+  connect(List1, &QListWidget::itemSelectionChanged, this, [this] {
+    const QList<QListWidgetItem*> picked = List1->selectedItems();
+    if (loaded_ && !picked.isEmpty()) List1_Click(List1->row(picked.first()));
   });
 
   Command1 = new QPushButton(QStringLiteral("Preuzmi kod"), this);

@@ -206,7 +206,11 @@ TEST(Capture, ANewVisitStartsWithWhiteIndicatorsAndNoSelection) {
   rig.comm2.receive("S");
   rig.back();
   rig.setup();
-  EXPECT_EQ(rig.form2.List1->currentRow(), -1);
+  EXPECT_TRUE(rig.form2.List1->selectedItems().isEmpty());
+  rig.form2.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&rig.form2));
+  rig.form2.List1->setFocus(Qt::TabFocusReason);  // focus alone picks nothing
+  ASSERT_TRUE(rig.form2.List1->hasFocus());
   EXPECT_FALSE(rig.form2.Command1->isEnabled());
   EXPECT_TRUE(rig.form2.Text2->text().isEmpty());
   EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[6]), QColor(255, 255, 255));
