@@ -98,10 +98,11 @@ TEST_F(E2eLearning, CapturedCodeTogglesItsLineNowAndAfterARestart) {
 
     const unsigned long box = x_->waitForWindow(kBoxTitle);
     ASSERT_NE(box, 0u) << "no box after the code came in";
-    // The box is gone before xdotool sends the key's release, which xdotool
-    // then reports as an error: what counts is that the box closes.
-    x_->xdotool({QStringLiteral("key"), QStringLiteral("--window"), QString::number(box),
-                 QStringLiteral("Return")});
+    // Return typed into the focused box through XTEST. ("key --window"
+    // would send the release to the box the press has closed; the release
+    // gets lost and Return stays held in the server.)
+    x_->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(box),
+                 QStringLiteral("key"), QStringLiteral("Return")});
     ASSERT_TRUE(x_->waitUntilGone(kBoxTitle)) << "the box did not take Return";
 
     EXPECT_TRUE(x_->waitForPixel(capture, CaptureCircle(kChannel), kBlue))

@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -24,27 +25,37 @@ XSession::XSession() {
     error_ = QStringLiteral("no temporary folder for the frame buffer");
     return;
   }
-  // Xvfb writes the display number it took to fd 1 once it accepts clients.
   xvfb_.setProcessChannelMode(QProcess::SeparateChannels);
-  // -noreset: the server keeps its frame buffer file when the last client
-  // goes, as the program is started twice.
-  xvfb_.start(QStringLiteral("Xvfb"),
-              {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-               QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-noreset"),
-               QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-fbdir"),
-               fbDir_.path()});
-  if (!xvfb_.waitForStarted(10000)) {
-    error_ = QStringLiteral("Xvfb does not start: ") + xvfb_.errorString();
-    return;
-  }
-  while (!xvfb_.canReadLine()) {
-    if (!xvfb_.waitForReadyRead(20000)) {
-      error_ = QStringLiteral("Xvfb reported no display: ") +
-               QString::fromLocal8Bit(xvfb_.readAllStandardError());
+  // A display number well away from the low ones other X servers (and
+  // programs that take such a server for granted) use; -displayfd reports it
+  // once the server accepts clients, and the server ends at once if the
+  // number is taken. -noreset: the server keeps its frame buffer file when
+  // the last client goes, as the program is started twice.
+  for (int attempt = 0; attempt < 20 && display_.isEmpty(); ++attempt) {
+    const QString number = QString::number(QRandomGenerator::global()->bounded(100, 900));
+    xvfb_.start(QStringLiteral("Xvfb"),
+                {QLatin1Char(':') + number, QStringLiteral("-displayfd"), QStringLiteral("1"),
+                 QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1024x768x24"),
+                 QStringLiteral("-noreset"), QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                 QStringLiteral("-fbdir"), fbDir_.path()});
+    if (!xvfb_.waitForStarted(10000)) {
+      error_ = QStringLiteral("Xvfb does not start: ") + xvfb_.errorString();
       return;
     }
+    while (!xvfb_.canReadLine() && xvfb_.state() == QProcess::Running)
+      xvfb_.waitForReadyRead(100);
+    if (xvfb_.canReadLine()) {
+      display_ = QLatin1Char(':') + QString::fromLatin1(xvfb_.readLine()).trimmed();
+    } else {
+      error_ = QString::fromLocal8Bit(xvfb_.readAllStandardError());
+      xvfb_.waitForFinished(2000);
+    }
   }
-  display_ = QStringLiteral(":") + QString::fromLatin1(xvfb_.readLine()).trimmed();
+  if (display_.isEmpty()) {
+    error_ = QStringLiteral("Xvfb found no free display: ") + error_;
+    return;
+  }
+  error_.clear();
 
   // The frame buffer as an X window dump: a big-endian header, a colour map,
   // then the pixels.

@@ -17,7 +17,7 @@ class XSession {
   // Whether Xvfb and xdotool are installed.
   static bool toolsInstalled();
 
-  // Starts Xvfb on a display number it finds free (-displayfd).
+  // Starts Xvfb on a free display number.
   XSession();
   ~XSession();
   XSession(const XSession&) = delete;
