@@ -30,8 +30,12 @@ void MessageBoard::post(const QString& text) {
   QTimer::singleShot(0, this, [this] {
     if (!isVisible()) {
       // Below the window it belongs to, so it hides nothing of it.
-      if (QWidget* owner = parentWidget(); owner && owner->isVisible())
+      // No wider than that window either: the capture window stands to its
+      // right and must stay uncovered.
+      if (QWidget* owner = parentWidget(); owner && owner->isVisible()) {
+        resize(owner->frameGeometry().width(), height());
         move(owner->frameGeometry().bottomLeft() + QPoint(0, 8));
+      }
       show();
     }
     raise();
