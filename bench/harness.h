@@ -1,0 +1,160 @@
+#pragma once
+// Helpers for the benchmark drivers: a pseudo-terminal playing the receiver,
+// a child program, and a trace file watched with inotify.
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/inotify.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+class Pty {
+ public:
+  Pty() {
+    char name[128];
+    termios raw{};
+    cfmakeraw(&raw);
+    if (::openpty(&master_, &slave_, name, &raw, nullptr) != 0) throw std::runtime_error("openpty");
+    path_ = name;
+  }
+  ~Pty() {
+    ::close(master_);
+    ::close(slave_);
+  }
+  const std::string& path() const { return path_; }
+  // One write: a pty has no baud pacing, so the whole code arrives at once.
+  void write(const std::string& s) {
+    if (::write(master_, s.data(), s.size()) != static_cast<ssize_t>(s.size()))
+      throw std::runtime_error("pty write");
+  }
+
+ private:
+  int master_ = -1, slave_ = -1;
+  std::string path_;
+};
+
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& env = {}) {
+    pid_ = ::fork();
+    if (pid_ == 0) {
+      for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+      std::vector<char*> a;
+      for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+      a.push_back(nullptr);
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, 1);
+      ::execv(a[0], a.data());
+      ::_exit(127);
+    }
+  }
+  ~Child() { stop(); }
+  pid_t pid() const { return pid_; }
+  void stop() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    int st;
+    ::waitpid(pid_, &st, 0);
+    pid_ = -1;
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Waits for new complete lines in a file another process appends to.
+class TraceWatch {
+ public:
+  explicit TraceWatch(std::string path) : path_(std::move(path)) {
+    { std::ofstream(path_, std::ios::trunc); }
+    fd_ = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    if (fd_ < 0 || ::inotify_add_watch(fd_, path_.c_str(), IN_MODIFY) < 0)
+      throw std::runtime_error("inotify on " + path_);
+  }
+  ~TraceWatch() { ::close(fd_); }
+
+  int fd() const { return fd_; }
+  // A complete line if one is there, without waiting.
+  bool tryLine(std::string* line, Clock::time_point* at) {
+    char buf[4096];
+    while (::read(fd_, buf, sizeof buf) > 0) {
+    }
+    readMore();
+    auto nl = pending_.find('\n');
+    if (nl == std::string::npos) return false;
+    *line = pending_.substr(0, nl);
+    pending_.erase(0, nl + 1);
+    if (at) *at = seen_;
+    return true;
+  }
+
+  // The next line, waiting at most `ms`; empty on time-out. `at` gets the
+  // moment the line was seen.
+  std::string next(int ms, Clock::time_point* at = nullptr) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+      if (auto nl = pending_.find('\n'); nl != std::string::npos) {
+        std::string line = pending_.substr(0, nl);
+        pending_.erase(0, nl + 1);
+        if (at) *at = seen_;
+        return line;
+      }
+      readMore();
+      if (pending_.find('\n') != std::string::npos) continue;
+      const auto left = end - Clock::now();
+      if (left <= Clock::duration::zero()) return {};
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, std::max(1, static_cast<int>(Ms(left))));
+      char buf[4096];
+      while (::read(fd_, buf, sizeof buf) > 0) {
+      }
+    }
+  }
+
+ private:
+  void readMore() {
+    std::ifstream in(path_, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(offset_));
+    std::string more((std::istreambuf_iterator<char>(in)), {});
+    seen_ = Clock::now();
+    offset_ += more.size();
+    pending_ += more;
+  }
+  std::string path_;
+  int fd_ = -1;
+  std::size_t offset_ = 0;
+  std::string pending_;
+  Clock::time_point seen_;
+};
+
+struct Summary {
+  double p50, p99, max;
+  std::size_t n;
+};
+
+inline Summary Summarise(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  auto at = [&](double q) {
+    return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
+  };
+  return {at(0.50), at(0.99), v.back(), v.size()};
+}
+
+}  // namespace bench

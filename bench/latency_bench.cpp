@@ -1,0 +1,138 @@
+// Reception latency: from the moment the last byte of a code is written into
+// a pseudo-terminal to the moment the port call shows up in the trace, for
+// irlpt, for bare_receiver (plain poll/read/write) and for qt_receiver (the
+// same in plain Qt), side by side: their presses interleaved, each program's
+// own presses `spacing` apart, past the 300 ms collection period.
+//
+//   latency_bench IRLPT BARE_RECEIVER QT_RECEIVER WORKDIR [PRESSES [SPACING_MS]]
+//
+// IRLPT is copied into WORKDIR with a diode.dat holding eight codes; the Qt
+// programs run with QT_QPA_PLATFORM=offscreen. Press n is channel n % 8.
+#include <filesystem>
+#include <thread>
+
+#include "harness.h"
+
+using namespace bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kCodes[8] = {"\x01\x80\x7f", "\x02\x80\x7f", "\x03\x80\x7f", "\x04\x80\x7f",
+                               "\x05\x80\x7f", "\x06\x80\x7f", "\x07\x80\x7f", "\x08\x80\x7f"};
+
+std::string CodeLine(int k, const std::string& code) {
+  std::string s = "Dioda  " + std::to_string(k) + " ";
+  s.resize(14, ' ');
+  s += " Kod ";
+  s.resize(28, ' ');
+  return s + code + "\r\n";
+}
+
+struct Subject {
+  explicit Subject(const char* n) : name(n) {}
+  const char* name;
+  Pty pty;
+  std::unique_ptr<TraceWatch> trace;
+  std::unique_ptr<Child> child;
+  bool on[8] = {};
+  std::vector<double> ms;
+  int wrong = 0, missed = 0;
+
+  void press(int k) {
+    pty.write(kCodes[k]);
+    const auto written = Clock::now();
+    Clock::time_point seen;
+    const std::string line = trace->next(1000, &seen);
+    if (line.empty()) {
+      ++missed;
+      return;
+    }
+    on[k] = !on[k];
+    const std::string want = std::string(on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " +
+                             std::to_string(k);
+    if (line != want) ++wrong;
+    ms.push_back(Ms(seen - written));
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 5) {
+    std::fprintf(stderr,
+                 "usage: %s IRLPT BARE_RECEIVER QT_RECEIVER WORKDIR [PRESSES [SPACING_MS]]\n",
+                 argv[0]);
+    return 2;
+  }
+  const fs::path work = argv[4];
+  const int presses = argc > 5 ? std::atoi(argv[5]) : 200;
+  const int spacing = argc > 6 ? std::atoi(argv[6]) : 330;
+  fs::create_directories(work);
+  const fs::path exe = work / "irlpt";
+  fs::copy_file(argv[1], exe, fs::copy_options::overwrite_existing);
+  {
+    std::ofstream f(work / "diode.dat", std::ios::binary);
+    for (int k = 0; k < 8; ++k) f << CodeLine(k, kCodes[k]);
+  }
+
+  Subject subjects[3] = {Subject("irlpt"), Subject("reference"), Subject("qt-ref")};
+  Subject& app = subjects[0];
+  const std::vector<std::string> offscreen{"QT_QPA_PLATFORM=offscreen"};
+  for (Subject& s : subjects) {
+    const std::string trace = (work / (std::string(s.name) + ".trace")).string();
+    s.trace = std::make_unique<TraceWatch>(trace);
+    std::vector<std::string> args;
+    if (&s == &app) {
+      args = {exe.string(), "--serial", s.pty.path(), "--parallel", "sim", "--parallel-trace", trace};
+    } else {
+      args = {&s == &subjects[1] ? argv[2] : argv[3], s.pty.path(), trace};
+      for (const char* c : kCodes) args.push_back(c);
+    }
+    s.child = std::make_unique<Child>(args, offscreen);
+  }
+  for (Subject& s : subjects)
+    if (s.trace->next(10000) != "PortOut 888 0") {
+      std::fprintf(stderr, "%s did not start\n", s.name);
+      return 1;
+    }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // serial port opened after
+
+  // each program's presses stay `spacing` apart, the others' in between
+  const auto slot = std::chrono::milliseconds(spacing) / 3;
+  auto next = Clock::now();
+  for (int n = 0; n < presses; ++n)
+    for (Subject& s : subjects) {
+      std::this_thread::sleep_until(next);
+      s.press(n % 8);
+      next += slot;
+    }
+
+  std::printf("latency over %d presses, %d ms apart (character time at 2400 baud: 4.167 ms)\n",
+              presses, spacing);
+  std::printf("%-10s %9s %9s %9s %7s %7s\n", "program", "p50 ms", "p99 ms", "max ms", "missed",
+              "wrong");
+  Summary sum[3];
+  int bad = 0;
+  for (int s = 0; s < 3; ++s) {
+    if (subjects[s].ms.empty()) {
+      std::fprintf(stderr, "%s answered no press\n", subjects[s].name);
+      return 1;
+    }
+    sum[s] = Summarise(subjects[s].ms);
+    bad += subjects[s].missed + subjects[s].wrong;
+    std::printf("%-10s %9.3f %9.3f %9.3f %7d %7d\n", subjects[s].name, sum[s].p50, sum[s].p99,
+                sum[s].max, subjects[s].missed, subjects[s].wrong);
+  }
+  const double charMs = 10.0 / 2400 * 1000;
+  std::printf("ratio irlpt/reference: p50 %.2f (target < 1.5), p99 %.2f\n", sum[0].p50 / sum[1].p50,
+              sum[0].p99 / sum[1].p99);
+  std::printf("ratio irlpt/qt-ref:    p50 %.2f, p99 %.2f\n", sum[0].p50 / sum[2].p50,
+              sum[0].p99 / sum[2].p99);
+  std::printf("irlpt p99 = %.3f of a character time (target < 0.1)\n", sum[0].p99 / charMs);
+  std::printf("RESULT latency p50_ms=%.3f p99_ms=%.3f max_ms=%.3f ref_p50_ms=%.3f ref_p99_ms=%.3f "
+              "ref_max_ms=%.3f qt_p50_ms=%.3f qt_p99_ms=%.3f qt_max_ms=%.3f bad=%d\n",
+              sum[0].p50, sum[0].p99, sum[0].max, sum[1].p50, sum[1].p99, sum[1].max, sum[2].p50,
+              sum[2].p99, sum[2].max, bad);
+  return bad ? 1 : 0;
+}

@@ -1,0 +1,147 @@
+// Google Benchmark: the code-file reader on large files, and the main window's
+// reception path (OnComm handler: read, collect, compare with eight codes,
+// toggle) driven in process through a fake serial control.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "code_file.h"
+#include "fakes.h"
+#include "form1.h"
+
+using namespace irlpt;
+
+namespace {
+
+// A file of `lines` lines: the eight channels over and over, codes of 4-40 bytes.
+std::string BigFile(int lines) {
+  std::string out;
+  for (int n = 0; n < lines; ++n) out += FormatCodeLine(n % 8, std::string(4 + n % 37, 'A' + n % 26));
+  return out;
+}
+
+void BM_ReadCodes(benchmark::State& state) {
+  const std::string file = BigFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    std::array<Code, kChannels> codes;
+    LineBuffer lb{};
+    int i = 0;
+    std::istringstream in(file);
+    ReadCodes(in, codes, lb, i);
+    benchmark::DoNotOptimize(codes);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+  state.counters["lines/s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * state.range(0)), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ReadCodes)->Arg(8)->Arg(1000)->Arg(100000);
+
+// CodeFile::ReadAll from disk: open, read, parse (as at start-up).
+void BM_ReadAllFromDisk(benchmark::State& state) {
+  QTemporaryDir dir;
+  const std::string path = dir.filePath("diode.dat").toStdString();
+  const std::string file = BigFile(static_cast<int>(state.range(0)));
+  std::ofstream(path, std::ios::binary) << file;
+  CodeFile cf(path);
+  for (auto _ : state) {
+    std::array<Code, kChannels> codes;
+    LineBuffer lb{};
+    int i = 0;
+    benchmark::DoNotOptimize(cf.ReadAll(codes, lb, i, nullptr));
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
+}
+BENCHMARK(BM_ReadAllFromDisk)->Arg(8)->Arg(100000);
+
+// The main window with a fake control and a port that records nothing.
+struct NullPort : ParallelPort {
+  void PortOut(std::int16_t, std::uint8_t) override {}
+  void SetPortBit(std::int16_t, std::uint8_t) override { ++calls; }
+  void ClrPortBit(std::int16_t, std::uint8_t) override { ++calls; }
+  long calls = 0;
+};
+
+struct Window {
+  Window() {
+    form.Load();
+    form.Timer1.stop();
+    for (int k = 0; k < kChannels; ++k) module1.codes[k] = std::string("\x01\x80") + char('0' + k);
+  }
+  QTemporaryDir dir;
+  Module1 module1;
+  test::FakeComm comm;
+  NullPort port;
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form{module1, comm, port, file};
+};
+
+// One press whose text matches no code: the whole handler, compare loop included.
+void BM_OnComm_NoMatch(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    w.form.Timer1_Timer();
+    w.comm.receive("\x01\x80x");
+  }
+  if (w.port.calls) state.SkipWithError("a code matched");
+}
+BENCHMARK(BM_OnComm_NoMatch);
+
+// One press that toggles one line: port call, indicator colour, and the
+// processEvents the window runs after each toggle.
+void BM_OnComm_Match(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    w.form.Timer1_Timer();
+    w.comm.receive("\x01\x80" "3");
+  }
+  if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
+}
+BENCHMARK(BM_OnComm_Match);
+
+// A code arriving one byte per read (a slow receiver: an event per byte).
+void BM_OnComm_BytePerEvent(benchmark::State& state) {
+  Window w;
+  for (auto _ : state) {
+    w.form.Timer1_Timer();
+    w.comm.receive("\x01");
+    w.comm.receive("\x80");
+    w.comm.receive("3");
+  }
+}
+BENCHMARK(BM_OnComm_BytePerEvent);
+
+// A flooded collector (past its limit): what each further event costs.
+void BM_OnComm_FullCollector(benchmark::State& state) {
+  Window w;
+  w.comm.receive(std::string(TextCollector::kLimit + 1, 'F'));
+  for (auto _ : state) w.comm.receive(std::string(64, 'F'));
+}
+BENCHMARK(BM_OnComm_FullCollector);
+
+// The comparison alone, as a floor: eight whole-string compares.
+void BM_EightCompares(benchmark::State& state) {
+  std::array<Code, kChannels> codes;
+  for (int k = 0; k < kChannels; ++k) codes[k] = std::string("\x01\x80") + char('0' + k);
+  Code received = "\x01\x80x";
+  for (auto _ : state) {
+    int hits = 0;
+    for (int k = 0; k < kChannels; ++k) hits += codes[k] == received;
+    benchmark::DoNotOptimize(hits);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_EightCompares);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
