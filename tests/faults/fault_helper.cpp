@@ -1,0 +1,85 @@
+// A helper the fault tests run as a separate process (as another user, or to
+// be killed at random moments).
+//
+//   irlpt_fault_helper capture DIR CHANNEL CODE
+//       Both windows over fake serial controls, the code file DIR/diode.dat:
+//       Setup, pick CHANNEL, the receiver sends CODE, the box is answered.
+//       Prints every message as "message: TEXT" and the table as
+//       "code K=CODE" for each learned channel.
+//   irlpt_fault_helper store-loop DIR FIRST
+//       Stores version FIRST, FIRST+1, ... of the table (StoreVersion) into
+//       DIR/diode.dat for ever, printing "stored N" after each.
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "fakes.h"
+#include "fault_versions.h"
+#include "form1.h"
+#include "form2.h"
+#include "switcher.h"
+
+using namespace irlpt;
+
+namespace {
+
+int Capture(const std::string& dir, int channel, const std::string& code) {
+  Module1 module1;
+  test::FakeComm comm1, comm2;
+  test::RecordingPort port;
+  CodeFile file(dir + "/diode.dat");
+  Form1 form1(module1, comm1, port, file);
+  Form2 form2(module1, comm2, file);
+  Switcher switcher(form1, form2, file);
+  auto print = [](const QString& m) { std::printf("message: %s\n", m.toUtf8().constData()); };
+  QObject::connect(&form1, &Form1::message, print);
+  QObject::connect(&form2, &Form2::message, print);
+  form1.Load();
+  form1.show();
+  QTimer answer;  // answers the "received" box
+  QObject::connect(&answer, &QTimer::timeout, [] {
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+      box->button(QMessageBox::Ok)->click();
+  });
+  answer.start(5);
+  switcher.Setup();
+  form2.List1->setCurrentRow(channel);
+  form2.List1->item(channel)->setSelected(true);
+  comm2.receive(code);
+  switcher.Povratak();
+  for (int k = 0; k < kChannels; ++k)
+    if (module1.codes[k] != kPlaceholderCode)
+      std::printf("code %d=%s\n", k, module1.codes[k].c_str());
+  return 0;
+}
+
+int StoreLoop(const std::string& dir, long first) {
+  CodeFile file(dir + "/diode.dat");
+  std::string message;
+  for (long n = first;; ++n) {
+    if (!file.Store(test::StoreVersion(n), &message)) {
+      std::fprintf(stderr, "store failed: %s\n", message.c_str());
+      return 1;
+    }
+    std::printf("stored %ld\n", n);
+    std::fflush(stdout);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "store-loop" && argc == 4) return StoreLoop(argv[2], std::stol(argv[3]));
+  if (mode == "capture" && argc == 5) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("irlpt"));
+    return Capture(argv[2], std::stoi(argv[3]), argv[4]);
+  }
+  std::fprintf(stderr, "usage: %s capture DIR CHANNEL CODE | store-loop DIR FIRST\n", argv[0]);
+  return 2;
+}
