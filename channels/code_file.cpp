@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <sstream>
 #include <vector>
@@ -172,8 +173,27 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   return ReadStatus::Loaded;
 }
 
+void CodeFile::RemoveStaleTemporaries() const {
+  // A write cut short (power loss, kill -9) leaves its temporary behind. One
+  // older than a minute belongs to no write still in progress.
+  std::filesystem::path dir = path_.parent_path().empty() ? "." : path_.parent_path();
+  const std::string prefix = TemporaryPrefix();
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    std::error_code e;
+    if (entry.is_regular_file(e) && entry.last_write_time(e) < cutoff)
+      std::filesystem::remove(entry.path(), e);
+  }
+}
+
+std::string CodeFile::TemporaryPrefix() const { return "." + path_.filename().string() + "."; }
+
 bool CodeFile::OpenForWriting(std::string* message) {
   open_ = true;
+  if (!readFailed_) RemoveStaleTemporaries();
   if (readFailed_) {
     if (message)
       *message = "Kodovi se neće spremati u " + path_.string() +
@@ -205,7 +225,7 @@ bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* mess
   };
 
   std::filesystem::path dir = path_.parent_path().empty() ? "." : path_.parent_path();
-  std::string tmpl = (dir / ("." + path_.filename().string() + ".XXXXXX")).string();
+  std::string tmpl = (dir / (TemporaryPrefix() + "XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(errno);
 

@@ -70,8 +70,9 @@ class CodeFile {
   ReadStatus ReadAll(std::array<Code, kChannels>& codes, LineBuffer& lineBuffer, int& i,
                      std::string* message);
 
-  // Starts a writing session (the capture window is loaded). Returns false,
-  // with a message, when writes are known to be impossible.
+  // Starts a writing session (the capture window is loaded): clears away
+  // temporaries that interrupted writes left. Returns false, with a message,
+  // when writes are known to be impossible.
   bool OpenForWriting(std::string* message);
 
   // Rewrites the file from the table. On failure the old file stays intact.
@@ -82,6 +83,9 @@ class CodeFile {
   bool readFailed() const { return readFailed_; }
 
  private:
+  std::string TemporaryPrefix() const;
+  void RemoveStaleTemporaries() const;
+
   std::filesystem::path path_;
   bool open_ = false;
   bool readFailed_ = false;

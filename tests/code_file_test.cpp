@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -197,4 +198,19 @@ TEST_F(CodeFileOnDisk, StoreReplacesTheWholeFileAndLeavesNoTemporaries) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the user's permissions stay
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{"diode.dat"});
+}
+
+TEST_F(CodeFileOnDisk, TemporariesLeftByAnInterruptedWriteAreClearedAway) {
+  const QString stale = dir.filePath(".diode.dat.Ab12Cd"), fresh = dir.filePath(".diode.dat.Zz99Yy");
+  const QString other = dir.filePath(".diode.dat.notours");
+  for (const QString& name : {stale, fresh, other}) QFile(name).open(QIODevice::WriteOnly);
+  QFile old(stale);
+  ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                              QFileDevice::FileModificationTime));
+  old.close();
+  ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
+  EXPECT_FALSE(QFile::exists(stale));
+  EXPECT_TRUE(QFile::exists(fresh));  // may be a write in progress
+  EXPECT_TRUE(QFile::exists(other));
 }
