@@ -6,21 +6,16 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "cpu_time.h"
 #include "ms_comm.h"
 #include "test_pty.h"
 
 using namespace irlpt;
+using irlpt::test::CpuSeconds;
 using irlpt::test::Pty;
 using irlpt::test::WaitFor;
 
 namespace {
-
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-         (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 // Collects everything a control delivers, one read loop per event, as the
 // windows do.

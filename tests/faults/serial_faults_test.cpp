@@ -19,6 +19,7 @@
 #include "faults_util.h"
 #include "form1.h"
 #include "form2.h"
+#include "cpu_time.h"
 #include "ms_comm.h"
 #include "switcher.h"
 #include "test_pty.h"
@@ -28,13 +29,6 @@ using namespace irlpt;
 using namespace irlpt::test;
 
 namespace {
-
-double CpuSeconds() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return ru.ru_utime.tv_sec + ru.ru_stime.tv_sec +
-         (ru.ru_utime.tv_usec + ru.ru_stime.tv_usec) / 1e6;
-}
 
 // Points `link` at `target`, replacing what it pointed at, in one step.
 void Repoint(const QString& link, const std::string& target) {
