@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -58,7 +59,8 @@ int main(int argc, char** argv) {
     reg = std::make_unique<Ieee1284Register>(parallelDevice.toStdString());
 
   Module1 module1;
-  CodeFile codeFile((QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
+  CodeFile codeFile(
+      QFile::encodeName(QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
   PortIo port(std::move(reg), parser.value(trace));
   MSComm MSComm1(parser.value(serial));
   MSComm MSComm2(parser.value(serial));
