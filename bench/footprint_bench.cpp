@@ -149,13 +149,7 @@ int main(int argc, char** argv) {
   const fs::path work = argv[3];
   const int runs = argc > 4 ? std::atoi(argv[4]) : 10;
   const int idleSeconds = argc > 5 ? std::atoi(argv[5]) : 10;
-  fs::create_directories(work);
-  const fs::path exe = work / "irlpt";
-  fs::copy_file(argv[1], exe, fs::copy_options::overwrite_existing);
-  {
-    std::ofstream f(work / "diode.dat", std::ios::binary);
-    f << "Dioda  3       Kod          A1B2\r\n";
-  }
+  const fs::path exe = StageProgram(argv[1], work, "Dioda  3       Kod          A1B2\r\n");
   Pty pty;
   const std::string tracePath = (work / "irlpt.trace").string();
   auto irlptArgs = [&] {

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 #include <string>
@@ -24,6 +25,18 @@ namespace bench {
 using Clock = std::chrono::steady_clock;
 
 inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+// Copies the program into `work` with `codeFile` as the diode.dat beside it
+// (the program reads its codes from its own folder); returns the copy's path.
+inline std::filesystem::path StageProgram(const std::filesystem::path& program,
+                                          const std::filesystem::path& work,
+                                          const std::string& codeFile) {
+  std::filesystem::create_directories(work);
+  const std::filesystem::path exe = work / "irlpt";
+  std::filesystem::copy_file(program, exe, std::filesystem::copy_options::overwrite_existing);
+  std::ofstream(work / "diode.dat", std::ios::binary) << codeFile;
+  return exe;
+}
 
 class Pty {
  public:

@@ -68,13 +68,9 @@ int main(int argc, char** argv) {
   const fs::path work = argv[4];
   const int presses = argc > 5 ? std::atoi(argv[5]) : 200;
   const int spacing = argc > 6 ? std::atoi(argv[6]) : 330;
-  fs::create_directories(work);
-  const fs::path exe = work / "irlpt";
-  fs::copy_file(argv[1], exe, fs::copy_options::overwrite_existing);
-  {
-    std::ofstream f(work / "diode.dat", std::ios::binary);
-    for (int k = 0; k < 8; ++k) f << CodeLine(k, kCodes[k]);
-  }
+  std::string codes;
+  for (int k = 0; k < 8; ++k) codes += CodeLine(k, kCodes[k]);
+  const fs::path exe = StageProgram(argv[1], work, codes);
 
   Subject subjects[3] = {Subject("irlpt"), Subject("reference"), Subject("qt-ref")};
   Subject& app = subjects[0];
