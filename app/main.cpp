@@ -1,17 +1,19 @@
 // irlpt: an infrared remote control switches the parallel port's data lines.
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "code_file.h"
 #include "form1.h"
 #include "form2.h"
 #include "ieee1284_register.h"
 #include "message_board.h"
+#include "options.h"
 #include "ms_comm.h"
 #include "port_io.h"
 #include "switcher.h"
@@ -22,48 +24,39 @@ int main(int argc, char** argv) {
   // A file-size limit must make a write fail, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
 
+  const CommandLine commandLine =
+      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  switch (commandLine.action) {
+    case CommandLine::Action::Help:
+      std::fputs(HelpText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::fputs(VersionText().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Error:
+      std::fprintf(stderr, "irlpt: %s\n\n%s", commandLine.error.c_str(), HelpText().c_str());
+      return kExitUsage;
+    case CommandLine::Action::Run:
+      break;
+  }
+  const Options& options = commandLine.options;
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
-  QCommandLineParser parser;
-  parser.setApplicationDescription(
-      QStringLiteral("Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem."));
-  const QCommandLineOption help = parser.addHelpOption();
-  const QCommandLineOption version = parser.addVersionOption();
-  const QCommandLineOption serial(QStringLiteral("serial"),
-                                  QStringLiteral("Serijski uređaj IR prijemnika (zadano /dev/ttyS0)."),
-                                  QStringLiteral("UREĐAJ"), QStringLiteral("/dev/ttyS0"));
-  const QCommandLineOption parallel(
-      QStringLiteral("parallel"),
-      QStringLiteral("Paralelni port: uređaj ppdev (npr. /dev/parport0) ili \"sim\" za "
-                     "simulirani port (zadano: port na adresi 0x378)."),
-      QStringLiteral("UREĐAJ"));
-  const QCommandLineOption trace(
-      QStringLiteral("parallel-trace"),
-      QStringLiteral("Svaki poziv porta dopisuje se kao redak u DATOTEKU."),
-      QStringLiteral("DATOTEKA"));
-  parser.addOptions({serial, parallel, trace});
-  if (!parser.parse(QApplication::arguments()) || !parser.positionalArguments().isEmpty()) {
-    std::fprintf(stderr, "%s\n\n%s", qPrintable(parser.errorText()), qPrintable(parser.helpText()));
-    return 2;
-  }
-  if (parser.isSet(help)) parser.showHelp(0);
-  if (parser.isSet(version)) parser.showVersion();
-
   std::unique_ptr<DataRegister> reg;
-  const QString parallelDevice = parser.value(parallel);
-  if (parallelDevice == QLatin1String("sim"))
+  if (options.parallel == "sim")
     reg = std::make_unique<SimulatedRegister>();
   else
-    reg = std::make_unique<Ieee1284Register>(parallelDevice.toStdString());
+    reg = std::make_unique<Ieee1284Register>(options.parallel);
 
   Module1 module1;
   CodeFile codeFile(
       QFile::encodeName(QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
-  PortIo port(std::move(reg), parser.value(trace));
-  MSComm MSComm1(parser.value(serial));
-  MSComm MSComm2(parser.value(serial));
+  PortIo port(std::move(reg), QString::fromStdString(options.trace));
+  MSComm MSComm1(QString::fromStdString(options.serial));
+  MSComm MSComm2(QString::fromStdString(options.serial));
 
   Form1 form1(module1, MSComm1, port, codeFile);
   MessageBoard board(&form1);

@@ -76,18 +76,23 @@ void Form1::MatchReceivedCode() {
   const bool tooLong = received.size() > TextCollector::kLimit;
   for (i = 0; i <= 7; ++i) {
     if (tooLong || module1_.codes[i] != received) continue;
-    const auto bit = static_cast<std::uint8_t>(i);
-    if (module1_.outputOn[i] == 0) {
-      port_.SetPortBit(LPTadresa, bit);
-      module1_.outputOn[i] = 1;
-      Shape1[i]->setFillColor(kOn);
-    } else {
-      port_.ClrPortBit(LPTadresa, bit);
-      module1_.outputOn[i] = 0;
-      Shape1[i]->setFillColor(kOff);
-    }
+    SwitchLine(i, module1_.outputOn[i] == 0);
     QCoreApplication::processEvents();
   }
+}
+
+void Form1::SwitchLine(int k, bool on) {
+  const auto bit = static_cast<std::uint8_t>(k);
+  if (on) {
+    port_.SetPortBit(LPTadresa, bit);
+    module1_.outputOn[k] = 1;
+    Shape1[k]->setFillColor(kOn);
+  } else {
+    port_.ClrPortBit(LPTadresa, bit);
+    module1_.outputOn[k] = 0;
+    Shape1[k]->setFillColor(kOff);
+  }
+  emit lineChanged(k, on);
 }
 
 void Form1::Timer1_Timer() { Text5.clear(); }

@@ -35,6 +35,11 @@ class Form1 : public QWidget {
   // Readies the window for reception: empty collector, port open.
   void Inicijalizacija();
 
+  // The one path that changes a line: the port call, `outputOn[k]` and the
+  // circle together, then lineChanged. A matched code toggles through it;
+  // other sources of commands use it too.
+  void SwitchLine(int k, bool on);
+
   // The timer's handler: empties the collector. (Public so that tests can
   // tick the timer themselves.)
   void Timer1_Timer();
@@ -63,6 +68,8 @@ class Form1 : public QWidget {
  signals:
   void message(const QString& text);
   void closing();
+  // Line k was switched (after the port call).
+  void lineChanged(int k, bool on);
 
  protected:
   void paintEvent(QPaintEvent*) override;

@@ -1,0 +1,32 @@
+#pragma once
+// The command line of irlpt, parsed before anything connects to a display,
+// so that --help, --version and a mistake work over ssh and in scripts.
+
+#include <string>
+#include <vector>
+
+namespace irlpt {
+
+struct Options {
+  std::string serial = "/dev/ttyS0";  // --serial DEVICE
+  std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
+  std::string trace;                  // --parallel-trace FILE
+};
+
+struct CommandLine {
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  Options options;
+  std::string error;  // for Action::Error: one Croatian line naming the option
+};
+
+// `args` without the program name. Qt's own options that take a value
+// (-platform, -display, -style, -geometry) are let through for QApplication.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+std::string HelpText();
+std::string VersionText();
+
+inline constexpr int kExitUsage = 2;
+
+}  // namespace irlpt
