@@ -1,7 +1,8 @@
 // irlpt: an infrared remote control switches the parallel port's data lines.
 
+#include <unistd.h>
+
 #include <QApplication>
-#include <QFile>
 #include <csignal>
 #include <cstdio>
 #include <memory>
@@ -19,6 +20,38 @@
 #include "switcher.h"
 
 using namespace irlpt;
+
+namespace {
+
+// diode.dat beside the program. The folder is taken as bytes from
+// /proc/self/exe, as the file system has it (a Latin-1 folder name from an
+// old USB stick is no valid text, and Qt's text path would come out empty);
+// without it no other folder is ever used.
+CodeFile CodeFileBesideProgram() {
+  std::string exe(256, '\0');
+  for (;;) {
+    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
+    if (n < 0) {
+      exe.clear();
+      break;
+    }
+    if (static_cast<std::size_t>(n) < exe.size()) {
+      exe.resize(static_cast<std::size_t>(n));
+      break;
+    }
+    exe.resize(exe.size() * 2);
+  }
+  const std::size_t slash = exe.rfind('/');
+  if (exe.empty() || exe[0] != '/' || slash == std::string::npos)
+    return CodeFile::Unavailable(
+        "Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; "
+        "je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi "
+        "kanali imaju početni kod \"abcdefg\", a naučeni kodovi vrijede samo do izlaska iz "
+        "programa.");
+  return CodeFile(exe.substr(0, slash) + "/diode.dat");
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // A file-size limit must make a write fail, not kill the program.
@@ -52,8 +85,7 @@ int main(int argc, char** argv) {
     reg = std::make_unique<Ieee1284Register>(options.parallel);
 
   Module1 module1;
-  CodeFile codeFile(
-      QFile::encodeName(QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
+  CodeFile codeFile = CodeFileBesideProgram();
   PortIo port(std::move(reg), QString::fromStdString(options.trace));
   MSComm MSComm1(QString::fromStdString(options.serial));
   MSComm MSComm2(QString::fromStdString(options.serial));

@@ -121,10 +121,14 @@ void Form2::store(int k, const Code& code) {
                                 "pokretanja naučite ga ponovno (prijemnik bi trebao slati "
                                 "kodove bez tih znakova).")
                      .arg(k)
-                     .arg(QString::fromStdString(codeFile_.path().string())));
+                     .arg(QString::fromStdString(codeFile_.displayPath())));
   if (codeFile_.readFailed()) return;  // said when the window was loaded
+  // Also on success the file may say something: it had changed outside and
+  // was merged (the table then holds the file's codes for channels not
+  // learned in this run).
   std::string text;
-  if (!codeFile_.Store(module1_.codes, &text)) emit message(QString::fromStdString(text));
+  codeFile_.Store(module1_, &text);
+  if (!text.empty()) emit message(QString::fromStdString(text));
 }
 
 void Form2::closeEvent(QCloseEvent* e) {

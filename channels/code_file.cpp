@@ -1,6 +1,7 @@
 #include "code_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,15 +9,26 @@
 #include <chrono>
 #include <cstring>
 #include <sstream>
+#include <thread>
 #include <vector>
+
+#include "path_text.h"
 
 namespace irlpt {
 namespace {
+
+namespace fs = std::filesystem;
+using Table = std::array<Code, kChannels>;
 
 constexpr std::size_t kZone = 14;           // print zones start every 14 columns
 constexpr std::size_t kIndexColumn = 7;     // 1-based, 7 characters wide
 constexpr std::size_t kIndexWidth = 7;
 constexpr std::size_t kCodeColumn = 29;     // 1-based, to the end of the line
+
+// Another writer holds the lock for one rewrite (milliseconds); waiting
+// longer would freeze the window.
+constexpr int kLockTries = 10;
+constexpr auto kLockPause = std::chrono::milliseconds(50);
 
 std::string_view TrimSpaces(std::string_view s) {
   while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
@@ -39,9 +51,16 @@ std::string Reason(int err) {
     case EFBIG: return "datoteka je prevelika za ograničenje sustava";
     case EIO: return "greška ulaza/izlaza na disku";
     case ENOENT: return "mapa ne postoji";
-    default: return std::strerror(err);
+    case ENOTDIR: return "dio puta nije mapa";
+    case ELOOP: return "previše simboličkih veza u nizu";
+    case ENAMETOOLONG: return "put je predug";
+    default: return "greška sustava br. " + std::to_string(err);
   }
 }
+
+std::string Shown(const fs::path& p) { return PathForMessage(p.native()); }
+
+fs::path FolderOf(const fs::path& p) { return p.parent_path().empty() ? "." : p.parent_path(); }
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -53,6 +72,145 @@ bool WriteAll(int fd, std::string_view data) {
     data.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+CodeFile::Stamp StampOf(const struct stat& st) {
+  return {true, st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size),
+          static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
+// Where a write goes: the file at the end of the chain of symbolic links at
+// the code file's path (the path itself when it is no link).
+struct Target {
+  fs::path path;
+  bool throughLink = false;
+  bool exists = false;
+  int err = 0;  // the chain cannot be followed (ELOOP, EACCES, ...)
+  bool dangling() const { return err == 0 && throughLink && !exists; }
+};
+
+Target Resolve(const fs::path& start) {
+  Target t{start};
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(t.path.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) t.err = errno;
+      return t;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      t.exists = true;
+      return t;
+    }
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(t.path.c_str(), buf.data(), buf.size());
+    if (n < 0) {
+      t.err = errno;
+      return t;
+    }
+    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    t.path = next.is_absolute() ? next : t.path.parent_path() / next;
+    t.throughLink = true;
+  }
+  t.err = ELOOP;
+  return t;
+}
+
+// One read of the whole file, checked before any byte is read.
+struct Loaded {
+  enum Result { Ok, Missing, NotRegular, TooBig, Error } result = Error;
+  std::string content;
+  CodeFile::Stamp stamp;  // exists == false when Missing
+  int err = 0;
+};
+
+Loaded Load(const fs::path& path) {
+  Loaded l;
+  // Non-blocking open, so a FIFO in its place cannot hang the program.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    l.err = errno;
+    l.result = (errno == ENOENT) ? Loaded::Missing : Loaded::Error;
+    return l;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    l.err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    l.result = S_ISDIR(st.st_mode) ? Loaded::Error : Loaded::NotRegular;
+    ::close(fd);
+    return l;
+  }
+  l.stamp = StampOf(st);
+  if (st.st_size > CodeFile::kMaxSize) {
+    ::close(fd);
+    l.result = Loaded::TooBig;
+    return l;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  std::vector<char> chunk(64 * 1024);
+  for (;;) {
+    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      l.err = errno;
+      ::close(fd);
+      return l;
+    }
+    if (n == 0) break;
+    l.content.append(chunk.data(), static_cast<std::size_t>(n));
+    // It grew while being read: still no more than the limit is taken.
+    if (static_cast<std::int64_t>(l.content.size()) > CodeFile::kMaxSize) {
+      ::close(fd);
+      l.result = Loaded::TooBig;
+      return l;
+    }
+  }
+  ::close(fd);
+  l.result = Loaded::Ok;
+  return l;
+}
+
+Table Parse(const std::string& content, Table codes, int& i) {
+  LineBuffer lineBuffer{};
+  std::istringstream in(content);
+  ReadCodes(in, codes, lineBuffer, i);
+  return codes;
+}
+
+// The advisory lock every writer of the file holds while it reads, merges
+// and replaces it: flock on the folder the file is replaced in (the file
+// itself is a new inode after every rewrite, and the folder needs no lock
+// file left behind in it). Released when the object goes.
+class FolderLock {
+ public:
+  explicit FolderLock(const fs::path& folder)
+      : fd_(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~FolderLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  FolderLock(const FolderLock&) = delete;
+  FolderLock& operator=(const FolderLock&) = delete;
+
+  // False only when another writer holds it for the whole bounded wait. A
+  // folder that cannot be opened or locked (a write would fail there anyway,
+  // or a file system without flock) is written unlocked.
+  bool Acquire() {
+    if (fd_ < 0) return true;
+    for (int n = 0; n < kLockTries; ++n) {
+      if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+      if (errno != EWOULDBLOCK && errno != EINTR) return true;
+      std::this_thread::sleep_for(kLockPause);
+    }
+    return false;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string ChannelList(const std::vector<int>& channels) {
+  std::string out;
+  for (int k : channels) out += (out.empty() ? "D" : ", D") + std::to_string(k);
+  return out;
 }
 
 }  // namespace
@@ -102,12 +260,19 @@ std::optional<CodeLine> ParseCodeLine(std::string_view line, LineBuffer& lineBuf
 
 bool ReadCodes(std::istream& in, std::array<Code, kChannels>& codes, LineBuffer& lineBuffer,
                int& i) {
-  std::string line;
-  while (std::getline(in, line, '\n')) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (auto parsed = ParseCodeLine(line, lineBuffer)) {
-      i = parsed->channel;
-      codes[i] = std::move(parsed->code);
+  std::string piece;
+  while (std::getline(in, piece, '\n')) {
+    // CR LF, bare LF and bare CR all end a line.
+    std::string_view rest(piece);
+    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
+    for (;;) {
+      const std::size_t cr = rest.find('\r');
+      if (auto parsed = ParseCodeLine(rest.substr(0, cr), lineBuffer)) {
+        i = parsed->channel;
+        codes[i] = std::move(parsed->code);
+      }
+      if (cr == std::string_view::npos) break;
+      rest.remove_prefix(cr + 1);
     }
   }
   return !in.bad();
@@ -115,127 +280,220 @@ bool ReadCodes(std::istream& in, std::array<Code, kChannels>& codes, LineBuffer&
 
 CodeFile::CodeFile(std::filesystem::path path) : path_(std::move(path)) {}
 
+CodeFile CodeFile::Unavailable(std::string why) {
+  CodeFile f{std::filesystem::path()};
+  f.unavailable_ = std::move(why);
+  return f;
+}
+
+std::string CodeFile::displayPath() const {
+  return path_.empty() ? std::string("diode.dat") : Shown(path_);
+}
+
 CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
                                        LineBuffer& lineBuffer, int& i, std::string* message) {
-  auto fail = [&](int err) {
+  const std::string shown = displayPath();
+  auto refuse = [&](std::string said, std::string refusal) {
     readFailed_ = true;
-    if (message)
-      *message = "Datoteka s kodovima " + path_.string() + " postoji, ali se ne može pročitati (" +
-                 Reason(err) +
-                 "). Svi kanali imaju početni kod \"abcdefg\". Program tu datoteku neće "
-                 "prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) "
-                 "ili je maknite, pa ponovno pokrenite program.";
+    refusal_ = std::move(refusal);
+    if (message) *message = std::move(said);
     return ReadStatus::Unreadable;
   };
+  auto fail = [&](int err) {
+    return refuse("Datoteka s kodovima " + shown + " postoji, ali se ne može pročitati (" +
+                      Reason(err) +
+                      "). Svi kanali imaju početni kod \"abcdefg\". Program tu datoteku neće "
+                      "prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) "
+                      "ili je maknite, pa ponovno pokrenite program.",
+                  "Kodovi se neće spremati u " + shown +
+                      ": datoteka se pri pokretanju nije mogla pročitati, pa je program ne "
+                      "prepisuje, da se kodovi u njoj ne izgube. Naučeni kodovi vrijede do "
+                      "izlaska iz programa. Popravite dozvole datoteke i ponovno pokrenite "
+                      "program.");
+  };
 
-  // Non-blocking open, so a FIFO in its place cannot hang the start.
-  int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    if (errno == ENOENT) return ReadStatus::Missing;
-    return fail(errno);
-  }
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    ::close(fd);
-    if (err == EINVAL) {
-      readFailed_ = true;
-      if (message)
-        *message = "Datoteka s kodovima " + path_.string() +
-                   " nije obična datoteka. Svi kanali imaju početni kod \"abcdefg\". "
-                   "Maknite je i ponovno pokrenite program.";
-      return ReadStatus::Unreadable;
-    }
-    return fail(err);
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (!unavailable_.empty()) return refuse(unavailable_, unavailable_);
 
-  std::string content;
-  std::vector<char> chunk(64 * 1024);
-  for (;;) {
-    ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(err);
-    }
-    if (n == 0) break;
-    content.append(chunk.data(), static_cast<std::size_t>(n));
+  const Target target = Resolve(path_);
+  if (target.err != 0) return fail(target.err);
+  if (target.dangling()) {
+    const std::string to = Shown(target.path);
+    return refuse("Datoteka s kodovima " + shown + " je simbolička veza na " + to +
+                      ", a te datoteke nema. Svi kanali imaju početni kod \"abcdefg\"; naučeni "
+                      "kodovi vrijede do izlaska iz programa i ne spremaju se nikamo. Napravite "
+                      "datoteku (touch " + to + ") ili maknite vezu, pa ponovno pokrenite "
+                      "program.",
+                  "Kodovi se neće spremati u " + shown + ": to je simbolička veza na " + to +
+                      ", a te datoteke nema, pa program ne piše nikamo. Naučeni kodovi vrijede "
+                      "do izlaska iz programa. Napravite datoteku (touch " + to +
+                      ") ili maknite vezu, pa ponovno pokrenite program.");
   }
-  ::close(fd);
 
-  // Apply to a copy: a file is taken whole or not at all.
+  Loaded file = Load(target.path);
+  switch (file.result) {
+    case Loaded::Missing:
+      known_ = Stamp{};
+      return ReadStatus::Missing;
+    case Loaded::Error: return fail(file.err);
+    case Loaded::NotRegular:
+      return refuse("Datoteka s kodovima " + shown +
+                        " nije obična datoteka. Svi kanali imaju početni kod \"abcdefg\". "
+                        "Maknite je i ponovno pokrenite program.",
+                    "Kodovi se neće spremati u " + shown +
+                        ": to nije obična datoteka, pa je program ne prepisuje. Naučeni kodovi "
+                        "vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.");
+    case Loaded::TooBig:
+      return refuse("Datoteka s kodovima " + shown +
+                        " je veća od 16 MiB, a prava ima manje od 1 KiB: program je nije "
+                        "pročitao. Svi kanali imaju početni kod \"abcdefg\". Program tu "
+                        "datoteku neće prepisati, da se ništa u njoj ne izgubi: maknite je ili "
+                        "zamijenite pravom, pa ponovno pokrenite program.",
+                    "Kodovi se neće spremati u " + shown +
+                        ": datoteka je veća od 16 MiB, pa je program nije pročitao i ne "
+                        "prepisuje je. Naučeni kodovi vrijede do izlaska iz programa. Maknite "
+                        "je i ponovno pokrenite program.");
+    case Loaded::Ok: break;
+  }
+  known_ = file.stamp;
+  // Applied to a copy: a file is taken whole or not at all.
+  std::istringstream in(std::move(file.content));
   std::array<Code, kChannels> loaded = codes;
-  std::istringstream in(std::move(content));
   ReadCodes(in, loaded, lineBuffer, i);
   codes = std::move(loaded);
   return ReadStatus::Loaded;
 }
 
-void CodeFile::RemoveStaleTemporaries() const {
+namespace {
+
+void RemoveStaleTemporaries(const fs::path& target) {
   // A write cut short (power loss, kill -9) leaves its temporary behind. One
   // older than a minute belongs to no write still in progress.
-  std::filesystem::path dir = path_.parent_path().empty() ? "." : path_.parent_path();
-  const std::string prefix = TemporaryPrefix();
-  const auto cutoff = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  const std::string prefix = "." + target.filename().native() + ".";
+  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : fs::directory_iterator(FolderOf(target), ec)) {
+    const std::string name = entry.path().filename().native();
     if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
     std::error_code e;
-    if (entry.is_regular_file(e) && entry.last_write_time(e) < cutoff)
-      std::filesystem::remove(entry.path(), e);
+    if (entry.is_regular_file(e) && entry.last_write_time(e) < cutoff) fs::remove(entry.path(), e);
   }
 }
 
-std::string CodeFile::TemporaryPrefix() const { return "." + path_.filename().string() + "."; }
+}  // namespace
 
 bool CodeFile::OpenForWriting(std::string* message) {
   open_ = true;
-  if (!readFailed_) RemoveStaleTemporaries();
-  if (readFailed_) {
-    if (message)
-      *message = "Kodovi se neće spremati u " + path_.string() +
-                 ": datoteka se pri pokretanju nije mogla pročitati, pa je program ne "
-                 "prepisuje, da se kodovi u njoj ne izgube. Naučeni kodovi vrijede do izlaska "
-                 "iz programa. Popravite dozvole datoteke i ponovno pokrenite program.";
+  if (!unavailable_.empty() || readFailed_) {
+    if (message) *message = unavailable_.empty() ? refusal_ : unavailable_;
     return false;
   }
-  std::filesystem::path dir = path_.parent_path().empty() ? "." : path_.parent_path();
+  const Target target = Resolve(path_);
+  if (target.err == 0 && !target.dangling()) RemoveStaleTemporaries(target.path);
+  if (target.err != 0 || target.dangling()) {
+    if (message)
+      *message = "Kodovi se neće spremati u " + displayPath() + " (" +
+                 (target.err ? Reason(target.err)
+                             : "to je simbolička veza na " + Shown(target.path) +
+                                   ", a te datoteke nema") +
+                 "): naučeni kodovi vrijede samo do izlaska iz programa.";
+    return false;
+  }
+  const fs::path dir = FolderOf(target.path);
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     if (message)
-      *message = "U mapu " + dir.string() + " ne može se pisati (" + Reason(errno) +
-                 "): naučeni kodovi vrijede samo do izlaska iz programa. Instalirajte program "
-                 "u mapu u koju možete pisati (npr. cmake --install build --prefix ~/.local).";
+      *message = "U mapu " + Shown(dir) + " ne može se pisati (" + Reason(errno) +
+                 "): naučeni kodovi vrijede samo do izlaska iz programa. " +
+                 (target.throughLink
+                      ? "Datoteka " + displayPath() + " je veza na " + Shown(target.path) +
+                            ": dajte si dozvolu pisanja u tu mapu ili neka veza vodi u mapu "
+                            "u koju možete pisati."
+                      : std::string("Instalirajte program u mapu u koju možete pisati (npr. "
+                                    "cmake --install build --prefix ~/.local)."));
     return false;
   }
   return true;
 }
 
-bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* message) {
-  if (readFailed_) return OpenForWriting(message);
+bool CodeFile::Store(Module1& module1, std::string* message) {
+  std::array<bool, kChannels> learned{};
+  for (int k = 0; k < kChannels; ++k) learned[k] = module1.captured[k] == 1;
+  return StoreMerged(module1.codes, learned, message);
+}
 
-  auto fail = [&](int err) {
+bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* message) {
+  std::array<Code, kChannels> copy = codes;
+  std::array<bool, kChannels> learned;
+  learned.fill(true);
+  return StoreMerged(copy, learned, message);
+}
+
+bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
+                           const std::array<bool, kChannels>& learned, std::string* message) {
+  if (!unavailable_.empty() || readFailed_) return OpenForWriting(message);
+  const std::string shown = displayPath();
+  auto failText = [&](const std::string& why) {
     if (message)
-      *message = "Kod je naučen, ali se nije mogao spremiti u " + path_.string() + " (" +
-                 Reason(err) +
+      *message = "Kod je naučen, ali se nije mogao spremiti u " + shown + " (" + why +
                  "). Vrijedi do izlaska iz programa; datoteka je ostala kakva je bila.";
     return false;
   };
+  auto fail = [&](int err) { return failText(Reason(err)); };
 
-  std::filesystem::path dir = path_.parent_path().empty() ? "." : path_.parent_path();
-  std::string tmpl = (dir / (TemporaryPrefix() + "XXXXXX")).string();
+  const Target target = Resolve(path_);
+  if (target.err != 0) return fail(target.err);
+  if (target.dangling())
+    return failText("to je simbolička veza na " + Shown(target.path) +
+                    ", a te datoteke nema; program ne piše nikamo drugamo");
+  const fs::path dir = FolderOf(target.path);
+
+  FolderLock lock(dir);
+  if (!lock.Acquire()) {
+    if (message)
+      *message = "Kod je naučen, ali se nije mogao spremiti u " + shown +
+                 ": datoteku upravo sprema drugi program (možda drugi irlpt u istoj mapi). "
+                 "Kod vrijedi do izlaska iz programa i spremit će se s idućim naučenim kodom.";
+    return false;
+  }
+
+  // What the file holds now, under the lock.
+  Loaded now = Load(target.path);
+  switch (now.result) {
+    case Loaded::Ok:
+    case Loaded::Missing: break;
+    case Loaded::Error: return fail(now.err);
+    case Loaded::NotRegular: return failText("to više nije obična datoteka");
+    case Loaded::TooBig:
+      return failText("datoteka je u međuvremenu postala veća od 16 MiB, pa je program ne "
+                      "prepisuje");
+  }
+  const bool changedOutside = known_ && *known_ != now.stamp;
+  std::array<Code, kChannels> merged = codes;
+  std::vector<int> overruled;  // learned here, but the file says otherwise
+  if (!known_ || changedOutside) {
+    Table placeholders;
+    placeholders.fill(kPlaceholderCode);
+    int last = -1;
+    const Table theirs = Parse(now.content, placeholders, last);
+    for (int k = 0; k < kChannels; ++k) {
+      if (!learned[k])
+        merged[k] = theirs[k];
+      else if (theirs[k] != codes[k] && theirs[k] != kPlaceholderCode)
+        overruled.push_back(k);
+    }
+  }
+
+  std::string tmpl = (dir / ("." + target.path.filename().native() + ".XXXXXX")).native();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(errno);
 
+  // The file keeps its permissions (a user's 0600 stays 0600).
   mode_t mode = 0644;
   struct stat st {};
-  if (::stat(path_.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(target.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
   ::fchmod(fd, mode);
 
-  std::string content = FormatCodeFile(codes);
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+  const std::string content = FormatCodeFile(merged);
+  if (!WriteAll(fd, content) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
     int err = errno;
     ::close(fd);
     ::unlink(tmpl.c_str());
@@ -246,7 +504,7 @@ bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* mess
     ::unlink(tmpl.c_str());
     return fail(err);
   }
-  if (::rename(tmpl.c_str(), path_.c_str()) != 0) {
+  if (::rename(tmpl.c_str(), target.path.c_str()) != 0) {
     int err = errno;
     ::unlink(tmpl.c_str());
     return fail(err);
@@ -255,6 +513,21 @@ bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* mess
   if (dfd >= 0) {
     ::fsync(dfd);
     ::close(dfd);
+  }
+  known_ = StampOf(st);  // rename keeps inode, size and time
+  codes = merged;
+
+  if (changedOutside && message) {
+    *message = "Datoteka " + shown +
+               " promijenjena je izvan programa otkad ju je program pročitao ili spremio "
+               "(ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji "
+               "u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke";
+    if (!overruled.empty())
+      *message += ", a za " + ChannelList(overruled) +
+                  ", naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke";
+    *message += ".";
+  } else if (message) {
+    message->clear();
   }
   return true;
 }

@@ -7,7 +7,14 @@
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <QDir>
+#include <QFileInfo>
+
 #include "code_file.h"
+#include "path_text.h"
 
 using namespace irlpt;
 
@@ -82,6 +89,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"bare LF and no final line end",
                  "Dioda  6       Kod          lf\nDioda  7       Kod          end",
                  {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "lf", "end"}},
+        ReadCase{"bare CR line ends",
+                 "Dioda  1       Kod          one\rDioda  2       Kod          two\r",
+                 {nullptr, "one", "two"}},
+        ReadCase{"CR, LF and CR LF mixed, empty lines between",
+                 "Dioda  1       Kod          one\r\r\nDioda  2       Kod          two\n\r"
+                 "Dioda  3       Kod          three\r\n\nDioda  4       Kod          four",
+                 {nullptr, "one", "two", "three", "four"}},
         ReadCase{"short line gives the empty code", "Dioda  2", {nullptr, nullptr, ""}},
         ReadCase{"leading zeros are a number", "Dioda 07       Kod          z\r\n",
                  {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "z"}},
@@ -213,4 +227,255 @@ TEST_F(CodeFileOnDisk, TemporariesLeftByAnInterruptedWriteAreClearedAway) {
   EXPECT_FALSE(QFile::exists(stale));
   EXPECT_TRUE(QFile::exists(fresh));  // may be a write in progress
   EXPECT_TRUE(QFile::exists(other));
+}
+
+TEST(PathForMessage, KeepsValidUtf8AndMarksEveryOtherByte) {
+  struct Case {
+    std::string bytes, shown;
+  } cases[] = {
+      {"/home/ana/irlpt", "/home/ana/irlpt"},
+      {"/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80", "/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80"},
+      {"/media/caf\xe9/irlpt", "/media/caf\xef\xbf\xbd/irlpt"},        // Latin-1 e-acute
+      {"/a\xc3", "/a\xef\xbf\xbd"},                                     // cut short
+      {"/a\xc0\xaf", "/a\xef\xbf\xbd\xef\xbf\xbd"},                     // overlong slash
+      {"/a\xed\xa0\x80", "/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},     // surrogate
+      {"/a\xf4\x90\x80\x80", "/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // > U+10FFFF
+      {"\x80x", "\xef\xbf\xbdx"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PathForMessage(c.bytes), c.shown) << c.bytes;
+  // whatever the bytes, the result is valid UTF-8 that Qt takes without loss
+  std::string all;
+  for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+  const std::string shown = PathForMessage(all);
+  EXPECT_EQ(QString::fromUtf8(shown).toUtf8().toStdString(), shown);
+}
+
+namespace {
+
+// Two folders: the program's (where diode.dat is) and one elsewhere that
+// holds the real file when diode.dat is a link.
+class CodeFileElsewhere : public CodeFileOnDisk {
+ protected:
+  QTemporaryDir other;
+  std::string target() const { return other.filePath("codes.txt").toStdString(); }
+  static QStringList Entries(const QString& d) {
+    return QDir(d).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  }
+  static std::string LinkText(const std::string& p) {
+    std::error_code ec;
+    return std::filesystem::read_symlink(p, ec).string();
+  }
+};
+
+std::array<Code, kChannels> With(int k, const Code& code) {
+  auto t = Placeholders();
+  t[k] = code;
+  return t;
+}
+
+}  // namespace
+
+// diode.dat -> (relative) other/link2 -> codes.txt: the store replaces
+// codes.txt in its own folder; both links stay as they were.
+TEST_F(CodeFileElsewhere, StoreWritesThroughAChainOfLinksAndLeavesThemAlone) {
+  { std::ofstream(target(), std::ios::binary) << Line(3, "A1B2"); }
+  ASSERT_EQ(::chmod(target().c_str(), 0600), 0);
+  const std::string link2 = other.filePath("link2").toStdString();
+  ASSERT_EQ(::symlink("codes.txt", link2.c_str()), 0);
+  const std::string rel = std::filesystem::relative(link2, dir.path().toStdString()).string();
+  ASSERT_EQ(::symlink(rel.c_str(), path().c_str()), 0);
+
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Loaded) << msg;
+  EXPECT_EQ(codes[3], "A1B2");
+  ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
+  Module1 m;
+  m.codes = codes;
+  m.codes[5] = "five";
+  m.captured[5] = 1;
+  ASSERT_TRUE(f.Store(m, &msg)) << msg;
+  EXPECT_TRUE(msg.empty()) << msg;
+
+  EXPECT_EQ(Slurp(target()), Line(3, "A1B2") + Line(5, "five"));
+  EXPECT_EQ(LinkText(path()), rel);
+  EXPECT_EQ(LinkText(link2), "codes.txt");
+  struct stat st {};
+  ASSERT_EQ(::stat(target().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);  // the target's permissions stay
+  EXPECT_EQ(Entries(dir.path()), QStringList{"diode.dat"});
+  EXPECT_EQ(Entries(other.path()), (QStringList{"codes.txt", "link2"}));
+}
+
+TEST_F(CodeFileElsewhere, ALinkToNothingIsReportedAndNothingIsWritten) {
+  ASSERT_EQ(::symlink(target().c_str(), path().c_str()), 0);
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Unreadable);
+  EXPECT_NE(msg.find("simbolička veza"), std::string::npos) << msg;
+  EXPECT_NE(msg.find(target()), std::string::npos) << msg;
+  EXPECT_EQ(codes, Placeholders());
+  std::string why;
+  EXPECT_FALSE(f.OpenForWriting(&why));
+  EXPECT_NE(why.find(target()), std::string::npos) << why;
+  EXPECT_FALSE(f.Store(With(1, "one"), &why));
+  // and when the link goes dangling after a good start
+  CodeFile later(path());
+  EXPECT_FALSE(later.Store(With(1, "one"), &why));
+  EXPECT_NE(why.find("simbolička veza"), std::string::npos) << why;
+  EXPECT_EQ(LinkText(path()), target());
+  EXPECT_EQ(Entries(dir.path()), QStringList{"diode.dat"});
+  EXPECT_TRUE(Entries(other.path()).isEmpty());
+}
+
+TEST_F(CodeFileElsewhere, StaleTemporariesAreClearedWhereTheTemporariesAreMade) {
+  { std::ofstream(target(), std::ios::binary) << Line(3, "A1B2"); }
+  ASSERT_EQ(::symlink(target().c_str(), path().c_str()), 0);
+  const QString stale = other.filePath(".codes.txt.Ab12Cd");
+  QFile old(stale);
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-600),
+                              QFileDevice::FileModificationTime));
+  old.close();
+  ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
+  EXPECT_FALSE(QFile::exists(stale));
+}
+
+TEST_F(CodeFileElsewhere, TheFolderCheckIsOnTheTargetsFolder) {
+  { std::ofstream(target(), std::ios::binary) << Line(3, "A1B2"); }
+  ASSERT_EQ(::symlink(target().c_str(), path().c_str()), 0);
+  ASSERT_EQ(readAll(), CodeFile::ReadStatus::Loaded);
+  // the target's folder is gone: the link's folder is writable, and no use
+  ASSERT_TRUE(QFile::remove(QString::fromStdString(target())));
+  ASSERT_TRUE(QDir(other.path()).removeRecursively());
+  EXPECT_FALSE(f.OpenForWriting(&msg));
+  EXPECT_NE(msg.find(target()), std::string::npos) << msg;
+}
+
+TEST_F(CodeFileOnDisk, AFileOverSixteenMiBIsRefusedUnreadAndNeverOverwritten) {
+  for (std::int64_t size : {CodeFile::kMaxSize + 1, std::int64_t{2} << 30}) {
+    SCOPED_TRACE(size);
+    put(Line(3, "A1B2"));
+    ASSERT_EQ(::truncate(path().c_str(), size), 0);  // sparse: no disk used
+    CodeFile big(path());
+    LineBuffer lb{};
+    codes = Placeholders();
+    EXPECT_EQ(big.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+    EXPECT_NE(msg.find("16 MiB"), std::string::npos) << msg;
+    EXPECT_NE(msg.find(path()), std::string::npos) << msg;
+    EXPECT_EQ(codes, Placeholders());
+    EXPECT_TRUE(big.readFailed());
+    std::string why;
+    EXPECT_FALSE(big.OpenForWriting(&why));
+    EXPECT_NE(why.find("16 MiB"), std::string::npos) << why;
+    EXPECT_FALSE(big.Store(With(1, "one"), &why));
+    struct stat st {};
+    ASSERT_EQ(::stat(path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_size, size);
+  }
+  // the limit itself is still a code file
+  put(Line(3, "A1B2"));
+  ASSERT_EQ(::truncate(path().c_str(), CodeFile::kMaxSize), 0);
+  codes = Placeholders();
+  EXPECT_EQ(readAll(), CodeFile::ReadStatus::Loaded) << msg;
+  EXPECT_EQ(codes[3].substr(0, 4), "A1B2");
+}
+
+// A hand edit while the program runs: the file's lines win for channels
+// not learned in this run, the learned ones stay, one message says so.
+TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
+  put(Line(2, "two") + Line(6, "six"));
+  Module1 m;
+  for (int k = 0; k < kChannels; ++k) m.Reset(k);
+  LineBuffer lb{};
+  ASSERT_EQ(f.ReadAll(m.codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
+  ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
+
+  put(Line(2, "edited") + Line(4, "added") + Line(5, "handfive"));  // D6 removed by hand
+  m.codes[5] = "five";
+  m.captured[5] = 1;
+  ASSERT_TRUE(f.Store(m, &msg));
+  EXPECT_EQ(Slurp(path()), Line(2, "edited") + Line(4, "added") + Line(5, "five"));
+  EXPECT_EQ(m.codes[2], "edited");
+  EXPECT_EQ(m.codes[4], "added");
+  EXPECT_EQ(m.codes[6], kPlaceholderCode);
+  EXPECT_NE(msg.find("promijenjena je izvan programa"), std::string::npos) << msg;
+  EXPECT_NE(msg.find("D5"), std::string::npos) << msg;  // the edit of D5 gave way
+
+  // nothing changed since: no merge, no message
+  m.codes[7] = "seven";
+  m.captured[7] = 1;
+  ASSERT_TRUE(f.Store(m, &msg));
+  EXPECT_TRUE(msg.empty()) << msg;
+  EXPECT_EQ(Slurp(path()),
+            Line(2, "edited") + Line(4, "added") + Line(5, "five") + Line(7, "seven"));
+
+  // replaced by another file (an editor that renames), same size
+  const std::string replacement = Line(2, "EDITED") + Line(4, "added") + Line(5, "five") +
+                                  Line(7, "seven");
+  const std::string tmp = dir.filePath("x").toStdString();
+  { std::ofstream(tmp, std::ios::binary) << replacement; }
+  ASSERT_EQ(::rename(tmp.c_str(), path().c_str()), 0);
+  m.codes[0] = "zero";
+  m.captured[0] = 1;
+  ASSERT_TRUE(f.Store(m, &msg));
+  EXPECT_EQ(m.codes[2], "EDITED");
+  EXPECT_FALSE(msg.empty());
+}
+
+// Two programs on one file (two CodeFile objects): neither loses the other's
+// code, whichever stores last.
+TEST_F(CodeFileOnDisk, TwoWritersKeepEachOthersCodes) {
+  put(Line(7, "seven"));
+  CodeFile a(path()), b(path());
+  Module1 ma, mb;
+  for (int k = 0; k < kChannels; ++k) ma.Reset(k), mb.Reset(k);
+  LineBuffer lb{};
+  ASSERT_EQ(a.ReadAll(ma.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  ASSERT_EQ(b.ReadAll(mb.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  ma.codes[0] = "A0", ma.captured[0] = 1;
+  ASSERT_TRUE(a.Store(ma, &msg)) << msg;
+  mb.codes[1] = "B1", mb.captured[1] = 1;
+  ASSERT_TRUE(b.Store(mb, &msg)) << msg;
+  ma.codes[2] = "A2", ma.captured[2] = 1;
+  ASSERT_TRUE(a.Store(ma, &msg)) << msg;
+  EXPECT_EQ(Slurp(path()), Line(0, "A0") + Line(1, "B1") + Line(2, "A2") + Line(7, "seven"));
+  EXPECT_EQ(mb.codes[0], "A0");
+  EXPECT_EQ(ma.codes[1], "B1");
+}
+
+// While another writer holds the lock the store gives up within a bounded
+// wait: the code stays in the table, the file as it was; the next store
+// after the lock is free saves it.
+TEST_F(CodeFileOnDisk, AHeldLockMakesTheStoreGiveUpAndKeepTheCode) {
+  put(Line(7, "seven"));
+  Module1 m;
+  for (int k = 0; k < kChannels; ++k) m.Reset(k);
+  LineBuffer lb{};
+  ASSERT_EQ(f.ReadAll(m.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  const int held = ::open(dir.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(held, 0);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  m.codes[1] = "one", m.captured[1] = 1;
+  EXPECT_FALSE(f.Store(m, &msg));
+  EXPECT_NE(msg.find("drugi program"), std::string::npos) << msg;
+  EXPECT_EQ(m.codes[1], "one");
+  EXPECT_EQ(Slurp(path()), Line(7, "seven"));
+  ::close(held);
+  ASSERT_TRUE(f.Store(m, &msg)) << msg;
+  EXPECT_EQ(Slurp(path()), Line(1, "one") + Line(7, "seven"));
+}
+
+TEST(CodeFileUnavailable, NothingIsReadOrWrittenAndTheReasonIsSaid) {
+  QTemporaryDir dir;
+  const QString was = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  CodeFile f = CodeFile::Unavailable("mapa programa nije poznata");
+  std::array<Code, kChannels> codes = Placeholders();
+  LineBuffer lb{};
+  int i = 0;
+  std::string msg;
+  EXPECT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+  EXPECT_EQ(msg, "mapa programa nije poznata");
+  EXPECT_FALSE(f.OpenForWriting(&msg));
+  EXPECT_EQ(msg, "mapa programa nije poznata");
+  EXPECT_FALSE(f.Store(With(0, "x"), &msg));
+  QDir::setCurrent(was);
+  EXPECT_TRUE(QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
