@@ -1,11 +1,13 @@
 // A helper the fault tests run as a separate process (as another user, or to
 // be killed at random moments).
 //
-//   irlpt_fault_helper capture DIR CHANNEL CODE
+//   irlpt_fault_helper capture DIR CHANNEL CODE [wait]
 //       Both windows over fake serial controls, the code file DIR/diode.dat:
 //       Setup, pick CHANNEL, the receiver sends CODE, the box is answered.
 //       Prints every message as "message: TEXT" and the table as
-//       "code K=CODE" for each learned channel.
+//       "code K=CODE" for each learned channel. With "wait" it prints
+//       "loaded" once the file is read and waits for a line on stdin before
+//       Setup (so tests can run two at once or edit the file meanwhile).
 //   irlpt_fault_helper store-loop DIR FIRST
 //       Stores version FIRST, FIRST+1, ... of the table (StoreVersion) into
 //       DIR/diode.dat for ever, printing "stored N" after each.
@@ -26,7 +28,7 @@ using namespace irlpt;
 
 namespace {
 
-int Capture(const std::string& dir, int channel, const std::string& code) {
+int Capture(const std::string& dir, int channel, const std::string& code, bool wait) {
   Module1 module1;
   test::FakeComm comm1, comm2;
   test::RecordingPort port;
@@ -39,6 +41,12 @@ int Capture(const std::string& dir, int channel, const std::string& code) {
   QObject::connect(&form2, &Form2::message, print);
   form1.Load();
   form1.show();
+  if (wait) {
+    std::printf("loaded\n");
+    std::fflush(stdout);
+    char line[16];
+    if (!std::fgets(line, sizeof line, stdin)) return 1;
+  }
   QTimer answer;  // answers the "received" box
   QObject::connect(&answer, &QTimer::timeout, [] {
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
@@ -74,12 +82,12 @@ int StoreLoop(const std::string& dir, long first) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   if (mode == "store-loop" && argc == 4) return StoreLoop(argv[2], std::stol(argv[3]));
-  if (mode == "capture" && argc == 5) {
+  if (mode == "capture" && (argc == 5 || (argc == 6 && std::string(argv[5]) == "wait"))) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("irlpt"));
-    return Capture(argv[2], std::stoi(argv[3]), argv[4]);
+    return Capture(argv[2], std::stoi(argv[3]), argv[4], argc == 6);
   }
-  std::fprintf(stderr, "usage: %s capture DIR CHANNEL CODE | store-loop DIR FIRST\n", argv[0]);
+  std::fprintf(stderr, "usage: %s capture DIR CHANNEL CODE [wait] | store-loop DIR FIRST\n", argv[0]);
   return 2;
 }

@@ -1,5 +1,6 @@
-// Faults of the code file: a folder the user may not write, a full disk, and
-// the program killed while it rewrites the file.
+// Faults of the code file: a folder the user may not write, a full disk, the
+// program killed while it rewrites the file, a symbolic link at diode.dat,
+// two programs on one file and a hand edit while the program runs.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -7,6 +8,7 @@
 #include <unistd.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <fstream>
@@ -42,6 +44,23 @@ HelperRun Parse(QProcess& p) {
     if (l.startsWith("code ")) r.codes << l.mid(5);
   }
   return r;
+}
+
+// The helper started with "wait": it has read the file and waits to go on.
+void StartWaiting(QProcess& p, const QString& dir, int channel, const QString& code) {
+  p.setProcessEnvironment([] {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+  }());
+  p.start(IRLPT_FAULT_HELPER, {"capture", dir, QString::number(channel), code, "wait"});
+  ASSERT_TRUE(p.waitForStarted());
+  while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(20000)) << "the helper never loaded";
+  ASSERT_EQ(p.readLine().trimmed(), "loaded");
+}
+
+QStringList Entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 }  // namespace
@@ -162,4 +181,112 @@ TEST(CodeFileFaults, KilledAtRandomMomentsTheFileIsAlwaysACompleteVersion) {
   RecordProperty("leftover_temporaries", leftovers);
   RecordProperty("kills", static_cast<int>(kills));
   RecordProperty("stores", static_cast<int>(stored));
+}
+
+// Two programs in one folder, each learning a code while the other runs
+// (both read the file before either stores): the file keeps both, and the
+// one that stores last takes the other's code into its table.
+TEST(CodeFileFaults, TwoProgramsInOneFolderKeepEachOthersCodes) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("diode.dat");
+  { std::ofstream(path.toStdString(), std::ios::binary) << FormatCodeLine(7, "seven"); }
+  QProcess a, b;
+  StartWaiting(a, dir.path(), 0, "A0");
+  StartWaiting(b, dir.path(), 1, "B1");
+  a.write("go\n");
+  const HelperRun ra = Parse(a);
+  b.write("go\n");
+  const HelperRun rb = Parse(b);
+  ASSERT_EQ(ra.status, 0) << a.readAllStandardError().toStdString();
+  ASSERT_EQ(rb.status, 0) << b.readAllStandardError().toStdString();
+  EXPECT_EQ(Slurp(path), FormatCodeLine(0, "A0") + FormatCodeLine(1, "B1") +
+                             FormatCodeLine(7, "seven"));
+  EXPECT_EQ(ra.codes, (QStringList{"0=A0", "7=seven"}));
+  EXPECT_EQ(rb.codes, (QStringList{"0=A0", "1=B1", "7=seven"}));
+  EXPECT_TRUE(ra.messages.isEmpty()) << ra.messages.join('\n').toStdString();
+  ASSERT_EQ(rb.messages.size(), 1) << rb.messages.join('\n').toStdString();
+  EXPECT_TRUE(rb.messages[0].contains("promijenjena je izvan programa"))
+      << rb.messages[0].toStdString();
+  EXPECT_EQ(Entries(dir.path()), QStringList{"diode.dat"});
+}
+
+// The user edits diode.dat by hand while the program runs; the next capture
+// keeps the edit and says the file was merged.
+TEST(CodeFileFaults, AHandEditWhileTheProgramRunsIsKept) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("diode.dat");
+  { std::ofstream(path.toStdString(), std::ios::binary) << FormatCodeLine(3, "A1B2"); }
+  QProcess p;
+  StartWaiting(p, dir.path(), 5, "five");
+  {  // an editor that writes the file in place
+    std::ofstream(path.toStdString(), std::ios::binary)
+        << FormatCodeLine(3, "A1B2") << FormatCodeLine(6, "by hand");
+  }
+  p.write("go\n");
+  const HelperRun r = Parse(p);
+  ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(Slurp(path), FormatCodeLine(3, "A1B2") + FormatCodeLine(5, "five") +
+                             FormatCodeLine(6, "by hand"));
+  EXPECT_EQ(r.codes, (QStringList{"3=A1B2", "5=five", "6=by hand"}));
+  ASSERT_EQ(r.messages.size(), 1) << r.messages.join('\n').toStdString();
+  EXPECT_TRUE(r.messages[0].contains("promijenjena je izvan programa")) << r.messages[0].toStdString();
+  EXPECT_TRUE(r.messages[0].contains(path)) << r.messages[0].toStdString();
+}
+
+// The program's folder is read-only, diode.dat a link to a file the user may
+// write elsewhere (how codes are kept apart from the program): a capture
+// replaces that file in its own folder, the link stays, nothing is said.
+TEST(CodeFileFaults, ALinkOutOfAReadOnlyFolderIsWrittenThrough) {
+  QTemporaryDir dir, elsewhere;
+  const QString target = elsewhere.filePath("codes.txt");
+  { std::ofstream(target.toStdString(), std::ios::binary) << FormatCodeLine(3, "A1B2"); }
+  ASSERT_EQ(::chmod(target.toLocal8Bit().constData(), 0600), 0);
+  if (::geteuid() == 0) {  // the helper runs as nobody: the codes are theirs
+    ASSERT_EQ(::chown(target.toLocal8Bit().constData(), kNobody, kNobody), 0);
+    ASSERT_EQ(::chown(elsewhere.path().toLocal8Bit().constData(), kNobody, kNobody), 0);
+  }
+  const QString link = dir.filePath("diode.dat");
+  ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+  ASSERT_EQ(::chmod(dir.path().toLocal8Bit().constData(), 0555), 0);
+  QProcess p;
+  StartAsNobody(p, IRLPT_FAULT_HELPER, {"capture", dir.path(), "5", "five"});
+  const HelperRun r = Parse(p);
+  ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+  ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
+  EXPECT_TRUE(r.messages.isEmpty()) << r.messages.join('\n').toStdString();
+  EXPECT_EQ(r.codes, (QStringList{"3=A1B2", "5=five"}));
+  EXPECT_EQ(Slurp(target), FormatCodeLine(3, "A1B2") + FormatCodeLine(5, "five"));
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  struct stat st {};
+  ASSERT_EQ(::stat(target.toLocal8Bit().constData(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(Entries(dir.path()), QStringList{"diode.dat"});
+  EXPECT_EQ(Entries(elsewhere.path()), QStringList{"codes.txt"});
+}
+
+// A link to a file that is not there: said at start and when the capture
+// window opens; the code is kept for the run; nothing is created anywhere.
+TEST(CodeFileFaults, ALinkToNothingIsSaidAndNothingIsWritten) {
+  QTemporaryDir dir, elsewhere;
+  const QString target = elsewhere.filePath("codes.txt");
+  const QString link = dir.filePath("diode.dat");
+  ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+  QProcess p;
+  p.setProcessEnvironment([] {
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+  }());
+  p.start(IRLPT_FAULT_HELPER, {"capture", dir.path(), "5", "five"});
+  const HelperRun r = Parse(p);
+  ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
+  EXPECT_EQ(r.codes, QStringList{"5=five"});
+  ASSERT_EQ(r.messages.size(), 2) << r.messages.join('\n').toStdString();
+  for (const QString& m : r.messages) {
+    EXPECT_TRUE(m.contains("simbolička veza")) << m.toStdString();
+    EXPECT_TRUE(m.contains(target)) << m.toStdString();
+  }
+  EXPECT_EQ(QFileInfo(link).symLinkTarget(), target);
+  EXPECT_EQ(Entries(dir.path()), QStringList{"diode.dat"});
+  EXPECT_TRUE(Entries(elsewhere.path()).isEmpty());
 }

@@ -8,6 +8,8 @@
 //  3. a table built from the input (eight codes separated by 0x1e; fewer
 //     leave the placeholder) written and read back gives every code that fits
 //     and is not the placeholder; the others read back as the placeholder.
+// CR, LF and CR LF all end a line, so no code read from a file holds CR or
+// LF: every code read fits the layout and property 2 covers all of them.
 #include <array>
 #include <cstdint>
 #include <sstream>
@@ -71,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Table read = Read(bytes, &i);
   if (i < -1 || i >= kChannels) Fail("i left outside 0-7: " + std::to_string(i));
   for (int k = 0; k < kChannels; ++k)
-    if (read[k].find('\n') != std::string::npos) Fail("a code read from a file holds LF");
+    if (!CodeFitsFile(read[k])) Fail("a code read from a file holds CR or LF");
 
   // 2. read, write, read again
   ExpectRoundTrip(read, "re-read");
