@@ -46,13 +46,15 @@ HelperRun Parse(QProcess& p) {
   return r;
 }
 
+QProcessEnvironment OffscreenEnvironment() {
+  auto env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  return env;
+}
+
 // The helper started with "wait": it has read the file and waits to go on.
 void StartWaiting(QProcess& p, const QString& dir, int channel, const QString& code) {
-  p.setProcessEnvironment([] {
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-  }());
+  p.setProcessEnvironment(OffscreenEnvironment());
   p.start(IRLPT_FAULT_HELPER, {"capture", dir, QString::number(channel), code, "wait"});
   ASSERT_TRUE(p.waitForStarted());
   while (!p.canReadLine()) ASSERT_TRUE(p.waitForReadyRead(20000)) << "the helper never loaded";
@@ -108,11 +110,7 @@ TEST(CodeFileFaults, CaptureOntoAFullDiskKeepsTheCodeAndTheOldFile) {
     for (int n = 0; n < 64 && fill; ++n) fill.write(block.data(), block.size()), fill.flush();
   }
   QProcess p;
-  p.setProcessEnvironment([] {
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-  }());
+  p.setProcessEnvironment(OffscreenEnvironment());
   p.start(IRLPT_FAULT_HELPER, {"capture", dir.path(), "5", std::string(3000, 'L').c_str()});
   const HelperRun r = Parse(p);
   ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
@@ -272,11 +270,7 @@ TEST(CodeFileFaults, ALinkToNothingIsSaidAndNothingIsWritten) {
   const QString link = dir.filePath("diode.dat");
   ASSERT_EQ(::symlink(target.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
   QProcess p;
-  p.setProcessEnvironment([] {
-    auto env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    return env;
-  }());
+  p.setProcessEnvironment(OffscreenEnvironment());
   p.start(IRLPT_FAULT_HELPER, {"capture", dir.path(), "5", "five"});
   const HelperRun r = Parse(p);
   ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
