@@ -1,9 +1,13 @@
 // Learning a code the way a user does, on a real X display: "Setup",
 // "Dioda-3", "Preuzmi kod", a press, OK on the box, "Povratak". The code
-// then toggles D3, is in diode.dat, and still toggles D3 after a restart.
+// then toggles D3, is in diode.dat, and still toggles D3 after a restart;
+// with diode.dat a link, it goes into the file the link leads to.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QFileInfo>
+#include <filesystem>
+#include <fstream>
 
 #include "code_file.h"
 #include "e2e_util.h"
@@ -68,22 +72,12 @@ class E2eLearning : public ::testing::Test {
     return w;
   }
 
-  std::unique_ptr<XSession> x_;
-  ProgramFolder folder_;
-};
-
-TEST_F(E2eLearning, CapturedCodeTogglesItsLineNowAndAfterARestart) {
-  const QString toggledOnce = QStringLiteral("PortOut 888 0\nSetPortBit 888 %1\n").arg(kChannel);
-  const QString trace1 = folder_.file(QStringLiteral("trace1"));
-  {
-    irlpt::test::Pty pty;
-    Child program(x_->environment());
-    const unsigned long main = start(program, pty, trace1);
-    ASSERT_NE(main, 0u) << program.err().toStdString();
-    EXPECT_EQ(ReadAll(trace1), QStringLiteral("PortOut 888 0\n"));
-
+  // "Setup", "Dioda-3", "Preuzmi kod", the press, Return on the box; done
+  // when the capture window marks the channel captured. `out` gets the
+  // capture window.
+  void learn(unsigned long main, irlpt::test::Pty& pty, unsigned long* out) {
     x_->click(main, kSetup);
-    const unsigned long capture = x_->waitForWindow(kCaptureTitle);
+    const unsigned long capture = *out = x_->waitForWindow(kCaptureTitle);
     ASSERT_NE(capture, 0u) << "\"Setup\" opened no capture window";
     ASSERT_TRUE(x_->waitForPixel(capture, CaptureCircle(kChannel), kWhite))
         << "capture window not drawn";
@@ -107,6 +101,24 @@ TEST_F(E2eLearning, CapturedCodeTogglesItsLineNowAndAfterARestart) {
 
     EXPECT_TRUE(x_->waitForPixel(capture, CaptureCircle(kChannel), kBlue))
         << "D" << kChannel << " not marked as captured";
+  }
+
+  std::unique_ptr<XSession> x_;
+  ProgramFolder folder_;
+};
+
+TEST_F(E2eLearning, CapturedCodeTogglesItsLineNowAndAfterARestart) {
+  const QString toggledOnce = QStringLiteral("PortOut 888 0\nSetPortBit 888 %1\n").arg(kChannel);
+  const QString trace1 = folder_.file(QStringLiteral("trace1"));
+  {
+    irlpt::test::Pty pty;
+    Child program(x_->environment());
+    const unsigned long main = start(program, pty, trace1);
+    ASSERT_NE(main, 0u) << program.err().toStdString();
+    EXPECT_EQ(ReadAll(trace1), QStringLiteral("PortOut 888 0\n"));
+
+    unsigned long capture = 0;
+    ASSERT_NO_FATAL_FAILURE(learn(main, pty, &capture));
     EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(folder_.codeFile()); }, 5000));
     EXPECT_EQ(ReadAll(folder_.codeFile()).toStdString(), irlpt::FormatCodeLine(kChannel, kCode));
     for (int k = 0; k < 8; ++k) {
@@ -143,6 +155,38 @@ TEST_F(E2eLearning, CapturedCodeTogglesItsLineNowAndAfterARestart) {
       << ReadAll(trace2).toStdString() << program.err().toStdString();
   EXPECT_TRUE(x_->waitForPixel(main, MainCircle(kChannel), kRed));
   EXPECT_EQ(ReadAll(folder_.codeFile()).toStdString(), irlpt::FormatCodeLine(kChannel, kCode));
+  EXPECT_TRUE(Messages(program.err()).isEmpty()) << program.err().toStdString();
+}
+
+// diode.dat is a link to codes kept elsewhere: the learned code goes into
+// the linked file beside the code it already held, the link stays a link
+// and the file keeps its permissions.
+TEST_F(E2eLearning, ACodeLearnedThroughALinkGoesIntoTheLinkedFile) {
+  QTemporaryDir elsewhere;
+  const std::string codes = elsewhere.filePath(QStringLiteral("codes")).toStdString();
+  const std::string before = irlpt::FormatCodeLine(6, "K6");
+  { std::ofstream(codes, std::ios::binary) << before; }
+  ASSERT_EQ(::chmod(codes.c_str(), 0600), 0);
+  std::filesystem::create_symlink(codes, folder_.codeFile().toStdString());
+
+  irlpt::test::Pty pty;
+  Child program(x_->environment());
+  const unsigned long main = start(program, pty, folder_.file(QStringLiteral("trace")));
+  ASSERT_NE(main, 0u) << program.err().toStdString();
+  unsigned long capture = 0;
+  ASSERT_NO_FATAL_FAILURE(learn(main, pty, &capture));
+  const std::string after = irlpt::FormatCodeLine(kChannel, kCode) + before;
+  EXPECT_TRUE(WaitFor([&] { return ReadAll(QString::fromStdString(codes)).toStdString() == after; },
+                      5000))
+      << ReadAll(QString::fromStdString(codes)).toStdString();
+  std::error_code notALink;
+  EXPECT_EQ(std::filesystem::read_symlink(folder_.codeFile().toStdString(), notALink).string(),
+            codes);
+  struct stat st {};
+  ASSERT_EQ(::stat(codes.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  x_->click(capture, kPovratak);
+  ASSERT_TRUE(x_->waitUntilGone(kCaptureTitle));
   EXPECT_TRUE(Messages(program.err()).isEmpty()) << program.err().toStdString();
 }
 
