@@ -23,9 +23,12 @@ namespace fs = std::filesystem;
 // The program started from `exe` on a fresh pty with a port trace.
 class ProgramRun {
  public:
-  ProgramRun(const QString& exe, const QString& trace) : trace_(trace), program_(Offscreen()) {
-    started_ = program_.start(exe, {"--serial", QString::fromStdString(pty_.path()), "--parallel",
-                                    "sim", "--parallel-trace", trace});
+  ProgramRun(const QString& exe, const QString& trace) : ProgramRun(exe, {}, trace) {}
+  // `exe` with `before` ahead of the program's own arguments.
+  ProgramRun(const QString& exe, const QStringList& before, const QString& trace)
+      : trace_(trace), program_(Offscreen()) {
+    started_ = program_.start(exe, before + QStringList{"--serial", QString::fromStdString(pty_.path()),
+                                                        "--parallel", "sim", "--parallel-trace", trace});
     started_ = started_ && WaitFor([&] { return !TraceLines(trace_).isEmpty(); }, 15000);
   }
   bool started() const { return started_; }
@@ -101,6 +104,27 @@ TEST(CodeFilePlace, ALinkAtDiodeDatLeadsToTheCodes) {
   ASSERT_TRUE(run.started()) << run.program().err().toStdString();
   EXPECT_TRUE(run.pressShows("K6", "SetPortBit 888 6")) << run.trace().join('\n').toStdString();
   EXPECT_TRUE(run.messages().isEmpty()) << run.program().err().toStdString();
+}
+
+// Without /proc the program cannot learn its own folder: it says so and
+// uses no other folder (no diode.dat from the current folder or the root).
+// Run in a mount namespace of its own with /proc unmounted (needs root).
+TEST(CodeFilePlace, WhenItsOwnFolderIsUnknownItSaysSoAndUsesNoOther) {
+  if (::geteuid() != 0 || QProcess::execute("unshare", {"--mount", "true"}) != 0)
+    GTEST_SKIP() << "no mount namespace here (needs root and unshare)";
+  ProgramFolder folder;
+  folder.writeCodeFile(irlpt::FormatCodeLine(3, "K3"));
+  // the same process throughout: unshare and sh exec the program
+  ProgramRun run("unshare", {"--mount", "sh", "-c", "umount -l /proc && exec \"$0\" \"$@\"",
+                             folder.exe()},
+                 folder.file("trace"));
+  ASSERT_TRUE(run.started()) << run.program().err().toStdString();
+  ASSERT_TRUE(run.waitForMessage()) << run.program().err().toStdString();
+  const QStringList said = run.messages();
+  ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains("ne može doznati u kojoj se mapi nalazi")) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains("diode.dat")) << said[0].toStdString();
+  EXPECT_TRUE(run.program().running());
 }
 
 struct Refused {
