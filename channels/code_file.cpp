@@ -344,8 +344,8 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
                         "vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.");
     case Loaded::TooBig:
       return refuse("Datoteka s kodovima " + shown +
-                        " je veća od 16 MiB, a prava ima manje od 1 KiB: program je nije "
-                        "pročitao. Svi kanali imaju početni kod \"abcdefg\". Program tu "
+                        " je veća od 16 MiB (prava datoteka s kodovima manja je od 1 KiB), pa "
+                        "je program nije pročitao. Svi kanali imaju početni kod \"abcdefg\". Program tu "
                         "datoteku neće prepisati, da se ništa u njoj ne izgubi: maknite je ili "
                         "zamijenite pravom, pa ponovno pokrenite program.",
                     "Kodovi se neće spremati u " + shown +
@@ -486,10 +486,14 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) return fail(errno);
 
-  // The file keeps its permissions (a user's 0600 stays 0600).
+  // The file keeps its permissions (a user's 0600 stays 0600) and, where the
+  // system lets us (root, or a group we are in), its owner and group.
   mode_t mode = 0644;
   struct stat st {};
-  if (::stat(target.path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(target.path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* ours, then */ }
+  }
   ::fchmod(fd, mode);
 
   const std::string content = FormatCodeFile(merged);

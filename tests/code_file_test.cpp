@@ -462,6 +462,35 @@ TEST_F(CodeFileOnDisk, AHeldLockMakesTheStoreGiveUpAndKeepTheCode) {
   EXPECT_EQ(Slurp(path()), Line(1, "one") + Line(7, "seven"));
 }
 
+// A folder name that is no valid UTF-8: the file is found by its bytes and
+// the message shows the name with U+FFFD for the byte that is not text.
+TEST(CodeFileBytes, AFolderNameThatIsNotUtf8IsUsedAsBytesAndShownReplaced) {
+  QTemporaryDir dir;
+  const std::string folder = dir.path().toStdString() + "/caf\xe9";
+  ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+  { std::ofstream(folder + "/diode.dat", std::ios::binary) << Line(3, "A1B2"); }
+  CodeFile f(folder + "/diode.dat");
+  std::array<Code, kChannels> codes = Placeholders();
+  LineBuffer lb{};
+  int i = 0;
+  std::string msg;
+  ASSERT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
+  EXPECT_EQ(codes[3], "A1B2");
+  Module1 m;
+  m.codes = codes;
+  m.codes[5] = "five", m.captured[5] = 1;
+  ASSERT_TRUE(f.Store(m, &msg)) << msg;
+  EXPECT_EQ(Slurp(folder + "/diode.dat"), Line(3, "A1B2") + Line(5, "five"));
+
+  const std::string shown = dir.path().toStdString() + "/caf\xef\xbf\xbd/diode.dat";
+  EXPECT_EQ(f.displayPath(), shown);
+  ASSERT_EQ(::unlink((folder + "/diode.dat").c_str()), 0);
+  ASSERT_EQ(::mkdir((folder + "/diode.dat").c_str(), 0755), 0);
+  CodeFile unreadable(folder + "/diode.dat");
+  EXPECT_EQ(unreadable.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+  EXPECT_NE(msg.find(shown), std::string::npos) << msg;
+}
+
 TEST(CodeFileUnavailable, NothingIsReadOrWrittenAndTheReasonIsSaid) {
   QTemporaryDir dir;
   const QString was = QDir::currentPath();
