@@ -103,8 +103,8 @@ Target Resolve(const fs::path& start) {
     }
     std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
     ssize_t n = ::readlink(t.path.c_str(), buf.data(), buf.size());
-    if (n < 0) {
-      t.err = errno;
+    if (n < 0 || static_cast<std::size_t>(n) == buf.size()) {  // (longer: changed meanwhile)
+      t.err = n < 0 ? errno : ENAMETOOLONG;
       return t;
     }
     fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
