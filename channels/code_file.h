@@ -86,7 +86,7 @@ class CodeFile {
   static CodeFile Unavailable(std::string why);
 
   const std::filesystem::path& path() const { return path_; }
-  // The path for a message: UTF-8, bytes that are not shown as U+FFFD.
+  // The path for a message: UTF-8, every byte that is no UTF-8 shown as U+FFFD.
   std::string displayPath() const;
 
   // Loads the codes. On Missing or Unreadable `codes` is left as it was.
@@ -103,7 +103,8 @@ class CodeFile {
   // Rewrites the file from the table. Channels learned in this run
   // (`captured[k] == 1`) are written as the table has them; the others take
   // what the file holds now, if it changed since this object last read or
-  // wrote it, and the table takes those codes too. Returns true when the file
+  // wrote it (or this object never looked at it), and the table takes those
+  // codes too. Returns true when the file
   // was written; `message` is then set only when the file had changed outside
   // (it says what was merged). On failure (with a message) the old file stays
   // intact and the table keeps its codes.
