@@ -5,7 +5,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <atomic>
 #include <fstream>
+#include <thread>
 #include <sstream>
 
 #include "box_answerer.h"
@@ -196,7 +199,11 @@ INSTANTIATE_TEST_SUITE_P(
                "5=P;", 2},
         Script{"later_visit_previous_pick_not_yet_captured",
                "setup pick 5 back setup rx Q", "5=Q;", 1},
-        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0}),
+        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0},
+        Script{"a_press_after_the_box_without_arming_gives_no_box",
+               "setup pick 1 arm rx AB rx CD", "1=AB;", 1},
+        Script{"a_pick_or_arming_gives_the_box_again",
+               "setup pick 1 arm rx AB pick 1 rx CD arm rx EF", "1=AB;", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, ANewVisitStartsWithWhiteIndicatorsAndNoSelection) {
@@ -331,39 +338,151 @@ TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortG
 }
 
 // The same over one pseudo-terminal and two real controls.
-TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
+struct PtyRig {
+  PtyRig() {
+    form1.Load();
+    form1.Timer1.stop();
+    form1.show();
+    port.calls.clear();
+  }
+  void setup() { QTest::mouseClick(form1.Command1, Qt::LeftButton); }
+  void pick(int k) {
+    QTest::mouseClick(form2.List1->viewport(), Qt::LeftButton, {},
+                      form2.List1->visualItemRect(form2.List1->item(k)).center());
+  }
+  void arm() { QTest::mouseClick(form2.Command1, Qt::LeftButton); }
+
   irlpt::test::Pty pty;
   QTemporaryDir dir;
   Module1 module1;
-  MSComm comm1(QString::fromStdString(pty.path())), comm2(QString::fromStdString(pty.path()));
+  MSComm comm1{QString::fromStdString(pty.path())}, comm2{QString::fromStdString(pty.path())};
   RecordingPort port;
-  CodeFile file(dir.filePath("diode.dat").toStdString());
-  Form1 form1(module1, comm1, port, file);
-  Form2 form2(module1, comm2, file);
-  Switcher switcher(form1, form2, file);
-  form1.Load();
-  form1.Timer1.stop();
-  form1.show();
-  port.calls.clear();
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form1{module1, comm1, port, file};
+  Form2 form2{module1, comm2, file};
+  Switcher switcher{form1, form2, file};
+};
+
+TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
+  PtyRig rig;
   BoxAnswerer answerer([&] {
-    pty.write("C3");  // the receiver goes on while the box waits
+    rig.pty.write("C3");  // the receiver goes on while the box waits
     QTest::qWait(50);
   });
 
-  QTest::mouseClick(form1.Command1, Qt::LeftButton);
-  EXPECT_FALSE(comm1.PortOpen());
-  ASSERT_TRUE(comm2.PortOpen());
-  form2.List1->setCurrentRow(7);
-  pty.write("A1B2");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return module1.captured[7] == 1; }));
+  rig.setup();
+  EXPECT_FALSE(rig.comm1.PortOpen());
+  ASSERT_TRUE(rig.comm2.PortOpen());
+  rig.form2.List1->setCurrentRow(7);
+  rig.pty.write("A1B2");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[7] == 1; }));
   QTest::qWait(100);  // a second box would show up now
-  EXPECT_EQ(module1.codes[7], "A1B2C3");
+  EXPECT_EQ(rig.module1.codes[7], "A1B2C3");
   EXPECT_EQ(answerer.boxes.size(), 1u);
 
-  QTest::mouseClick(form2.Command2, Qt::LeftButton);
-  EXPECT_FALSE(comm2.PortOpen());
-  ASSERT_TRUE(comm1.PortOpen());
-  pty.write("A1B2C3");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !port.calls.empty(); }));
-  EXPECT_EQ(port.calls, std::vector<std::string>{"SetPortBit 888 7"});
+  QTest::mouseClick(rig.form2.Command2, Qt::LeftButton);
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  ASSERT_TRUE(rig.comm1.PortOpen());
+  rig.pty.write("A1B2C3");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !rig.port.calls.empty(); }));
+  EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 7"});
 }
+
+// The learning steps a person takes, on the real controls: each press after
+// a pick or "Preuzmi kod" gives one box; a press that follows without either
+// gives none and stores nothing.
+TEST(CapturePty, OnePressGivesOneBox) {
+  PtyRig rig;
+  BoxAnswerer answerer;
+  rig.setup();
+  rig.pick(3);
+  rig.arm();
+  rig.pty.write("A1B2");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[3] == 1; }));
+  rig.pick(4);
+  rig.arm();
+  rig.pty.write("X9");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[4] == 1; }));
+  rig.pty.write("X9");  // the same button again
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.form2.Text2->text() == "X9X9"; }));
+  QTest::qWait(100);  // a box would show up now
+  EXPECT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(rig.module1.codes[3], "A1B2");
+  EXPECT_EQ(rig.module1.codes[4], "X9");
+  EXPECT_EQ(Slurp(rig.dir.filePath("diode.dat")),
+            FormatCodeLine(3, "A1B2") + FormatCodeLine(4, "X9"));
+}
+
+// A receiver that never stops sending.
+class NoisyReceiver {
+ public:
+  explicit NoisyReceiver(irlpt::test::Pty& pty)
+      : thread_([this, &pty] {
+          while (!stop_) {
+            pty.write("n");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+          }
+        }) {}
+  ~NoisyReceiver() { stop(); }
+  void stop() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
+// With such a receiver a person answers the box, then leaves the capture
+// window by "Povratak" (clicked through the window system, which holds
+// clicks back from a window a modal box blocks) or by the frame's close
+// button.
+enum class Leave { Povratak, FrameClose };
+void PrintTo(Leave l, std::ostream* os) { *os << (l == Leave::Povratak ? "Povratak" : "frame"); }
+
+class CaptureNoisy : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
+  PtyRig rig;
+  bool tried = false, left = false;
+  std::unique_ptr<NoisyReceiver> noise;
+  std::function<void()> leave;
+  // The person answers the first box and, a moment later, clicks; meanwhile
+  // the receiver keeps sending. (Timed from the box, as a further box would
+  // hold the test inside it.)
+  BoxAnswerer answerer([&] {
+    if (answerer.boxes.size() == 1) QTimer::singleShot(300, [&] { leave(); });
+  });
+  answerer.answerAtMost = 1;  // and answers no further box before that
+  leave = [&] {
+    QWindow* w = rig.form2.windowHandle();
+    if (GetParam() == Leave::Povratak) {
+      QTest::mouseClick(w, Qt::LeftButton, {}, rig.form2.Command2->geometry().center());
+    } else if (!QGuiApplication::modalWindow()) {
+      // The window system holds a frame's close back while a modal window
+      // is up; otherwise it ends in the window's close.
+      rig.form2.close();
+    }
+    left = !rig.form2.loaded();
+    tried = true;
+    noise->stop();  // and whatever box is still up gets answered, so the test ends
+    answerer.answerAtMost = std::numeric_limits<std::size_t>::max();
+  };
+  rig.setup();
+  rig.pick(2);
+  rig.arm();
+  noise = std::make_unique<NoisyReceiver>(rig.pty);
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return tried; }, 10000));
+  EXPECT_EQ(rig.module1.captured[2], 1);
+  EXPECT_TRUE(left) << "a box was open again: " << answerer.boxes.size() << " boxes";
+  EXPECT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  EXPECT_EQ(rig.module1.codes[2].find_first_not_of('n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, CaptureNoisy, ::testing::Values(Leave::Povratak, Leave::FrameClose),
+                         [](const auto& info) {
+                           return info.param == Leave::Povratak ? "povratak" : "frame_close";
+                         });
