@@ -84,6 +84,7 @@ QColor Centre(QWidget& w, QWidget* child) {
 
 TEST(Capture, LearnAButtonAndUseItAtOnce) {
   Rig rig;
+  rig.form1.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());  // room beside it
   rig.setup();
   EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true}));
@@ -122,6 +123,56 @@ TEST(Capture, LearnAButtonAndUseItAtOnce) {
   EXPECT_EQ(rig.restartCodes(), "3=A1B2;");
   EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('\n').toStdString();
 }
+
+// The capture window opens right of the main window, tops aligned, unless it
+// would not lie on the screen there: then it moves left onto the screen.
+struct Placement {
+  const char* name;
+  int room;  // pixels between the main window and the screen's right edge, less the capture
+             // window's width
+};
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+class CapturePlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(CapturePlacement, TheCaptureWindowIsOnTheScreen) {
+  Rig rig;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int gap = Twips(&rig.form1, 3);
+  // the capture window's frame, as wide as its contents and the main window's frame
+  const int width = rig.form2.width() + rig.form1.frameGeometry().width() - rig.form1.width();
+  const int mainWidth = rig.form1.frameGeometry().width();
+  rig.form1.move(area.x() + area.width() - width - gap - GetParam().room - mainWidth,
+                 area.y() + 40);
+  const QRect main = rig.form1.frameGeometry();
+  ASSERT_EQ(main.top(), area.y() + 40);
+  for (int visit = 1; visit <= 2; ++visit) {
+    rig.setup();
+    ASSERT_TRUE(rig.form2.isVisible());
+    const QRect capture = rig.form2.frameGeometry();
+    EXPECT_EQ(capture.width(), width);
+    EXPECT_EQ(capture.top(), main.top()) << "visit " << visit;
+    if (GetParam().room >= 0)
+      EXPECT_EQ(capture.left(), main.x() + main.width() + gap) << "visit " << visit;
+    else
+      EXPECT_EQ(capture.right(), area.right()) << "visit " << visit;
+    EXPECT_TRUE(area.contains(capture))
+        << "visit " << visit << ": capture window at " << capture.x() << "," << capture.y();
+    const QRect povratak(rig.form2.Command2->mapToGlobal(QPoint(0, 0)),
+                         rig.form2.Command2->size());
+    EXPECT_TRUE(area.contains(povratak)) << "visit " << visit;
+    rig.back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, CapturePlacement,
+                         ::testing::Values(Placement{"room_beside_the_main_window", 70},
+                                           Placement{"just_room", 0},
+                                           Placement{"a_pixel_short", -1},
+                                           Placement{"main_window_near_the_right_edge", -130},
+                                           Placement{"main_window_partly_off_the_screen", -500}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, WindowLayout) {
   Rig rig;
