@@ -6,9 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
-#include <atomic>
 #include <fstream>
-#include <thread>
 #include <sstream>
 
 #include "box_answerer.h"
@@ -16,6 +14,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "ms_comm.h"
+#include "noisy_receiver.h"
 #include "switcher.h"
 #include "test_pty.h"
 
@@ -464,28 +463,7 @@ TEST(CapturePty, OnePressGivesOneBox) {
             FormatCodeLine(3, "A1B2") + FormatCodeLine(4, "X9"));
 }
 
-// A receiver that never stops sending.
-class NoisyReceiver {
- public:
-  explicit NoisyReceiver(irlpt::test::Pty& pty)
-      : thread_([this, &pty] {
-          while (!stop_) {
-            pty.write("n");
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-          }
-        }) {}
-  ~NoisyReceiver() { stop(); }
-  void stop() {
-    stop_ = true;
-    if (thread_.joinable()) thread_.join();
-  }
-
- private:
-  std::atomic<bool> stop_{false};
-  std::thread thread_;
-};
-
-// With such a receiver a person answers the box, then leaves the capture
+// With a receiver that never stops a person answers the box, then leaves the capture
 // window by "Povratak" (clicked through the window system, which holds
 // clicks back from a window a modal box blocks) or by the frame's close
 // button.
@@ -497,7 +475,7 @@ class CaptureNoisy : public ::testing::TestWithParam<Leave> {};
 TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
   PtyRig rig;
   bool tried = false, left = false;
-  std::unique_ptr<NoisyReceiver> noise;
+  std::unique_ptr<irlpt::test::NoisyReceiver> noise;
   std::function<void()> leave;
   // The person answers the first box and, a moment later, clicks; meanwhile
   // the receiver keeps sending. (Timed from the box, as a further box would
@@ -523,7 +501,7 @@ TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
   rig.setup();
   rig.pick(2);
   rig.arm();
-  noise = std::make_unique<NoisyReceiver>(rig.pty);
+  noise = std::make_unique<irlpt::test::NoisyReceiver>(rig.pty);
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return tried; }, 10000));
   EXPECT_EQ(rig.module1.captured[2], 1);
   EXPECT_TRUE(left) << "a box was open again: " << answerer.boxes.size() << " boxes";
