@@ -1,6 +1,33 @@
 #include "switcher.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+#include <algorithm>
+
 namespace irlpt {
+namespace {
+
+// Where the capture window's frame goes: just right of the main window's
+// frame (3 twips between), tops aligned. Where it would not lie on a screen
+// there, it moves left until it fits on the main window's screen (the same
+// top), so that "Povratak" is always within reach; never further left than
+// that screen's left edge.
+QPoint CapturePlace(const QWidget& main, QSize captureFrame) {
+  const QRect mainFrame = main.frameGeometry();
+  const QRect wanted(QPoint(mainFrame.x() + mainFrame.width() + Twips(&main, 3), mainFrame.y()),
+                     captureFrame);
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  if (std::any_of(screens.begin(), screens.end(),
+                  [&](const QScreen* s) { return s->availableGeometry().contains(wanted); }))
+    return wanted.topLeft();
+  const QScreen* screen = main.screen();
+  if (!screen) return wanted.topLeft();
+  const QRect area = screen->availableGeometry();
+  const int rightmost = area.x() + area.width() - captureFrame.width();
+  return {wanted.x() > rightmost ? std::max(rightmost, area.x()) : wanted.x(), wanted.y()};
+}
+
+}  // namespace
 
 Switcher::Switcher(Form1& form1, Form2& form2, CodeFile& codeFile, QObject* parent)
     : QObject(parent), form1_(form1), form2_(form2), codeFile_(codeFile) {
@@ -18,8 +45,11 @@ void Switcher::Setup() {
   }
   form1_.MSComm1.setPortOpen(false);
   form2_.Inicijalizacija();
-  const QRect main = form1_.frameGeometry();
-  form2_.move(main.x() + main.width() + Twips(&form1_, 3), main.y());
+  // The capture window's frame is not known before it is first shown; the
+  // window manager gives it the main window's.
+  const QSize frame =
+      form2_.size() + (form1_.frameGeometry().size() - form1_.geometry().size());
+  form2_.move(CapturePlace(form1_, frame));
   form2_.show();
 }
 

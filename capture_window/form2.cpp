@@ -65,6 +65,7 @@ void Form2::Load() {
   List1->setCurrentRow(-1);
   Text2->clear();
   for (ShapeControl* s : Shape1) s->setFillColor(kNotCaptured);
+  pressAwaited_ = true;
   loaded_ = true;
   std::string text;
   if (!codeFile_.OpenForWriting(&text)) emit message(QString::fromStdString(text));
@@ -83,9 +84,13 @@ void Form2::Inicijalizacija() {
 void Form2::List1_Click(int row) {
   izbor = row;
   Command1->setEnabled(true);
+  pressAwaited_ = true;
 }
 
-void Form2::Command1_Click() { Text2->clear(); }
+void Form2::Command1_Click() {
+  Text2->clear();
+  pressAwaited_ = true;
+}
 
 void Form2::MSComm2_OnComm() {
   // No second event while this one waits on its box: what arrives meanwhile
@@ -93,10 +98,19 @@ void Form2::MSComm2_OnComm() {
   if (inOnComm_) return;
   inOnComm_ = true;
   if (MSComm2.CommEvent() == SerialControl::comEvReceive) {
-    QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                    QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
-                    QMessageBox::Ok, this);
-    box.exec();
+    // One box per awaited press: the box answers the press that a pick, a
+    // click on "Preuzmi kod" or opening the window readies. What arrives
+    // after it is only read into the field. A person learning codes picks or
+    // arms before each press, so each press still gives its box; a receiver
+    // that sends all the time cannot follow every OK with a new box and keep
+    // the person from "Povratak" and the frame's close button.
+    if (pressAwaited_) {
+      pressAwaited_ = false;
+      QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
+                      QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
+                      QMessageBox::Ok, this);
+      box.exec();
+    }
     Code text = TextToBytes(Text2->text());
     while (MSComm2.InBufferCount() > 0) text += MSComm2.Input();
     Text2->setText(BytesToText(text));

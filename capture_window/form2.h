@@ -64,6 +64,7 @@ class Form2 : public QWidget {
   CodeFile& codeFile_;
   bool loaded_ = false;
   bool inOnComm_ = false;
+  bool pressAwaited_ = false;  // the next arrival gets the box (see MSComm2_OnComm)
 };
 
 }  // namespace irlpt

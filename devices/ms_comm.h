@@ -3,10 +3,10 @@
 // threshold 1, receive buffer 1024 bytes.
 //
 // OnComm is raised from the event loop, never from inside Qt's readyRead, so
-// a handler may run a nested event loop: bytes arriving then raise a further
-// event (delivered inside the nested loop when nested events are allowed,
-// otherwise right after the handler returns). A device that fails while open
-// is closed and reported once.
+// a handler may run a nested event loop. Bytes arriving then raise a further
+// event right after the handler returns (by default), or inside the nested
+// loop when nested events are allowed. A device that fails while open is
+// closed and reported once.
 
 #include <QSerialPort>
 
@@ -25,7 +25,10 @@ class MSComm : public SerialControl {
   ~MSComm() override;
 
   // Whether OnComm may be raised again while a handler of this control is
-  // still running (in a nested event loop). Default: yes.
+  // still running (in a nested event loop). Default: no. The main window's
+  // matcher lets pending events run after each toggle; a receive event
+  // handled there would rerun the matcher on a longer text and cut the
+  // running pass short, skipping channels whose code matched.
   void setNestedEvents(bool allowed) { nestedEvents_ = allowed; }
 
   const QString& device() const { return device_; }
@@ -46,7 +49,7 @@ class MSComm : public SerialControl {
   QSerialPort port_;
   int commEvent_ = 0;
   int depth_ = 0;
-  bool nestedEvents_ = true;
+  bool nestedEvents_ = false;
   bool dispatchQueued_ = false;
   bool failed_ = false;  // a failure while open was reported; the close is on its way
 };

@@ -69,9 +69,14 @@ void Form1::MSComm1_OnComm() {
 }
 
 void Form1::MatchReceivedCode() {
-  // `i` is the window's own counter: a further event handled while pending
-  // events run below completes its own pass and leaves `i` past 7, which also
-  // ends this one.
+  // Pending events run after each toggle (clicks, the timer), but the
+  // serial control holds a further receive event back until the handler has
+  // returned, so this pass always compares all eight channels with the text
+  // it started with; bytes that came meanwhile are read and matched by the
+  // next event, on the longer text. (Were such an event handled in here, its
+  // own pass would leave the shared counter `i` past 7 and skip the channels
+  // after the one just toggled, though their code matched.) A timer tick
+  // handled here empties the collector and leaves `received` alone.
   // A text past the collector's limit stands for one too long for any code.
   const bool tooLong = received.size() > TextCollector::kLimit;
   for (i = 0; i <= 7; ++i) {

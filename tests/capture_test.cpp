@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 #include <fstream>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "ms_comm.h"
+#include "noisy_receiver.h"
 #include "switcher.h"
 #include "test_pty.h"
 
@@ -81,6 +83,7 @@ QColor Centre(QWidget& w, QWidget* child) {
 
 TEST(Capture, LearnAButtonAndUseItAtOnce) {
   Rig rig;
+  rig.form1.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());  // room beside it
   rig.setup();
   EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true}));
@@ -119,6 +122,56 @@ TEST(Capture, LearnAButtonAndUseItAtOnce) {
   EXPECT_EQ(rig.restartCodes(), "3=A1B2;");
   EXPECT_TRUE(rig.messages.isEmpty()) << rig.messages.join('\n').toStdString();
 }
+
+// The capture window opens right of the main window, tops aligned, unless it
+// would not lie on the screen there: then it moves left onto the screen.
+struct Placement {
+  const char* name;
+  int room;  // pixels between the main window and the screen's right edge, less the capture
+             // window's width
+};
+
+void PrintTo(const Placement& p, std::ostream* os) { *os << p.name; }
+
+class CapturePlacement : public ::testing::TestWithParam<Placement> {};
+
+TEST_P(CapturePlacement, TheCaptureWindowIsOnTheScreen) {
+  Rig rig;
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  const int gap = Twips(&rig.form1, 3);
+  // the capture window's frame, as wide as its contents and the main window's frame
+  const int width = rig.form2.width() + rig.form1.frameGeometry().width() - rig.form1.width();
+  const int mainWidth = rig.form1.frameGeometry().width();
+  rig.form1.move(area.x() + area.width() - width - gap - GetParam().room - mainWidth,
+                 area.y() + 40);
+  const QRect main = rig.form1.frameGeometry();
+  ASSERT_EQ(main.top(), area.y() + 40);
+  for (int visit = 1; visit <= 2; ++visit) {
+    rig.setup();
+    ASSERT_TRUE(rig.form2.isVisible());
+    const QRect capture = rig.form2.frameGeometry();
+    EXPECT_EQ(capture.width(), width);
+    EXPECT_EQ(capture.top(), main.top()) << "visit " << visit;
+    if (GetParam().room >= 0)
+      EXPECT_EQ(capture.left(), main.x() + main.width() + gap) << "visit " << visit;
+    else
+      EXPECT_EQ(capture.right(), area.right()) << "visit " << visit;
+    EXPECT_TRUE(area.contains(capture))
+        << "visit " << visit << ": capture window at " << capture.x() << "," << capture.y();
+    const QRect povratak(rig.form2.Command2->mapToGlobal(QPoint(0, 0)),
+                         rig.form2.Command2->size());
+    EXPECT_TRUE(area.contains(povratak)) << "visit " << visit;
+    rig.back();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Screen, CapturePlacement,
+                         ::testing::Values(Placement{"room_beside_the_main_window", 70},
+                                           Placement{"just_room", 0},
+                                           Placement{"a_pixel_short", -1},
+                                           Placement{"main_window_near_the_right_edge", -130},
+                                           Placement{"main_window_partly_off_the_screen", -500}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, WindowLayout) {
   Rig rig;
@@ -196,7 +249,11 @@ INSTANTIATE_TEST_SUITE_P(
                "5=P;", 2},
         Script{"later_visit_previous_pick_not_yet_captured",
                "setup pick 5 back setup rx Q", "5=Q;", 1},
-        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0}),
+        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0},
+        Script{"a_press_after_the_box_without_arming_gives_no_box",
+               "setup pick 1 arm rx AB rx CD", "1=AB;", 1},
+        Script{"a_pick_or_arming_gives_the_box_again",
+               "setup pick 1 arm rx AB pick 1 rx CD arm rx EF", "1=AB;", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, ANewVisitStartsWithWhiteIndicatorsAndNoSelection) {
@@ -331,39 +388,130 @@ TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortG
 }
 
 // The same over one pseudo-terminal and two real controls.
-TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
+struct PtyRig {
+  PtyRig() {
+    form1.Load();
+    form1.Timer1.stop();
+    form1.show();
+    port.calls.clear();
+  }
+  void setup() { QTest::mouseClick(form1.Command1, Qt::LeftButton); }
+  void pick(int k) {
+    QTest::mouseClick(form2.List1->viewport(), Qt::LeftButton, {},
+                      form2.List1->visualItemRect(form2.List1->item(k)).center());
+  }
+  void arm() { QTest::mouseClick(form2.Command1, Qt::LeftButton); }
+
   irlpt::test::Pty pty;
   QTemporaryDir dir;
   Module1 module1;
-  MSComm comm1(QString::fromStdString(pty.path())), comm2(QString::fromStdString(pty.path()));
+  MSComm comm1{QString::fromStdString(pty.path())}, comm2{QString::fromStdString(pty.path())};
   RecordingPort port;
-  CodeFile file(dir.filePath("diode.dat").toStdString());
-  Form1 form1(module1, comm1, port, file);
-  Form2 form2(module1, comm2, file);
-  Switcher switcher(form1, form2, file);
-  form1.Load();
-  form1.Timer1.stop();
-  form1.show();
-  port.calls.clear();
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form1{module1, comm1, port, file};
+  Form2 form2{module1, comm2, file};
+  Switcher switcher{form1, form2, file};
+};
+
+TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
+  PtyRig rig;
   BoxAnswerer answerer([&] {
-    pty.write("C3");  // the receiver goes on while the box waits
+    rig.pty.write("C3");  // the receiver goes on while the box waits
     QTest::qWait(50);
   });
 
-  QTest::mouseClick(form1.Command1, Qt::LeftButton);
-  EXPECT_FALSE(comm1.PortOpen());
-  ASSERT_TRUE(comm2.PortOpen());
-  form2.List1->setCurrentRow(7);
-  pty.write("A1B2");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return module1.captured[7] == 1; }));
+  rig.setup();
+  EXPECT_FALSE(rig.comm1.PortOpen());
+  ASSERT_TRUE(rig.comm2.PortOpen());
+  rig.form2.List1->setCurrentRow(7);
+  rig.pty.write("A1B2");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[7] == 1; }));
   QTest::qWait(100);  // a second box would show up now
-  EXPECT_EQ(module1.codes[7], "A1B2C3");
+  EXPECT_EQ(rig.module1.codes[7], "A1B2C3");
   EXPECT_EQ(answerer.boxes.size(), 1u);
 
-  QTest::mouseClick(form2.Command2, Qt::LeftButton);
-  EXPECT_FALSE(comm2.PortOpen());
-  ASSERT_TRUE(comm1.PortOpen());
-  pty.write("A1B2C3");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !port.calls.empty(); }));
-  EXPECT_EQ(port.calls, std::vector<std::string>{"SetPortBit 888 7"});
+  QTest::mouseClick(rig.form2.Command2, Qt::LeftButton);
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  ASSERT_TRUE(rig.comm1.PortOpen());
+  rig.pty.write("A1B2C3");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !rig.port.calls.empty(); }));
+  EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 7"});
 }
+
+// The learning steps a person takes, on the real controls: each press after
+// a pick or "Preuzmi kod" gives one box; a press that follows without either
+// gives none and stores nothing.
+TEST(CapturePty, OnePressGivesOneBox) {
+  PtyRig rig;
+  BoxAnswerer answerer;
+  rig.setup();
+  rig.pick(3);
+  rig.arm();
+  rig.pty.write("A1B2");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[3] == 1; }));
+  rig.pick(4);
+  rig.arm();
+  rig.pty.write("X9");
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[4] == 1; }));
+  rig.pty.write("X9");  // the same button again
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.form2.Text2->text() == "X9X9"; }));
+  QTest::qWait(100);  // a box would show up now
+  EXPECT_EQ(answerer.boxes.size(), 2u);
+  EXPECT_EQ(rig.module1.codes[3], "A1B2");
+  EXPECT_EQ(rig.module1.codes[4], "X9");
+  EXPECT_EQ(Slurp(rig.dir.filePath("diode.dat")),
+            FormatCodeLine(3, "A1B2") + FormatCodeLine(4, "X9"));
+}
+
+// With a receiver that never stops a person answers the box, then leaves the capture
+// window by "Povratak" (clicked through the window system, which holds
+// clicks back from a window a modal box blocks) or by the frame's close
+// button.
+enum class Leave { Povratak, FrameClose };
+void PrintTo(Leave l, std::ostream* os) { *os << (l == Leave::Povratak ? "Povratak" : "frame"); }
+
+class CaptureNoisy : public ::testing::TestWithParam<Leave> {};
+
+TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
+  PtyRig rig;
+  bool tried = false, left = false;
+  std::unique_ptr<irlpt::test::NoisyReceiver> noise;
+  std::function<void()> leave;
+  // The person answers the first box and, a moment later, clicks; meanwhile
+  // the receiver keeps sending. (Timed from the box, as a further box would
+  // hold the test inside it.)
+  BoxAnswerer answerer([&] {
+    if (answerer.boxes.size() == 1) QTimer::singleShot(300, [&] { leave(); });
+  });
+  answerer.answerAtMost = 1;  // and answers no further box before that
+  leave = [&] {
+    QWindow* w = rig.form2.windowHandle();
+    if (GetParam() == Leave::Povratak) {
+      QTest::mouseClick(w, Qt::LeftButton, {}, rig.form2.Command2->geometry().center());
+    } else if (!QGuiApplication::modalWindow()) {
+      // The window system holds a frame's close back while a modal window
+      // is up; otherwise it ends in the window's close.
+      rig.form2.close();
+    }
+    left = !rig.form2.loaded();
+    tried = true;
+    noise->stop();  // and whatever box is still up gets answered, so the test ends
+    answerer.answerAtMost = std::numeric_limits<std::size_t>::max();
+  };
+  rig.setup();
+  rig.pick(2);
+  rig.arm();
+  noise = std::make_unique<irlpt::test::NoisyReceiver>(rig.pty);
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return tried; }, 10000));
+  EXPECT_EQ(rig.module1.captured[2], 1);
+  EXPECT_TRUE(left) << "a box was open again: " << answerer.boxes.size() << " boxes";
+  EXPECT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_TRUE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.comm2.PortOpen());
+  EXPECT_EQ(rig.module1.codes[2].find_first_not_of('n'), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Leaving, CaptureNoisy, ::testing::Values(Leave::Povratak, Leave::FrameClose),
+                         [](const auto& info) {
+                           return info.param == Leave::Povratak ? "povratak" : "frame_close";
+                         });

@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <algorithm>
 #include <QTimer>
 #include <atomic>
 #include <random>
@@ -111,10 +113,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {"SetPortBit 888 3"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// A further event handled while pending events run after a toggle completes
-// its own pass over all eight channels with the window's shared counter, so
-// the interrupted pass ends there.
-TEST(ReceptionNested, FurtherEventDuringThePassEndsTheInterruptedPass) {
+// A further event that comes while pending events run after a toggle waits
+// until the handler has returned: the pass toggles every matching channel,
+// then the further event's pass (the text still equals the code) toggles
+// them all back.
+TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
   FakeComm comm;
   Rig rig(comm);
   for (int k : {1, 4, 6}) rig.module1.codes[k] = "K";
@@ -125,12 +128,10 @@ TEST(ReceptionNested, FurtherEventDuringThePassEndsTheInterruptedPass) {
     QMetaObject::invokeMethod(&comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
   };
   comm.receive("K");
-  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "ClrPortBit 888 1", "SetPortBit 888 4",
-                                   "SetPortBit 888 6"}));
-  EXPECT_EQ(rig.module1.outputOn[1], 0);
-  EXPECT_EQ(rig.module1.outputOn[4], 1);
-  EXPECT_EQ(rig.module1.outputOn[6], 1);
-  EXPECT_GT(rig.form.i, 7);
+  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4", "SetPortBit 888 6",
+                                   "ClrPortBit 888 1", "ClrPortBit 888 4", "ClrPortBit 888 6"}));
+  for (int k : {1, 4, 6}) EXPECT_EQ(rig.module1.outputOn[k], 0) << k;
+  EXPECT_EQ(comm.CommEvent(), 1001);
 }
 
 TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
@@ -189,6 +190,44 @@ class PtyReception : public ::testing::Test {
   MSComm comm{QString::fromStdString(pty.path())};
   Rig rig{comm};
 };
+
+// A byte that arrives while the matcher is inside a port call: the pass
+// over the code it started with goes on over all eight channels; the byte is
+// handled once the handler has returned, with the collector holding both.
+enum class InPortCall { Held, EventsRun };  // blocked in the call / the call runs events
+void PrintTo(InPortCall c, std::ostream* os) { *os << (c == InPortCall::Held ? "held" : "events"); }
+
+class PtyReceptionDuringAPass : public PtyReception,
+                                public ::testing::WithParamInterface<InPortCall> {};
+
+TEST_P(PtyReceptionDuringAPass, ThePassFinishesThenTheLaterByteIsMatched) {
+  for (int k : {2, 5, 6}) rig.module1.codes[k] = "C";
+  rig.module1.codes[3] = "CD";
+  bool once = false;
+  rig.port.onCall = [&](const std::string& call) {
+    if (once || call != "SetPortBit 888 2") return;
+    once = true;
+    pty.write("D");
+    if (GetParam() == InPortCall::Held) QThread::msleep(50);
+    else QTest::qWait(50);
+  };
+  pty.write("C");
+  ASSERT_TRUE(WaitFor([&] {  // the later byte's match
+    return std::count(rig.port.calls.begin(), rig.port.calls.end(), "SetPortBit 888 3") == 1;
+  }));
+  QTest::qWait(50);  // nothing further comes
+  EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 2", "SetPortBit 888 5", "SetPortBit 888 6",
+                                   "SetPortBit 888 3"}));
+  for (int k : {2, 3, 5, 6}) EXPECT_EQ(rig.module1.outputOn[k], 1) << k;
+  EXPECT_EQ(rig.form.Text5.text(), "CD");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrival, PtyReceptionDuringAPass,
+                         ::testing::Values(InPortCall::Held, InPortCall::EventsRun),
+                         [](const auto& info) {
+                           return info.param == InPortCall::Held ? "held_in_the_call"
+                                                                 : "events_run_in_the_call";
+                         });
 
 TEST_F(PtyReception, PressesToggleAndATickSplitsACode) {
   rig.module1.codes[3] = "A1B2";

@@ -1,7 +1,9 @@
 // Learning a code the way a user does, on a real X display: "Setup",
 // "Dioda-3", "Preuzmi kod", a press, OK on the box, "Povratak". The code
 // then toggles D3, is in diode.dat, and still toggles D3 after a restart;
-// with diode.dat a link, it goes into the file the link leads to.
+// with diode.dat a link, it goes into the file the link leads to. And the
+// capture window stays usable: with a receiver that never stops, and with the
+// main window near the screen's right edge.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -11,6 +13,7 @@
 
 #include "code_file.h"
 #include "e2e_util.h"
+#include "noisy_receiver.h"
 #include "test_pty.h"
 #include "x_session.h"
 
@@ -188,6 +191,57 @@ TEST_F(E2eLearning, ACodeLearnedThroughALinkGoesIntoTheLinkedFile) {
   x_->click(capture, kPovratak);
   ASSERT_TRUE(x_->waitUntilGone(kCaptureTitle));
   EXPECT_TRUE(Messages(program.err()).isEmpty()) << program.err().toStdString();
+}
+
+// A receiver that sends all the time: the box that greets the opened window
+// is answered, and then "Povratak" takes the person back; no box follows.
+TEST_F(E2eLearning, ANoisyReceiverLetsThePersonBackAfterTheBox) {
+  irlpt::test::Pty pty;
+  Child program(x_->environment());
+  const unsigned long main = start(program, pty, folder_.file(QStringLiteral("trace")));
+  ASSERT_NE(main, 0u) << program.err().toStdString();
+  irlpt::test::NoisyReceiver noise(pty);
+
+  x_->click(main, kSetup);
+  const unsigned long capture = x_->waitForWindow(kCaptureTitle);
+  ASSERT_NE(capture, 0u) << "\"Setup\" opened no capture window";
+  const unsigned long box = x_->waitForWindow(kBoxTitle);
+  ASSERT_NE(box, 0u) << "no box while the receiver sends";
+  x_->xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(box),
+               QStringLiteral("key"), QStringLiteral("Return")});
+  ASSERT_TRUE(x_->waitUntilGone(kBoxTitle)) << "the box did not take Return";
+  ASSERT_TRUE(x_->waitForPixel(capture, CaptureCircle(0), kBlue))
+      << "what came first was not stored for D0";
+
+  x_->click(capture, kPovratak);
+  EXPECT_TRUE(x_->waitUntilGone(kCaptureTitle)) << "\"Povratak\" did not take the person back";
+  EXPECT_EQ(x_->window(kBoxTitle), 0u) << "a further box came up";
+  noise.stop();
+  EXPECT_TRUE(program.running());
+}
+
+// With the main window near the screen's right edge, the capture window
+// opens on the screen, at the same top, and "Povratak" can be clicked.
+TEST_F(E2eLearning, TheCaptureWindowOpensOnTheScreen) {
+  irlpt::test::Pty pty;
+  Child program(x_->environment());
+  const unsigned long main = start(program, pty, folder_.file(QStringLiteral("trace")));
+  ASSERT_NE(main, 0u) << program.err().toStdString();
+  const int screenWidth = 1024, mainWidth = qRound(5595 / 15.0),
+            captureWidth = qRound(3420 / 15.0);
+  const QPoint near(screenWidth - mainWidth - 20, 100);  // all of it on the screen
+  x_->xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main),
+               QString::number(near.x()), QString::number(near.y())});
+  ASSERT_TRUE(WaitFor([&] { return x_->position(main) == near; }, 5000)) << x_->position(main).x();
+
+  x_->click(main, kSetup);
+  const unsigned long capture = x_->waitForWindow(kCaptureTitle);
+  ASSERT_NE(capture, 0u) << "\"Setup\" opened no capture window";
+  const QPoint at = x_->position(capture);
+  EXPECT_EQ(at, QPoint(screenWidth - captureWidth, near.y()));
+  EXPECT_TRUE(x_->waitForPixel(capture, CaptureCircle(0), kWhite)) << "capture window not shown";
+  x_->click(capture, kPovratak);
+  EXPECT_TRUE(x_->waitUntilGone(kCaptureTitle)) << "\"Povratak\" out of reach at " << at.x();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
+#include <limits>
 
 namespace irlpt::test {
 
@@ -20,14 +21,20 @@ class BoxAnswerer {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       // (boxes may reuse one address, so mark each rather than remember it)
       if (!box || box->property("answered").toBool()) return;
+      if (!box->property("seen").toBool()) {
+        box->setProperty("seen", true);
+        boxes.push_back({box->windowTitle(), box->text()});
+        if (whileOpen_) whileOpen_();
+      }
+      if (boxes.size() > answerAtMost) return;  // left open, as a person away would
       box->setProperty("answered", true);
-      boxes.push_back({box->windowTitle(), box->text()});
-      if (whileOpen_) whileOpen_();
       box->button(QMessageBox::Ok)->click();
     });
     timer_.start(5);
   }
-  std::vector<Box> boxes;
+  std::vector<Box> boxes;  // every box seen, answered or not
+  // Boxes after this many are recorded but left open until it is raised.
+  std::size_t answerAtMost = std::numeric_limits<std::size_t>::max();
 
  private:
   QTimer timer_;

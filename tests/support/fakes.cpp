@@ -23,8 +23,18 @@ void FakeComm::receive(const std::string& bytes) {
 
 void FakeComm::raise(int kind) {
   if (!open_) return;
-  event_ = kind;
-  emit OnComm();
+  if (depth_ > 0) {
+    held_ = kind;
+    return;
+  }
+  for (held_ = kind; held_ && open_;) {
+    event_ = *held_;
+    held_.reset();
+    ++depth_;
+    emit OnComm();
+    --depth_;
+  }
+  held_.reset();
 }
 
 void RecordingPort::record(const char* f, int a, int v) {

@@ -2,6 +2,7 @@
 // Test doubles for the devices.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,9 @@ namespace irlpt::test {
 // A serial control fed by the test: `receive` puts bytes in the buffer and
 // raises a receive event at once; `raise` raises any kind of event.
 // `Input` hands out at most `chunk` bytes per read (0: all).
+// As the real control does, it holds an event raised while a handler of its
+// own runs (in a nested event loop) until that handler has returned, then
+// raises one event (of the last kind held).
 class FakeComm : public SerialControl {
   Q_OBJECT
  public:
@@ -33,6 +37,8 @@ class FakeComm : public SerialControl {
  private:
   bool open_ = false;
   int event_ = 0;
+  int depth_ = 0;
+  std::optional<int> held_;  // the kind of an event held back
   std::string buffer_;
 };
 
