@@ -11,10 +11,10 @@
 #include "code_file.h"
 #include "form1.h"
 #include "form2.h"
-#include "ieee1284_register.h"
 #include "message_board.h"
 #include "options.h"
 #include "ms_comm.h"
+#include "output_register.h"
 #include "port_io.h"
 #include "switcher.h"
 
@@ -45,16 +45,10 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
-  std::unique_ptr<DataRegister> reg;
-  if (options.parallel == "sim")
-    reg = std::make_unique<SimulatedRegister>();
-  else
-    reg = std::make_unique<Ieee1284Register>(options.parallel);
-
   Module1 module1;
   CodeFile codeFile(
       QFile::encodeName(QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
-  PortIo port(std::move(reg), QString::fromStdString(options.trace));
+  PortIo port(MakeRegister(options), QString::fromStdString(options.trace));
   MSComm MSComm1(QString::fromStdString(options.serial));
   MSComm MSComm2(QString::fromStdString(options.serial));
 
@@ -67,6 +61,11 @@ int main(int argc, char** argv) {
   Form2 form2(module1, MSComm2, codeFile);
   QObject::connect(&form2, &Form2::message, &board, &MessageBoard::post);
   Switcher switcher(form1, form2, codeFile);
+  // A register that failed (a relay board unplugged) gets the lines again
+  // when the windows switch, as the serial port does.
+  for (QPushButton* button : {form1.Command1, form2.Command2})
+    QObject::connect(button, &QPushButton::clicked, &port, &PortIo::Retry);
+  QObject::connect(&form2, &Form2::closedByFrame, &port, &PortIo::Retry);
 
   // The program ends with the main window (the switcher closes the capture
   // window first); the lines keep their state.

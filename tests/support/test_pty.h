@@ -14,6 +14,8 @@ class Pty {
   Pty& operator=(const Pty&) = delete;
 
   const std::string& path() const { return path_; }
+  // The program's side, held by the test too (for tcgetattr); -1 once closed.
+  int slave() const { return slave_; }
   void write(const std::string& bytes);
   void closeMaster();
   // Reads what the program wrote back, without blocking.

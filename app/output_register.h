@@ -1,0 +1,14 @@
+#pragma once
+// The data register behind the port calls, as the command line asks: a
+// relay board, GPIO lines, the simulated port or the parallel port.
+
+#include <memory>
+
+#include "options.h"
+#include "port_io.h"
+
+namespace irlpt {
+
+std::unique_ptr<DataRegister> MakeRegister(const Options& options);
+
+}  // namespace irlpt
