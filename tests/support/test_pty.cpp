@@ -17,6 +17,9 @@ Pty::Pty() {
     throw std::runtime_error("openpty failed");
   path_ = name;
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Programs the tests start must not inherit either side: a pty whose
+  // master a child still holds never hangs up when the test closes it.
+  for (int fd : {master_, slave_}) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
 }
 
 Pty::~Pty() {
