@@ -29,12 +29,14 @@ std::string FrameBytes(int relay, bool on) {
   return std::string(f.begin(), f.end());
 }
 
-// Points `link` at `target` in one step (the board "plugged in" there).
-void Repoint(const QString& link, const std::string& target) {
-  const QString tmp = link + ".new";
-  QFile::remove(tmp);
-  ASSERT_EQ(::symlink(target.c_str(), tmp.toLocal8Bit().constData()), 0);
-  ASSERT_EQ(::rename(tmp.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
+// The board as the register opens it: through a link of its own, so that
+// Qt's lock file is this test's alone (a pty number may just have been freed
+// by a program of another test that is not yet reaped, whose lock still
+// looks held).
+QString Linked(const QTemporaryDir& dir, const RelayBoardSim& board) {
+  const QString link = dir.filePath("relays");
+  EXPECT_TRUE(Repoint(link.toStdString(), board.path()));
+  return link;
 }
 
 // Runs the event loop until the board has taken `frames` frames in all.
@@ -76,7 +78,8 @@ TEST(RelayBoardRegister, FirstWriteSetsEveryRelayThenOnlyChangesAt9600) {
   for (int relays : {1, 2, 4, 8}) {
     SCOPED_TRACE(relays);
     RelayBoardSim board(0xFF);
-    RelayBoardRegister reg(QString::fromStdString(board.path()), relays);
+    QTemporaryDir dir;
+    RelayBoardRegister reg(Linked(dir, board), relays);
     std::string msg;
     ASSERT_TRUE(reg.Open(888, &msg));
     ASSERT_TRUE(reg.Write(0x00, &msg)) << msg;
@@ -108,7 +111,8 @@ TEST(RelayBoardRegister, NoticeNamesTheLinesThatDriveNothing) {
 // board reads again it ends in the latest state, not in a replay of every one.
 TEST(RelayBoardRegister, AStalledBoardHoldsLittleAndGetsTheLatestState) {
   RelayBoardSim board(0x00);
-  RelayBoardRegister reg(QString::fromStdString(board.path()), 8);
+  QTemporaryDir dir;
+  RelayBoardRegister reg(Linked(dir, board), 8);
   std::string msg;
   ASSERT_TRUE(reg.Write(0x00, &msg));
   std::uint8_t last = 0;
@@ -131,7 +135,7 @@ TEST(RelayBoardRegister, AStalledBoardHoldsLittleAndGetsTheLatestState) {
 TEST(RelayBoardRegister, MissingThenPluggedThenUnpluggedThenBack) {
   QTemporaryDir dir;
   const QString link = dir.filePath("relays");
-  Repoint(link, "/dev/irlpt-no-board");
+  ASSERT_TRUE(Repoint(link.toStdString(), "/dev/irlpt-no-board"));
   PortIo io(std::make_unique<RelayBoardRegister>(link, 8), dir.filePath("trace"));
   QSignalSpy messages(&io, &PortIo::message);
   io.PortOut(888, 0);
@@ -141,13 +145,16 @@ TEST(RelayBoardRegister, MissingThenPluggedThenUnpluggedThenBack) {
   EXPECT_TRUE(messages[0][0].toString().contains(link));
 
   auto first = std::make_unique<RelayBoardSim>(0xFF);
-  Repoint(link, first->path());
+  ASSERT_TRUE(Repoint(link.toStdString(), first->path()));
   io.SetPortBit(888, 6);
   ASSERT_TRUE(Delivered(*first, 8));
   EXPECT_EQ(first->relays(), 0x42);
   EXPECT_EQ(messages.count(), 1);
 
   first->unplug();
+  // Its device node goes with it (the freed pty number may soon belong to a
+  // pty of another test).
+  ASSERT_TRUE(Repoint(link.toStdString(), "/dev/irlpt-unplugged"));
   ASSERT_TRUE(WaitFor([&] { return messages.count() == 2; }, 10000));
   EXPECT_TRUE(messages[1][0].toString().contains("nestala")) << messages[1][0].toString().toStdString();
   io.ClrPortBit(888, 1);  // while it is away: no further message
@@ -156,7 +163,7 @@ TEST(RelayBoardRegister, MissingThenPluggedThenUnpluggedThenBack) {
   EXPECT_EQ(messages.count(), 2);
 
   RelayBoardSim second(0xFF);
-  Repoint(link, second.path());
+  ASSERT_TRUE(Repoint(link.toStdString(), second.path()));
   io.Retry();
   ASSERT_TRUE(Delivered(second, 8));
   EXPECT_EQ(second.relays(), 0x40);

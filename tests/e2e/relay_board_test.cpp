@@ -19,6 +19,7 @@ namespace {
 
 using namespace irlpt::e2e;
 using irlpt::test::Pty;
+using irlpt::test::Repoint;
 using irlpt::test::RelayBoardSim;
 using irlpt::test::WaitFor;
 
@@ -47,14 +48,6 @@ Traced FromTrace(const QStringList& lines) {
   return t;
 }
 
-// Points `link` at `target` in one step.
-void Repoint(const QString& link, const std::string& target) {
-  const QString tmp = link + ".new";
-  QFile::remove(tmp);
-  ASSERT_EQ(::symlink(target.c_str(), tmp.toLocal8Bit().constData()), 0);
-  ASSERT_EQ(::rename(tmp.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-}
-
 double ChildCpuSeconds(qint64 pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
   std::string s((std::istreambuf_iterator<char>(in)), {});
@@ -73,9 +66,13 @@ class BoardRun {
     std::string codes;
     for (int k : kLearned) codes += irlpt::FormatCodeLine(k, Code(k));
     folder_.writeCodeFile(codes);
-    started_ = program_.start(
-        folder_.exe(), {"--serial", QString::fromStdString(receiver_.path()), "--relay-board",
-                        boardArg, "--parallel-trace", trace()});
+    // A link of its own, so that Qt's lock file is this test's alone (a pty
+    // number may just have been freed by a program of another test that is
+    // not yet reaped, whose lock still looks held).
+    const QString receiver = folder_.file("receiver");
+    started_ = Repoint(receiver.toStdString(), receiver_.path()) &&
+               program_.start(folder_.exe(), {"--serial", receiver, "--relay-board", boardArg,
+                                              "--parallel-trace", trace()});
   }
   QString trace() const { return folder_.file("trace"); }
   QStringList lines() const { return TraceLines(trace()); }
@@ -137,7 +134,7 @@ TEST_P(RelayBoard, StartSwitchesAllOffAndPressesSwitchTheRelaysAsTheTraceSays) {
   const std::uint8_t initial = 0xFF;
   RelayBoardSim board(initial);
   QTemporaryDir linkDir;
-  Repoint(linkDir.filePath("relays"), board.path());
+  ASSERT_TRUE(Repoint(linkDir.filePath("relays").toStdString(), board.path()));
   BoardRun run(linkDir.filePath("relays") + c.suffix);
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000)) << run.program().err().toStdString();
@@ -171,7 +168,7 @@ TEST(RelayBoardE2e, VanishingAndComingBackResynchronises) {
   QTemporaryDir linkDir;
   const QString link = linkDir.filePath("relays");
   auto first = std::make_unique<RelayBoardSim>(0x00);
-  Repoint(link, first->path());
+  ASSERT_TRUE(Repoint(link.toStdString(), first->path()));
   BoardRun run(link);
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000)) << run.program().err().toStdString();
@@ -179,6 +176,9 @@ TEST(RelayBoardE2e, VanishingAndComingBackResynchronises) {
   ExpectBoardFollowsTrace(*first, run.lines(), 8, 0x00);
 
   first->unplug();
+  // Its device node goes with it (the freed pty number may soon belong to a
+  // pty of another test).
+  ASSERT_TRUE(Repoint(link.toStdString(), "/dev/irlpt-unplugged"));
   ASSERT_TRUE(WaitFor([&] { return !Messages(run.program().err()).isEmpty(); }, 10000));
   const double before = ChildCpuSeconds(run.program().process().processId());
   QTest::qWait(1000);
@@ -189,7 +189,7 @@ TEST(RelayBoardE2e, VanishingAndComingBackResynchronises) {
 
   const std::uint8_t garbage = 0x5A;  // a new board's relays say nothing of the lines
   RelayBoardSim second(garbage);
-  Repoint(link, second.path());
+  ASSERT_TRUE(Repoint(link.toStdString(), second.path()));
   ASSERT_TRUE(run.press(0));
   const QStringList lines = run.lines();
   ASSERT_EQ(FromTrace(lines).state, 0x84) << lines.join('\n').toStdString();

@@ -30,19 +30,11 @@ using namespace irlpt::test;
 
 namespace {
 
-// Points `link` at `target`, replacing what it pointed at, in one step.
-void Repoint(const QString& link, const std::string& target) {
-  const QString tmp = link + ".new";
-  QFile::remove(tmp);
-  ASSERT_EQ(::symlink(target.c_str(), tmp.toLocal8Bit().constData()), 0);
-  ASSERT_EQ(::rename(tmp.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-}
-
 // The program's wiring in process: both windows over two real serial
 // controls that open the receiver through a symlink.
 struct Wiring {
   explicit Wiring(const std::string& first) {
-    Repoint(link, first);
+    EXPECT_TRUE(Repoint(link.toStdString(), first));
     for (MSComm* c : {&comm1, &comm2})
       QObject::connect(c, &SerialControl::message, [this](const QString& m) { messages << m; });
     form1.Load();
@@ -94,7 +86,7 @@ TEST_P(ReceiverComesBack, ReportedOnceIdleMeanwhileAndReceivesAfterReopening) {
   EXPECT_LT(spent, 0.2) << "busy while the receiver is away";
 
   Pty second;
-  Repoint(w.link, second.path());
+  ASSERT_TRUE(Repoint(w.link.toStdString(), second.path()));
   if (!inCapture) {  // the capture window opens the new device too
     w.switcher.Setup();
     EXPECT_TRUE(w.comm2.PortOpen());

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>  // openpty
 #include <termios.h>
+#include <stdio.h>  // rename
 #include <unistd.h>
 
 #include <stdexcept>
@@ -50,6 +51,12 @@ std::string Pty::drain() {
   ssize_t n;
   while (master_ >= 0 && (n = ::read(master_, buf, sizeof buf)) > 0) out.append(buf, n);
   return out;
+}
+
+bool Repoint(const std::string& link, const std::string& target) {
+  const std::string tmp = link + ".new";
+  ::unlink(tmp.c_str());
+  return ::symlink(target.c_str(), tmp.c_str()) == 0 && ::rename(tmp.c_str(), link.c_str()) == 0;
 }
 
 }  // namespace irlpt::test

@@ -27,6 +27,10 @@ class Pty {
   std::string path_;
 };
 
+// Points the symbolic link `link` at `target`, replacing what it pointed at,
+// in one step (a device unplugged and another plugged in under that name).
+bool Repoint(const std::string& link, const std::string& target);
+
 // Runs the event loop until `done()` or `ms` milliseconds pass.
 template <class F>
 bool WaitFor(F done, int ms = 3000);
