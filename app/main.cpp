@@ -61,11 +61,7 @@ int main(int argc, char** argv) {
   Form2 form2(module1, MSComm2, codeFile);
   QObject::connect(&form2, &Form2::message, &board, &MessageBoard::post);
   Switcher switcher(form1, form2, codeFile);
-  // A register that failed (a relay board unplugged) gets the lines again
-  // when the windows switch, as the serial port does.
-  for (QPushButton* button : {form1.Command1, form2.Command2})
-    QObject::connect(button, &QPushButton::clicked, &port, &PortIo::Retry);
-  QObject::connect(&form2, &Form2::closedByFrame, &port, &PortIo::Retry);
+  RetryOnSwitch(port, form1, form2);
 
   // The program ends with the main window (the switcher closes the capture
   // window first); the lines keep their state.
