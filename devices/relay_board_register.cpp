@@ -36,6 +36,10 @@ RelayBoardRegister::RelayBoardRegister(QString device, int relays)
                    [this](QSerialPort::SerialPortError e) { onError(e); });
 }
 
+// Closing the port at exit must not report a fault to a PortIo that is
+// going away; the relays keep their state.
+RelayBoardRegister::~RelayBoardRegister() { QObject::disconnect(&port_, nullptr, nullptr, nullptr); }
+
 std::array<std::uint8_t, 4> RelayBoardRegister::Frame(int relay, bool on) {
   const auto number = static_cast<std::uint8_t>(relay + 1);
   const std::uint8_t op = on ? 0x01 : 0x00;

@@ -30,6 +30,7 @@ class RelayBoardRegister : public DataRegister {
 
   // `relays`: 1, 2, 4 or 8.
   RelayBoardRegister(QString device, int relays);
+  ~RelayBoardRegister() override;
 
   // A frame for relay index `relay` (0-7, relay number relay+1).
   static std::array<std::uint8_t, 4> Frame(int relay, bool on);
