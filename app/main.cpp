@@ -12,10 +12,10 @@
 #include "code_file.h"
 #include "form1.h"
 #include "form2.h"
-#include "ieee1284_register.h"
 #include "message_board.h"
 #include "options.h"
 #include "ms_comm.h"
+#include "output_register.h"
 #include "port_io.h"
 #include "switcher.h"
 
@@ -78,15 +78,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
-  std::unique_ptr<DataRegister> reg;
-  if (options.parallel == "sim")
-    reg = std::make_unique<SimulatedRegister>();
-  else
-    reg = std::make_unique<Ieee1284Register>(options.parallel);
-
   Module1 module1;
   CodeFile codeFile = CodeFileBesideProgram();
-  PortIo port(std::move(reg), QString::fromStdString(options.trace));
+  PortIo port(MakeRegister(options), QString::fromStdString(options.trace));
   MSComm MSComm1(QString::fromStdString(options.serial));
   MSComm MSComm2(QString::fromStdString(options.serial));
 
@@ -99,6 +93,7 @@ int main(int argc, char** argv) {
   Form2 form2(module1, MSComm2, codeFile);
   QObject::connect(&form2, &Form2::message, &board, &MessageBoard::post);
   Switcher switcher(form1, form2, codeFile);
+  RetryOnSwitch(port, form1, form2);
 
   // The program ends with the main window (the switcher closes the capture
   // window first); the lines keep their state.

@@ -1,5 +1,7 @@
 #include "options.h"
 
+#include <algorithm>
+#include <charconv>
 #include <functional>
 #include <string_view>
 
@@ -24,6 +26,60 @@ std::string NotEmpty(const std::string& value, std::string_view option) {
   return value.empty() ? "opcija " + std::string(option) + " traži vrijednost" : std::string();
 }
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// DEVICE[:N]. A device path may hold colons itself (/dev/serial/by-path/...),
+// so only digits after the last one are the number of relays.
+std::string ParseRelayBoard(Options& o, const std::string& v) {
+  const std::size_t colon = v.rfind(':');
+  std::string device = v;
+  if (colon != std::string::npos && AllDigits(std::string_view(v).substr(colon + 1))) {
+    device = v.substr(0, colon);
+    const std::string n = v.substr(colon + 1);
+    if (n != "1" && n != "2" && n != "4" && n != "8")
+      return "opcija --relay-board: broj releja \"" + n + "\" nije 1, 2, 4 ni 8";
+    o.relays = n[0] - '0';
+  } else if (colon != std::string::npos && colon + 1 == v.size()) {
+    return "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)";
+  }
+  if (device.empty())
+    return "opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili "
+           "/dev/ttyUSB0:4)";
+  o.relayBoard = device;
+  return {};
+}
+
+// CHIP:O0,O1,...: 1 to 8 distinct line offsets, for D0, D1, ...
+std::string ParseGpio(Options& o, const std::string& v) {
+  const std::size_t colon = v.rfind(':');
+  if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
+    return "opcija --gpio traži ČIP:LINIJE (npr. --gpio gpiochip0:17,27,22)";
+  std::vector<unsigned> offsets;
+  std::string_view rest = std::string_view(v).substr(colon + 1);
+  for (;;) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view item = rest.substr(0, comma);
+    unsigned offset = 0;
+    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), offset);
+    if (!AllDigits(item) || ec != std::errc() || end != item.data() + item.size())
+      return "opcija --gpio: \"" + std::string(item) +
+             "\" nije broj linije (brojevi linija su cijeli brojevi od 0 naviše)";
+    if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
+      return "opcija --gpio: linija " + std::to_string(offset) + " navedena je dvaput";
+    offsets.push_back(offset);
+    if (comma == std::string_view::npos) break;
+    rest.remove_prefix(comma + 1);
+  }
+  if (offsets.size() > 8)
+    return "opcija --gpio: najviše 8 linija (za D0-D7), zadano ih je " +
+           std::to_string(offsets.size());
+  o.gpioChip = v.substr(0, colon);
+  o.gpioOffsets = std::move(offsets);
+  return {};
+}
+
 const std::vector<Option>& Table() {
   static const std::vector<Option> table = {
       {"--serial", "UREĐAJ", "serijski uređaj IR prijemnika (zadano /dev/ttyS0)",
@@ -43,6 +99,12 @@ const std::vector<Option>& Table() {
          o.trace = v;
          return NotEmpty(v, "--parallel-trace");
        }},
+      {"--relay-board", "UREĐAJ[:N]",
+       "USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,\n"
+       "4 ili 8; zadano 8) umjesto paralelnog porta", ParseRelayBoard},
+      {"--gpio", "ČIP:L0,L1,...",
+       "GPIO linije umjesto paralelnog porta: Dk je linija Lk\n"
+       "čipa ČIP (npr. gpiochip0:17,27,22; do 8 linija)", ParseGpio},
   };
   return table;
 }
@@ -100,6 +162,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     }
     if (std::string err = option->apply(c.options, value); !err.empty()) return Error(err);
   }
+  const Options& o = c.options;
+  if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
+    return Error("opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu");
   if (help)
     c.action = CommandLine::Action::Help;
   else if (version)

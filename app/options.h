@@ -11,6 +11,10 @@ struct Options {
   std::string serial = "/dev/ttyS0";  // --serial DEVICE
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
+  std::string relayBoard;             // --relay-board DEVICE[:N]: the device; empty: none
+  int relays = 8;                     //   N: 1, 2, 4 or 8
+  std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
+  std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
 };
 
 struct CommandLine {

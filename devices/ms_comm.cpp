@@ -6,6 +6,8 @@
 
 #include <QMetaObject>
 
+#include "serial_failure.h"
+
 namespace irlpt {
 namespace {
 
@@ -84,20 +86,7 @@ void MSComm::dispatch() {
 }
 
 void MSComm::onError(QSerialPort::SerialPortError error) {
-  if (error != QSerialPort::ReadError && error != QSerialPort::ResourceError &&
-      error != QSerialPort::WriteError)
-    return;
-  if (!port_.isOpen() || failed_) return;
-  failed_ = true;
-  // Qt repeats this error for as long as the port stays open; close it from
-  // the event loop rather than from inside Qt's own notification.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (failed_ && port_.isOpen()) port_.close();
-        dispatchQueued_ = false;
-      },
-      Qt::QueuedConnection);
+  if (!FirstFailure(port_, error, failed_, [this] { dispatchQueued_ = false; })) return;
   emit message(QStringLiteral("Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
                               "odspojen?). Port je zatvoren. Priključite prijemnik, pa port "
                               "otvorite ponovno prelaskom između prozora (\"Setup\", "

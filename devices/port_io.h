@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -22,6 +23,23 @@ class DataRegister {
   // Gets access to the data register at `address`; false with a message if not.
   virtual bool Open(std::int16_t address, std::string* message) = 0;
   virtual bool Write(std::uint8_t data, std::string* message) = 0;
+  // Said once after a successful Open: what the register does not drive
+  // (e.g. the lines of a board with fewer than eight relays). Empty: nothing.
+  virtual std::string Notice() const { return {}; }
+
+  // A register that learns of a fault between writes (a board unplugged)
+  // reports it here; PortIo treats it as a failed write.
+  void setFaultHandler(std::function<void(const std::string&)> handler) {
+    faultHandler_ = std::move(handler);
+  }
+
+ protected:
+  void reportFault(const std::string& text) const {
+    if (faultHandler_) faultHandler_(text);
+  }
+
+ private:
+  std::function<void(const std::string&)> faultHandler_;
 };
 
 // No hardware: the indicators alone show the lines.
@@ -48,16 +66,24 @@ class PortIo : public QObject, public ParallelPort {
 
   std::uint8_t shadow(std::int16_t address) const;
 
+  // After a failed write (a board unplugged), writes the last byte again, so
+  // a device that is back gets the whole state without waiting for the next
+  // change. Not a port call: nothing is traced.
+  void Retry();
+
  signals:
   void message(const QString& text);
 
  private:
   void apply(const char* call, std::int16_t address, int arg, std::uint8_t value);
+  void write(std::uint8_t value);
+  void failed(const std::string& text);
 
   std::unique_ptr<DataRegister> reg_;
   std::map<std::int16_t, std::uint8_t> shadow_;
   enum class State { Closed, Open, Failed } state_ = State::Closed;
   bool writeFailing_ = false;
+  std::int16_t lastAddress_ = 0;
   QFile trace_;
   bool traceFailed_ = false;
 };

@@ -37,7 +37,9 @@ TEST(App, CommandLine) {
     const char* out;
   };
   for (const Case& c : {Case{{"--bogus"}, 2, "--serial"}, Case{{"stray"}, 2, "--parallel"},
-                        Case{{"--version"}, 0, "irlpt"}, Case{{"--help"}, 0, "--parallel-trace"}}) {
+                        Case{{"--version"}, 0, "irlpt"}, Case{{"--help"}, 0, "--parallel-trace"},
+                        Case{{"--help"}, 0, "--relay-board"}, Case{{"--help"}, 0, "--gpio"},
+                        Case{{"--parallel", "sim", "--gpio", "gpiochip0:17"}, 2, "isključuju"}}) {
     QProcess p;
     p.setProcessEnvironment(OffscreenEnv());
     p.start(IRLPT_BINARY, c.args);

@@ -30,19 +30,11 @@ using namespace irlpt::test;
 
 namespace {
 
-// Points `link` at `target`, replacing what it pointed at, in one step.
-void Repoint(const QString& link, const std::string& target) {
-  const QString tmp = link + ".new";
-  QFile::remove(tmp);
-  ASSERT_EQ(::symlink(target.c_str(), tmp.toLocal8Bit().constData()), 0);
-  ASSERT_EQ(::rename(tmp.toLocal8Bit().constData(), link.toLocal8Bit().constData()), 0);
-}
-
 // The program's wiring in process: both windows over two real serial
 // controls that open the receiver through a symlink.
 struct Wiring {
   explicit Wiring(const std::string& first) {
-    Repoint(link, first);
+    EXPECT_TRUE(Repoint(link.toStdString(), first));
     for (MSComm* c : {&comm1, &comm2})
       QObject::connect(c, &SerialControl::message, [this](const QString& m) { messages << m; });
     form1.Load();
@@ -94,7 +86,7 @@ TEST_P(ReceiverComesBack, ReportedOnceIdleMeanwhileAndReceivesAfterReopening) {
   EXPECT_LT(spent, 0.2) << "busy while the receiver is away";
 
   Pty second;
-  Repoint(w.link, second.path());
+  ASSERT_TRUE(Repoint(w.link.toStdString(), second.path()));
   if (!inCapture) {  // the capture window opens the new device too
     w.switcher.Setup();
     EXPECT_TRUE(w.comm2.PortOpen());
@@ -126,7 +118,7 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
   QTemporaryDir dir;
   OpenUp(dir);
   const QString exe = CopyOfProgram(dir);
-  Pty pty;
+  Pty pty, board;
   QString serial = QString::fromStdString(pty.path());
   QString device = serial;  // the one the message must name
   QStringList parallel{"--parallel", "sim"};
@@ -153,6 +145,32 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
     ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, 7), 0);  // root:lp
     ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0660), 0);
     parallel = QStringList{"--parallel", device};
+  } else if (name.starts_with("relay_board")) {
+    device = QString::fromStdString(board.path());
+    if (name == "relay_board_missing") {
+      device = dir.filePath("ttyUSB-relays");
+      ASSERT_EQ(::symlink("/dev/irlpt-gone", device.toLocal8Bit().constData()), 0);
+    } else if (name == "relay_board_forbidden") {  // root:dialout 0660
+      if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to group dialout";
+      ASSERT_EQ(::chown(board.path().c_str(), 0, 20), 0);
+      ASSERT_EQ(::chmod(board.path().c_str(), 0660), 0);
+    } else if (name == "relay_board_busy") {
+      holder.setPortName(device);
+      ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
+    }
+    parallel = QStringList{"--relay-board", device + ":4"};
+  } else if (name.starts_with("gpio")) {
+    // No GPIO chip here: a name that is none, or a plain file in a chip's place.
+    device = dir.filePath("gpiochip0");
+    QFile(device).open(QIODevice::WriteOnly);
+    if (name == "gpio_missing") {
+      device = "gpiochip99";
+    } else if (name != "gpio_not_a_chip") {
+      if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to root";
+      ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, name == "gpio_forbidden" ? 20 : 0), 0);
+      ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), name == "gpio_forbidden" ? 0660 : 0600), 0);
+    }
+    parallel = QStringList{"--gpio", device + ":17,27,22"};
   }
 
   QProcess p;
@@ -189,7 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceFault{"serial_forbidden", true, {"Nemate dozvolu", "usermod -aG"}},
         DeviceFault{"serial_busy", false, {"zauzet", "Zatvorite taj program"}},
         DeviceFault{"no_parallel_port", false, {"nije pronađen", "modprobe", "--parallel sim"}},
-        DeviceFault{"ppdev_forbidden", true, {"Nemate dozvolu", "grupu lp", "usermod -aG lp"}}),
+        DeviceFault{"ppdev_forbidden", true, {"Nemate dozvolu", "grupu lp", "usermod -aG lp"}},
+        DeviceFault{"relay_board_missing", false, {"nije priključena", "--relay-board", "Povratak"}},
+        DeviceFault{"relay_board_forbidden", true, {"Nemate dozvolu", "usermod -aG dialout"}},
+        DeviceFault{"relay_board_busy", false, {"zauzeta", "Zatvorite taj program"}},
+        DeviceFault{"gpio_missing", false, {"nije pronađen", "gpiodetect", "--gpio"}},
+        // the device's group may use it: join that group
+        DeviceFault{"gpio_forbidden", true, {"Nemate dozvolu", "usermod -aG dialout"}},
+        // root's alone: only a udev rule helps
+        DeviceFault{"gpio_forbidden_root_only", true, {"Nemate dozvolu", "udev", "GROUP=\"gpio\""}},
+        DeviceFault{"gpio_not_a_chip", false, {"nije GPIO čip", "--gpio"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 1 MiB of random bytes at full pty speed into the program's wiring (main

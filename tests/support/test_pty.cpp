@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <pty.h>  // openpty
 #include <termios.h>
+#include <stdio.h>  // rename
 #include <unistd.h>
 
 #include <stdexcept>
@@ -17,6 +18,9 @@ Pty::Pty() {
     throw std::runtime_error("openpty failed");
   path_ = name;
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Programs the tests start must not inherit either side: a pty whose
+  // master a child still holds never hangs up when the test closes it.
+  for (int fd : {master_, slave_}) ::fcntl(fd, F_SETFD, ::fcntl(fd, F_GETFD) | FD_CLOEXEC);
 }
 
 Pty::~Pty() {
@@ -47,6 +51,12 @@ std::string Pty::drain() {
   ssize_t n;
   while (master_ >= 0 && (n = ::read(master_, buf, sizeof buf)) > 0) out.append(buf, n);
   return out;
+}
+
+bool Repoint(const std::string& link, const std::string& target) {
+  const std::string tmp = link + ".new";
+  ::unlink(tmp.c_str());
+  return ::symlink(target.c_str(), tmp.c_str()) == 0 && ::rename(tmp.c_str(), link.c_str()) == 0;
 }
 
 }  // namespace irlpt::test

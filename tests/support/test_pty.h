@@ -14,6 +14,8 @@ class Pty {
   Pty& operator=(const Pty&) = delete;
 
   const std::string& path() const { return path_; }
+  // The program's side, held by the test too (for tcgetattr); -1 once closed.
+  int slave() const { return slave_; }
   void write(const std::string& bytes);
   void closeMaster();
   // Reads what the program wrote back, without blocking.
@@ -24,6 +26,10 @@ class Pty {
   int slave_ = -1;  // kept open so the pty stays while the program reopens it
   std::string path_;
 };
+
+// Points the symbolic link `link` at `target`, replacing what it pointed at,
+// in one step (a device unplugged and another plugged in under that name).
+bool Repoint(const std::string& link, const std::string& target);
 
 // Runs the event loop until `done()` or `ms` milliseconds pass.
 template <class F>

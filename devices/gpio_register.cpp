@@ -1,0 +1,171 @@
+#include "gpio_register.h"
+
+#include <cerrno>
+#include <gpiod.hpp>
+#include <stdexcept>
+#include <system_error>
+
+#include "device_permission.h"
+
+namespace irlpt {
+namespace {
+
+const char kMeanwhile[] =
+    " Program radi dalje bez GPIO linija: krugovi na zaslonu prikazuju kakve bi linije D0-D7 "
+    "trebale biti.";
+
+bool IsPath(const std::string& chip) { return !chip.empty() && chip.front() == '/'; }
+
+// The device file behind a chip name (gpiochip0, or a bare number).
+std::string DevicePath(const std::string& chip) {
+  if (IsPath(chip)) return chip;
+  if (chip.find_first_not_of("0123456789") == std::string::npos) return "/dev/gpiochip" + chip;
+  return "/dev/" + chip;
+}
+
+std::string ChipOpenFailureText(const std::string& chip, int error) {
+  const std::string path = DevicePath(chip);
+  switch (error) {
+    case ENOENT:
+      return "GPIO čip " + chip + " nije pronađen. Čipove ovog računala pokazuju "
+             "ls /dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio (npr. "
+             "--gpio gpiochip0:17,27,22)." + kMeanwhile;
+    case EACCES:
+    case EPERM:
+      return "Nemate dozvolu za GPIO čip " + path + ". " +
+             PermissionRemedy(path, "SUBSYSTEM==\"gpio\"", "gpio") + kMeanwhile;
+    case ENOTTY:
+    case ENODEV:
+    case EINVAL:
+      return path + " nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. "
+             "gpiochip0 ili /dev/gpiochip0)." + kMeanwhile;
+    default:
+      return "GPIO čip " + chip + " ne može se otvoriti (kod pogreške " + std::to_string(error) +
+             ")." + kMeanwhile;
+  }
+}
+
+std::string OffsetList(const std::vector<unsigned>& offsets) {
+  std::string s;
+  for (unsigned o : offsets) s += (s.empty() ? "" : ", ") + std::to_string(o);
+  return s;
+}
+
+}  // namespace
+
+struct LibgpiodLines::Held {
+  std::string name;
+  gpiod::chip chip;
+  gpiod::line_bulk lines;
+};
+
+LibgpiodLines::LibgpiodLines() : held_(std::make_unique<Held>()) {}
+LibgpiodLines::~LibgpiodLines() = default;
+
+bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>& offsets,
+                            std::string* message) {
+  held_->name = chip;
+  try {
+    held_->chip.open(chip, IsPath(chip) ? gpiod::chip::OPEN_BY_PATH : gpiod::chip::OPEN_LOOKUP);
+  } catch (const std::system_error& e) {
+    *message = ChipOpenFailureText(chip, e.code().value());
+    return false;
+  } catch (const std::exception&) {
+    *message = ChipOpenFailureText(chip, 0);
+    return false;
+  }
+
+  try {
+    const unsigned count = held_->chip.num_lines();
+    for (unsigned o : offsets)
+      if (o >= count) {
+        *message = "GPIO čip " + chip + " nema liniju " + std::to_string(o) + ": ima " +
+                   std::to_string(count) + " linija (0-" +
+                   std::to_string(count ? count - 1 : 0) + "). Ispravite brojeve linija u --gpio." +
+                   kMeanwhile;
+        return false;
+      }
+    held_->lines = held_->chip.get_lines(offsets);
+    held_->lines.request({"irlpt", gpiod::line_request::DIRECTION_OUTPUT, 0},
+                         std::vector<int>(offsets.size(), 0));
+    return true;
+  } catch (const std::system_error& e) {
+    if (e.code().value() == EBUSY) {
+      // Name the line that is taken and who holds it.
+      try {
+        for (unsigned o : offsets) {
+          gpiod::line line = held_->chip.get_line(o);
+          if (!line.is_used()) continue;
+          const std::string consumer = line.consumer();
+          *message = "GPIO linija " + std::to_string(o) + " čipa " + chip + " je zauzeta: " +
+                     (consumer.empty() ? std::string("drži je upravljački program jezgre ili "
+                                                     "drugi program")
+                                       : "drži je \"" + consumer + "\"") +
+                     ". Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite "
+                     "program." + kMeanwhile;
+          return false;
+        }
+      } catch (const std::exception&) {
+      }
+      *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
+                 " su zauzete: drži ih drugi program ili upravljački program jezgre." +
+                 kMeanwhile;
+      return false;
+    }
+    if (e.code().value() == EACCES || e.code().value() == EPERM) {
+      *message = ChipOpenFailureText(chip, e.code().value());
+      return false;
+    }
+    *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
+               " ne mogu se zauzeti kao izlazi (kod pogreške " +
+               std::to_string(e.code().value()) + ")." + kMeanwhile;
+    return false;
+  } catch (const std::exception&) {
+    *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
+               " ne mogu se zauzeti kao izlazi." + kMeanwhile;
+    return false;
+  }
+}
+
+bool LibgpiodLines::Set(const std::vector<int>& values, std::string* message) {
+  try {
+    held_->lines.set_values(values);
+    return true;
+  } catch (const std::system_error& e) {
+    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti (kod pogreške " +
+               std::to_string(e.code().value()) + "). Krugovi na zaslonu i dalje prikazuju "
+               "kakve bi linije D0-D7 trebale biti.";
+  } catch (const std::exception&) {
+    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti. Krugovi na zaslonu i "
+               "dalje prikazuju kakve bi linije D0-D7 trebale biti.";
+  }
+  return false;
+}
+
+GpioRegister::GpioRegister(std::string chip, std::vector<unsigned> offsets,
+                           std::unique_ptr<GpioLines> lines)
+    : chip_(std::move(chip)), offsets_(std::move(offsets)), lines_(std::move(lines)) {
+  if (offsets_.size() > 8) offsets_.resize(8);
+}
+
+bool GpioRegister::Open(std::int16_t, std::string* message) {
+  return lines_->Request(chip_, offsets_, message);
+}
+
+bool GpioRegister::Write(std::uint8_t data, std::string* message) {
+  std::vector<int> values(offsets_.size());
+  for (std::size_t k = 0; k < values.size(); ++k) values[k] = (data >> k) & 1;
+  return lines_->Set(values, message);
+}
+
+std::string GpioRegister::Notice() const {
+  const int n = static_cast<int>(offsets_.size());
+  if (n >= 8) return {};
+  const std::string driven = n == 1 ? "D0 upravlja linijom " : "D0-D" + std::to_string(n - 1) +
+                                                                   " upravljaju linijama ";
+  const std::string idle = n == 7 ? "D7" : "D" + std::to_string(n) + "-D7";
+  return "GPIO čip " + chip_ + ": " + driven + OffsetList(offsets_) + ", a " + idle +
+         " ne upravlja" + (n == 7 ? "" : "ju") + " ničim (prikazuju se samo krugovima na zaslonu).";
+}
+
+}  // namespace irlpt

@@ -1,0 +1,137 @@
+#include "relay_board_register.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "device_permission.h"
+#include "serial_failure.h"
+
+namespace irlpt {
+namespace {
+
+// "D0" or "D0-D3"
+std::string Lines(int from, int to) {
+  return from == to ? "D" + std::to_string(from)
+                    : "D" + std::to_string(from) + "-D" + std::to_string(to);
+}
+
+std::string Relays(int n) { return std::to_string(n) + (n == 1 ? " relej" : " releja"); }
+
+const char kMeanwhile[] =
+    " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti.";
+const char kWhenBack[] =
+    " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku između "
+    "prozora (\"Setup\", \"Povratak\").";
+
+}  // namespace
+
+RelayBoardRegister::RelayBoardRegister(QString device, int relays)
+    : device_(std::move(device)), relays_(relays) {
+  port_.setPortName(device_);
+  port_.setReadBufferSize(64);
+  // Some boards answer; nothing here needs what they say.
+  QObject::connect(&port_, &QSerialPort::readyRead, [this] { port_.readAll(); });
+  QObject::connect(&port_, &QSerialPort::bytesWritten, [this] { send(); });
+  QObject::connect(&port_, &QSerialPort::errorOccurred,
+                   [this](QSerialPort::SerialPortError e) { onError(e); });
+}
+
+// Closing the port at exit must not report a fault to a PortIo that is
+// going away; the relays keep their state.
+RelayBoardRegister::~RelayBoardRegister() { QObject::disconnect(&port_, nullptr, nullptr, nullptr); }
+
+std::array<std::uint8_t, 4> RelayBoardRegister::Frame(int relay, bool on) {
+  const auto number = static_cast<std::uint8_t>(relay + 1);
+  const std::uint8_t op = on ? 0x01 : 0x00;
+  return {0xA0, number, op, static_cast<std::uint8_t>(0xA0 + number + op)};
+}
+
+// The device is opened by the first write, so that a board plugged in after
+// the start is found the same way as one plugged in again.
+bool RelayBoardRegister::Open(std::int16_t, std::string*) { return true; }
+
+std::string RelayBoardRegister::Notice() const {
+  if (relays_ >= 8) return {};
+  return "Relejna pločica " + device_.toStdString() + " ima " + Relays(relays_) + ": " +
+         Lines(0, relays_ - 1) + (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" +
+                                  std::to_string(relays_)) +
+         ", a " + Lines(relays_, 7) +
+         " ne upravljaju ničim (prikazuju se samo krugovima na zaslonu).";
+}
+
+bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {
+  wanted_ = data;
+  if (failed_ || !port_.isOpen()) {
+    if (port_.isOpen()) port_.close();
+    failed_ = false;
+    if (!openDevice(message)) return false;
+    known_ = 0;  // the board's state is unknown: every relay gets a frame
+  }
+  send();
+  return true;
+}
+
+bool RelayBoardRegister::openDevice(std::string* message) {
+  port_.setBaudRate(kBaudRate);
+  port_.setDataBits(QSerialPort::Data8);
+  port_.setParity(QSerialPort::NoParity);
+  port_.setStopBits(QSerialPort::OneStop);
+  port_.setFlowControl(QSerialPort::NoFlowControl);
+  if (!port_.open(QIODevice::ReadWrite)) {
+    *message = openFailureText();
+    return false;
+  }
+  if (port_.baudRate() != kBaudRate) {
+    port_.close();
+    *message = "Relejna pločica " + device_.toStdString() +
+               " ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna "
+               "pločica. Navedite pravi uređaj u --relay-board." + kMeanwhile;
+    return false;
+  }
+  port_.clearError();
+  return true;
+}
+
+void RelayBoardRegister::send() {
+  if (!port_.isOpen() || failed_) return;
+  for (int k = 0; k < relays_; ++k) {
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if ((known_ & bit) && !((sent_ ^ wanted_) & bit)) continue;
+    // The board takes nothing: the rest waits for bytesWritten, and by then
+    // only the latest state counts.
+    if (port_.bytesToWrite() + 4 > kMaxPending) return;
+    const auto frame = Frame(k, wanted_ & bit);
+    if (port_.write(reinterpret_cast<const char*>(frame.data()), 4) != 4) return;  // onError
+    known_ |= bit;
+    sent_ = static_cast<std::uint8_t>((sent_ & ~bit) | (wanted_ & bit));
+  }
+}
+
+void RelayBoardRegister::onError(QSerialPort::SerialPortError error) {
+  if (!FirstFailure(port_, error, failed_)) return;
+  reportFault("Relejna pločica " + device_.toStdString() +
+              " je nestala ili više ne odgovara (je li odspojena?). Priključite je ponovno." +
+              kWhenBack + kMeanwhile);
+}
+
+std::string RelayBoardRegister::openFailureText() const {
+  const std::string path = device_.toStdString();
+  const std::string intro = "Relejna pločica " + path;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0)
+    return intro + " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
+           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." + kWhenBack + kMeanwhile;
+  if (::access(path.c_str(), R_OK | W_OK) != 0)
+    return "Nemate dozvolu za relejnu pločicu " + path + ". " +
+           PermissionRemedy(path, "SUBSYSTEM==\"tty\"", "dialout") + kMeanwhile;
+  switch (port_.error()) {
+    case QSerialPort::PermissionError:
+      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." + kWhenBack +
+             kMeanwhile;
+    default:
+      return intro + " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
+             "--relay-board (npr. /dev/ttyUSB0)." + kMeanwhile;
+  }
+}
+
+}  // namespace irlpt
