@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code_file.h"
+#include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
 #include "ieee1284_register.h"
@@ -72,6 +73,11 @@ int main(int argc, char** argv) {
   // window first); the lines keep their state.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+  // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
+  // an exit() from inside Qt (display lost) still lets the serial port go.
+  EndOnSignal endOnSignal([&form1] { form1.close(); });
+  ReleaseAtExit releaseAtExit([&] { MSComm1.setPortOpen(false), MSComm2.setPortOpen(false); });
 
   form1.Load();
   form1.show();

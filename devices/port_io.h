@@ -4,8 +4,11 @@
 // its own history. The byte goes to a DataRegister (real hardware or none).
 // A failing register is reported once; the shadow and the trace still follow
 // every call, so the window keeps showing what the lines should be.
+//
+// The trace file is opened without blocking (a FIFO nobody reads is refused
+// with a message, not waited for) and written without blocking; the first
+// failure is reported once and ends the trace.
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <map>
@@ -41,6 +44,7 @@ class PortIo : public QObject, public ParallelPort {
   // `traceFile`: when not empty, one line per call is appended and flushed.
   PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile = {},
          QObject* parent = nullptr);
+  ~PortIo() override;
 
   void PortOut(std::int16_t address, std::uint8_t data) override;
   void SetPortBit(std::int16_t address, std::uint8_t bit) override;
@@ -53,12 +57,14 @@ class PortIo : public QObject, public ParallelPort {
 
  private:
   void apply(const char* call, std::int16_t address, int arg, std::uint8_t value);
+  void trace(const char* call, std::int16_t address, int arg);
 
   std::unique_ptr<DataRegister> reg_;
   std::map<std::int16_t, std::uint8_t> shadow_;
   enum class State { Closed, Open, Failed } state_ = State::Closed;
   bool writeFailing_ = false;
-  QFile trace_;
+  QString traceFile_;
+  int traceFd_ = -1;
   bool traceFailed_ = false;
 };
 

@@ -17,6 +17,10 @@ Pty::Pty() {
     throw std::runtime_error("openpty failed");
   path_ = name;
   ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+  // Programs the test starts open the device themselves; they must not
+  // inherit the test's own ends.
+  ::fcntl(master_, F_SETFD, FD_CLOEXEC);
+  ::fcntl(slave_, F_SETFD, FD_CLOEXEC);
 }
 
 Pty::~Pty() {

@@ -1,11 +1,11 @@
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.
+#include "end_on_signal.h"
 #include "keys.h"
 #include "link_guard.h"
 #include "options.h"
 #include "press_script.h"
-#include "quit_on_signal.h"
 #include "receiver.h"
 #include "remote_window.h"
 
@@ -39,7 +39,8 @@ int main(int argc, char** argv) {
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
-    QuitOnSignal quitOnSignal;
+    // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
+    irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
 
     std::unique_ptr<VirtualReceiver> receiver;
     try {
