@@ -8,6 +8,7 @@
 #include "press_script.h"
 #include "receiver.h"
 #include "remote_window.h"
+#include "system_reason.h"
 
 #include <QApplication>
 
@@ -46,7 +47,8 @@ int main(int argc, char** argv) {
     try {
         receiver = std::make_unique<VirtualReceiver>();
     } catch (const std::system_error& e) {
-        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal: %s\n", e.what());
+        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal (%s)\n",
+                     irlpt::SystemReason(e.code().value()).c_str());
         return kExitFailure;
     }
 
