@@ -30,7 +30,8 @@ TEST(E2eDisplayLost, TheSerialPortIsLetGo) {
   ASSERT_NE(x->waitForWindow(QStringLiteral("Upravlje sa IR na paralelnom portu"), 20000), 0u)
       << program.err().toStdString();
   const qint64 pid = program.process().processId();
-  ASSERT_TRUE(WaitFor([&] { return HoldsOpen(pid, pty.path()); }, 10000));
+  ASSERT_TRUE(WaitFor([&] { return HoldsOpen(pid, pty.path()); }, 10000))
+      << program.err().toStdString();
   const QString lock = LockFileOf(pty.path());
   ASSERT_TRUE(QFile::exists(lock));
 
