@@ -153,7 +153,6 @@ QString MSComm::openFailureText() const {
   if (::access(path.constData(), R_OK | W_OK) != 0)
     return QStringLiteral("Nemate dozvolu za serijski port %1. ").arg(device_) +
            QString::fromStdString(PermissionRemedy(path.toStdString())) + keepsRunning;
-  if (!IsTerminal(path)) return notSerial;  // /dev/null, /dev/zero, ...
   switch (port_.error()) {
     case QSerialPort::PermissionError: {
       const QString lock = LockFileOf(device_);
@@ -175,6 +174,7 @@ QString MSComm::openFailureText() const {
     case QSerialPort::DeviceNotFoundError:
       return notSerial;
     default:
+      if (!IsTerminal(path)) return notSerial;  // /dev/null, /dev/zero, ...
       return QStringLiteral("Serijski port %1 ne može se otvoriti (uređaj ne prihvaća postavke "
                             "serijskog porta ili ne odgovara).")
                  .arg(device_) + keepsRunning;
