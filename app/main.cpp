@@ -77,7 +77,10 @@ int main(int argc, char** argv) {
   // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
   // an exit() from inside Qt (display lost) still lets the serial port go.
   EndOnSignal endOnSignal([&form1] { form1.close(); });
-  ReleaseAtExit releaseAtExit([&] { MSComm1.setPortOpen(false), MSComm2.setPortOpen(false); });
+  ReleaseAtExit releaseAtExit([&] {
+    MSComm1.setPortOpen(false);
+    MSComm2.setPortOpen(false);
+  });
 
   form1.Load();
   form1.show();
