@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code_file.h"
+#include "display_check.h"
 #include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
@@ -41,6 +42,11 @@ int main(int argc, char** argv) {
       break;
   }
   const Options& options = commandLine.options;
+  if (const std::string text = NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+      !text.empty()) {
+    std::fprintf(stderr, "irlpt: %s\n", text.c_str());
+    return kExitNoDisplay;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt"));

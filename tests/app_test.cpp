@@ -145,7 +145,8 @@ TEST(App, APressTogglesTheLineInTheTrace) {
 }
 
 // Without any display (over ssh, in a script) the command line still works:
-// help and version print, a mistake is named and exits 2; nothing aborts.
+// help and version print, a mistake is named and exits 2, a run says that
+// there is no display and exits 1; nothing aborts.
 TEST(App, CommandLineWithoutADisplay) {
   struct Case {
     QStringList args;
@@ -165,6 +166,9 @@ TEST(App, CommandLineWithoutADisplay) {
       {{"--parallel", ""}, 2, "--parallel traži vrijednost"},
       {{"--parallel-trace="}, 2, "--parallel-trace traži vrijednost"},
       {{"--help="}, 2, "--help"},
+      // a run: said in Croatian instead of Qt's abort
+      {{}, 1, "nema grafičkog zaslona"},
+      {{"--serial", "/dev/ttyUSB0", "--parallel", "sim"}, 1, "QT_QPA_PLATFORM=offscreen"},
   };
   auto env = QProcessEnvironment::systemEnvironment();
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);

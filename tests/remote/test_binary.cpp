@@ -180,6 +180,14 @@ TEST(RemoteBinary, CommandLineExitCodes) {
             EXPECT_EQ(err, QString()) << "nothing but the text asked for";
         }
     }
+    // A run says there is no display instead of Qt's abort.
+    QProcess run;
+    run.setProcessEnvironment(bare);
+    run.start(QStringLiteral(IRLPT_REMOTE_BIN), {});
+    ASSERT_TRUE(run.waitForFinished(5000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(QString::fromUtf8("nema grafičkog zaslona")));
 }
 
 // --press waits for a reader, keeps the presses apart, and afterwards the

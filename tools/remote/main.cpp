@@ -1,6 +1,7 @@
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.
+#include "display_check.h"
 #include "end_on_signal.h"
 #include "keys.h"
 #include "link_guard.h"
@@ -33,6 +34,12 @@ int main(int argc, char** argv) {
         return kExitUsage;
     case Options::Action::Run:
         break;
+    }
+
+    if (const std::string text = irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+        !text.empty()) {
+        std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
+        return kExitFailure;
     }
 
     // Whoever reads our stdout may close it after the first line.
