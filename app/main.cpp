@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "code_file.h"
+#include "display_check.h"
+#include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
 #include "message_board.h"
@@ -73,6 +75,11 @@ int main(int argc, char** argv) {
       break;
   }
   const Options& options = commandLine.options;
+  if (const std::string text = NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+      !text.empty()) {
+    std::fprintf(stderr, "irlpt: %s\n", text.c_str());
+    return kExitNoDisplay;
+  }
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt"));
@@ -99,6 +106,14 @@ int main(int argc, char** argv) {
   // window first); the lines keep their state.
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+
+  // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
+  // an exit() from inside Qt (display lost) still lets the serial port go.
+  EndOnSignal endOnSignal([&form1] { form1.close(); });
+  ReleaseAtExit releaseAtExit([&] {
+    MSComm1.setPortOpen(false);
+    MSComm2.setPortOpen(false);
+  });
 
   form1.Load();
   form1.show();

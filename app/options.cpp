@@ -200,7 +200,7 @@ std::string HelpText() {
         o.help);
   add("-h, --help", "prikaži ovu pomoć");
   add("-v, --version", "prikaži inačicu");
-  text += "\nIzlazni kodovi: 0 u redu, 2 pogrešna uporaba.\n";
+  text += "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n";
   return text;
 }
 

@@ -1,12 +1,13 @@
 #include "ieee1284_register.h"
 
-#include <grp.h>
 #include <ieee1284.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "device_access.h"
 
 namespace irlpt {
 namespace {
@@ -21,19 +22,9 @@ std::string Hex(unsigned long v) {
   return buf;
 }
 
-std::string GroupOf(const char* path) {
-  struct stat st {};
-  if (::stat(path, &st) == 0)
-    if (const struct group* g = ::getgrgid(st.st_gid)) return g->gr_name;
-  return "lp";
-}
-
 std::string NoAccessText(const char* path) {
-  std::string group = GroupOf(path);
-  return "Nemate dozvolu za paralelni port " + std::string(path) + ". Dodajte se u grupu " +
-         group + " (sudo usermod -aG " + group +
-         " $USER), odjavite se i ponovno prijavite. Do tada krugovi na zaslonu prikazuju kakve "
-         "bi linije D0-D7 trebale biti.";
+  return "Nemate dozvolu za paralelni port " + std::string(path) + ". " + PermissionRemedy(path) +
+         " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti.";
 }
 
 }  // namespace

@@ -1,21 +1,52 @@
 #include "ms_comm.h"
 
-#include <grp.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFile>
 #include <QMetaObject>
+#include <cerrno>
+#include <csignal>
+
+#include "device_access.h"
 
 #include "serial_failure.h"
 
 namespace irlpt {
 namespace {
 
-QString GroupOf(const QString& device) {
-  struct stat st {};
-  if (::stat(device.toLocal8Bit().constData(), &st) == 0)
-    if (const struct group* g = ::getgrgid(st.st_gid)) return QString::fromLocal8Bit(g->gr_name);
-  return QStringLiteral("dialout");
+// Whether `path` is a terminal (a serial device); a device that cannot be
+// opened to ask counts as one, so that its own failure is reported.
+bool IsTerminal(const QByteArray& path) {
+  const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return true;
+  const bool tty = ::isatty(fd) == 1;
+  ::close(fd);
+  return tty;
+}
+
+// The lock file Qt SerialPort keeps for `device` while it is open: LCK..
+// and the name below /dev with '/' as '_', in the first of its lock folders
+// that has one.
+QString LockFileOf(const QString& device) {
+  QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
+  name.replace(QLatin1Char('/'), QLatin1Char('_'));
+  for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+    const QString path = QLatin1String(dir) + QLatin1String("/LCK..") + name;
+    if (QFile::exists(path)) return path;
+  }
+  return {};
+}
+
+// The process a lock file names (first line, Qt's and the UUCP format
+// alike), 0 if none can be read.
+qint64 LockOwner(const QString& lockFile) {
+  QFile f(lockFile);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  bool ok = false;
+  const qint64 pid = f.readLine(32).trimmed().toLongLong(&ok);
+  return ok && pid > 0 ? pid : 0;
 }
 
 }  // namespace
@@ -96,33 +127,46 @@ void MSComm::onError(QSerialPort::SerialPortError error) {
 
 QString MSComm::openFailureText() const {
   const QByteArray path = device_.toLocal8Bit();
+  const QString keepsRunning = QStringLiteral(" Program radi dalje, ali bez prijema kodova.");
+  const QString notSerial =
+      QStringLiteral("Serijski port %1 ne postoji ili nije serijski uređaj. Pokrenite program s "
+                     "--serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
+          .arg(device_) + keepsRunning;
   struct stat st {};
   if (::stat(path.constData(), &st) != 0)
     return QStringLiteral("Serijski port %1 ne postoji. Priključite IR prijemnik ili pokrenite "
-                          "program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0). Program radi "
-                          "dalje, ali bez prijema kodova.")
-        .arg(device_);
-  if (::access(path.constData(), R_OK | W_OK) != 0) {
-    const QString group = GroupOf(device_);
-    return QStringLiteral("Nemate dozvolu za serijski port %1. Dodajte se u grupu %2 (sudo "
-                          "usermod -aG %2 $USER), odjavite se i ponovno prijavite. Program radi "
-                          "dalje, ali bez prijema kodova.")
-        .arg(device_, group);
-  }
+                          "program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
+               .arg(device_) + keepsRunning;
+  // A folder, a file, a FIFO: nothing a receiver could be on.
+  if (!S_ISCHR(st.st_mode)) return notSerial;
+  if (::access(path.constData(), R_OK | W_OK) != 0)
+    return QStringLiteral("Nemate dozvolu za serijski port %1. ").arg(device_) +
+           QString::fromStdString(PermissionRemedy(path.toStdString())) + keepsRunning;
   switch (port_.error()) {
-    case QSerialPort::PermissionError:
+    case QSerialPort::PermissionError: {
+      const QString lock = LockFileOf(device_);
+      const qint64 owner = lock.isEmpty() ? 0 : LockOwner(lock);
+      // Qt takes a lock of a process that is gone as free, but may not remove
+      // one another user left in the shared lock folder.
+      if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
+        return QStringLiteral("Serijski port %1 zaključan je datotekom %2 koju je ostavio program "
+                              "koji više ne radi (PID %3), a nju smije ukloniti samo njezin "
+                              "vlasnik ili administrator. Uklonite je (sudo rm %2), pa port "
+                              "otvorite ponovno prelaskom između prozora (\"Setup\", "
+                              "\"Povratak\").")
+            .arg(device_, lock, QString::number(owner));
       return QStringLiteral("Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj "
                             "program, pa port otvorite ponovno prelaskom između prozora "
                             "(\"Setup\", \"Povratak\").")
           .arg(device_);
+    }
     case QSerialPort::DeviceNotFoundError:
-      return QStringLiteral("Serijski port %1 ne postoji ili nije serijski uređaj. Pokrenite "
-                            "program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
-          .arg(device_);
+      return notSerial;
     default:
-      return QStringLiteral("Serijski port %1 ne može se otvoriti (%2). Program radi dalje, ali "
-                            "bez prijema kodova.")
-          .arg(device_, port_.errorString());
+      if (!IsTerminal(path)) return notSerial;  // /dev/null, /dev/zero, ...
+      return QStringLiteral("Serijski port %1 ne može se otvoriti (uređaj ne prihvaća postavke "
+                            "serijskog porta ili ne odgovara).")
+                 .arg(device_) + keepsRunning;
   }
 }
 

@@ -1,11 +1,49 @@
 #include "port_io.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <cerrno>
+#include <string_view>
+
+#include "system_reason.h"
+
 namespace irlpt {
+namespace {
+
+// Why the trace file cannot be opened, in Croatian.
+QString OpenReason(const QByteArray& path, int err) {
+  struct stat st {};
+  if (err == ENXIO && ::stat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
+    return QStringLiteral("to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program "
+                          "koji iz nje čita");
+  return QString::fromStdString(SystemReason(err));
+}
+
+bool WriteAll(int fd, std::string_view data, int* err) {
+  while (!data.empty()) {
+    const ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      *err = n < 0 ? errno : EIO;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+}  // namespace
 
 PortIo::PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile, QObject* parent)
-    : QObject(parent), reg_(std::move(reg)) {
-  if (!traceFile.isEmpty()) trace_.setFileName(traceFile);
+    : QObject(parent), reg_(std::move(reg)), traceFile_(traceFile) {
   reg_->setFaultHandler([this](const std::string& text) { failed(text); });
+}
+
+PortIo::~PortIo() {
+  if (traceFd_ >= 0) ::close(traceFd_);
 }
 
 std::uint8_t PortIo::shadow(std::int16_t address) const {
@@ -31,18 +69,7 @@ void PortIo::apply(const char* call, std::int16_t address, int arg, std::uint8_t
   shadow_[address] = value;
   lastAddress_ = address;
 
-  if (!trace_.fileName().isEmpty() && !traceFailed_) {
-    if (!trace_.isOpen() && !trace_.open(QIODevice::Append | QIODevice::WriteOnly)) {
-      traceFailed_ = true;
-      emit message(QStringLiteral("Zapis poziva porta (--parallel-trace) ne može se otvoriti: "
-                                  "%1 (%2).")
-                       .arg(trace_.fileName(), trace_.errorString()));
-    } else {
-      trace_.write(QByteArray(call) + ' ' + QByteArray::number(address) + ' ' +
-                   QByteArray::number(arg) + '\n');
-      trace_.flush();
-    }
-  }
+  trace(call, address, arg);
 
   std::string text;
   if (state_ == State::Closed) {
@@ -73,6 +100,32 @@ void PortIo::failed(const std::string& text) {
   if (writeFailing_) return;
   writeFailing_ = true;
   emit message(QString::fromStdString(text));
+}
+
+void PortIo::trace(const char* call, std::int16_t address, int arg) {
+  if (traceFile_.isEmpty() || traceFailed_) return;
+  const QByteArray path = QFile::encodeName(traceFile_);
+  if (traceFd_ < 0) {
+    traceFd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                      0644);
+    if (traceFd_ < 0) {
+      traceFailed_ = true;
+      emit message(QStringLiteral("Zapis poziva porta (--parallel-trace) ne može se otvoriti: "
+                                  "%1 (%2). Pozivi porta se ne zapisuju, port radi dalje.")
+                       .arg(traceFile_, OpenReason(path, errno)));
+      return;
+    }
+  }
+  const QByteArray line = QByteArray(call) + ' ' + QByteArray::number(address) + ' ' +
+                          QByteArray::number(arg) + '\n';
+  int err = 0;
+  if (WriteAll(traceFd_, std::string_view(line.constData(), line.size()), &err)) return;
+  traceFailed_ = true;
+  ::close(traceFd_);
+  traceFd_ = -1;
+  emit message(QStringLiteral("Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). "
+                              "Pozivi porta od sada se ne zapisuju, port radi dalje.")
+                   .arg(traceFile_, QString::fromStdString(SystemReason(err))));
 }
 
 }  // namespace irlpt

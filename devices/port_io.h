@@ -4,8 +4,11 @@
 // its own history. The byte goes to a DataRegister (real hardware or none).
 // A failing register is reported once; the shadow and the trace still follow
 // every call, so the window keeps showing what the lines should be.
+//
+// The trace file is opened without blocking (a FIFO nobody reads is refused
+// with a message, not waited for) and written without blocking; the first
+// failure is reported once and ends the trace.
 
-#include <QFile>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -59,6 +62,7 @@ class PortIo : public QObject, public ParallelPort {
   // `traceFile`: when not empty, one line per call is appended and flushed.
   PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile = {},
          QObject* parent = nullptr);
+  ~PortIo() override;
 
   void PortOut(std::int16_t address, std::uint8_t data) override;
   void SetPortBit(std::int16_t address, std::uint8_t bit) override;
@@ -76,6 +80,7 @@ class PortIo : public QObject, public ParallelPort {
 
  private:
   void apply(const char* call, std::int16_t address, int arg, std::uint8_t value);
+  void trace(const char* call, std::int16_t address, int arg);
   void write(std::uint8_t value);
   void failed(const std::string& text);
 
@@ -84,7 +89,8 @@ class PortIo : public QObject, public ParallelPort {
   enum class State { Closed, Open, Failed } state_ = State::Closed;
   bool writeFailing_ = false;
   std::int16_t lastAddress_ = 0;
-  QFile trace_;
+  QString traceFile_;
+  int traceFd_ = -1;
   bool traceFailed_ = false;
 };
 

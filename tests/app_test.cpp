@@ -1,11 +1,23 @@
 // The program as a user starts it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QProcess>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <cstring>
 
+#include "faults/faults_util.h"
+#include "serial_probe.h"
 #include "test_pty.h"
+
+using irlpt::test::Exclusive;
+using irlpt::test::HoldsOpen;
+using irlpt::test::LockFileOf;
+using irlpt::test::WaitFor;
 
 namespace {
 
@@ -13,6 +25,57 @@ QProcessEnvironment OffscreenEnv() {
   auto env = QProcessEnvironment::systemEnvironment();
   env.insert("QT_QPA_PLATFORM", "offscreen");
   return env;
+}
+
+// The program on `pty`, with the port simulated, once it holds the serial
+// port open; `extra` are further options.
+struct Running {
+  Running(const irlpt::test::Pty& pty, bool asNobody, const QStringList& extra = {}) : path(pty.path()) {
+    const QStringList args =
+        QStringList{"--serial", QString::fromStdString(path), "--parallel", "sim"} + extra;
+    if (asNobody) {
+      irlpt::test::StartAsNobody(p, IRLPT_BINARY, args);
+    } else {
+      p.setProcessEnvironment(OffscreenEnv());
+      p.start(IRLPT_BINARY, args);
+    }
+    p.waitForStarted();
+  }
+  ~Running() {
+    if (p.state() != QProcess::NotRunning) {
+      p.kill();
+      p.waitForFinished();
+    }
+  }
+  // Waits until the program has the port open (or has ended).
+  bool holdsPort() {
+    WaitFor([&] { return HoldsOpen(p.processId(), path) || p.state() != QProcess::Running; },
+            10000);
+    return HoldsOpen(p.processId(), path);
+  }
+  QString err() { return err_ += QString::fromLocal8Bit(p.readAllStandardError()); }
+  std::string path;
+  QProcess p;
+  QString err_;
+};
+
+// A lock file the test writes for a device and removes again.
+struct LockFile {
+  LockFile(const QString& path, const QByteArray& content) : path(path) {
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    f.write(content);
+  }
+  ~LockFile() { QFile::remove(path); }
+  QString path;
+};
+
+// The number of a process that has ended.
+pid_t GonePid() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
 }
 
 }  // namespace
@@ -81,4 +144,137 @@ TEST(App, APressTogglesTheLineInTheTrace) {
       << traced().toStdString() << p.readAllStandardError().toStdString();
   p.terminate();
   p.waitForFinished();
+}
+
+// Without any display (over ssh, in a script) the command line still works:
+// help and version print, a mistake is named and exits 2, a run says that
+// there is no display and exits 1; nothing aborts.
+TEST(App, CommandLineWithoutADisplay) {
+  struct Case {
+    QStringList args;
+    int status;
+    const char* out;  // on stdout for status 0, else on stderr
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "Uporaba: irlpt"},
+      {{"--version"}, 0, "irlpt 1."},
+      {{"--bogus"}, 2, "nepoznata opcija: --bogus"},
+      {{"stray"}, 2, "\"stray\""},
+      {{"--parallel", "sim", "ttyS1"}, 2, "\"ttyS1\""},
+      {{"--serial"}, 2, "--serial"},
+      {{"--serial="}, 2, "--serial traži vrijednost"},
+      {{"--serial", ""}, 2, "--serial traži vrijednost"},
+      {{"--parallel="}, 2, "--parallel traži vrijednost"},
+      {{"--parallel", ""}, 2, "--parallel traži vrijednost"},
+      {{"--parallel-trace="}, 2, "--parallel-trace traži vrijednost"},
+      {{"--help="}, 2, "--help"},
+      // a run: said in Croatian instead of Qt's abort
+      {{}, 1, "nema grafičkog zaslona"},
+      {{"--serial", "/dev/ttyUSB0", "--parallel", "sim"}, 1, "QT_QPA_PLATFORM=offscreen"},
+  };
+  auto env = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(name);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(IRLPT_BINARY, c.args);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), c.status);
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_TRUE((c.status == 0 ? out : err).contains(QString::fromUtf8(c.out)))
+        << out.toStdString() << err.toStdString();
+    if (c.status == 0) {
+      EXPECT_EQ(err, "") << "nothing but the text asked for";
+    }
+  }
+}
+
+// A signal ends the program as closing its window does: exit code 0, the
+// lock file gone, the terminal's exclusive mode released, so that the next
+// run, as another user, gets the port.
+TEST(App, EndsCleanlyOnASignalAndTheNextRunGetsThePort) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(strsignal(sig));
+    irlpt::test::Pty pty;
+    ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);
+    const QString lock = LockFileOf(pty.path());
+    {
+      Running first(pty, false);
+      ASSERT_TRUE(first.holdsPort()) << first.err().toStdString();
+      ASSERT_TRUE(QFile::exists(lock));
+      ASSERT_TRUE(Exclusive(pty.path()));
+      ASSERT_EQ(::kill(static_cast<pid_t>(first.p.processId()), sig), 0);
+      ASSERT_TRUE(first.p.waitForFinished(10000));
+      EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(first.p.exitCode(), 0);
+    }
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_FALSE(Exclusive(pty.path()));
+
+    Running next(pty, true);
+    EXPECT_TRUE(next.holdsPort()) << next.err().toStdString();
+    next.p.terminate();
+    ASSERT_TRUE(next.p.waitForFinished(10000));
+    EXPECT_EQ(next.p.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(lock));
+    EXPECT_FALSE(next.err().contains(QString::fromStdString(pty.path())))
+        << next.err().toStdString();
+  }
+}
+
+// A lock file left by a process that is gone does not keep the port: Qt
+// SerialPort takes it as free when it may remove it (its own format and the
+// UUCP one). When it may not (another user's file in the shared lock
+// folder), the message names the file and how to remove it.
+TEST(App, ALockOfAProcessThatIsGone) {
+  const pid_t gone = GonePid();
+  const QByteArray formats[] = {
+      QByteArray::number(gone) + "\nirlpt\n" + QSysInfo::machineHostName().toUtf8() + "\n",
+      QByteArray::number(gone).rightJustified(10, ' ') + "\n"};
+  for (const QByteArray& content : formats) {
+    SCOPED_TRACE(content.toStdString());
+    irlpt::test::Pty pty;
+    LockFile stale(LockFileOf(pty.path()), content);
+    Running program(pty, false);
+    EXPECT_TRUE(program.holdsPort()) << program.err().toStdString();
+  }
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
+  irlpt::test::Pty pty;
+  ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);
+  LockFile stale(LockFileOf(pty.path()), formats[1]);
+  Running program(pty, true);
+  ASSERT_TRUE(WaitFor([&] { return program.err().contains(stale.path); }, 10000))
+      << program.err().toStdString();
+  EXPECT_TRUE(program.err().contains("sudo rm " + stale.path)) << program.err().toStdString();
+  EXPECT_TRUE(program.err().contains(QString::number(gone))) << program.err().toStdString();
+  EXPECT_EQ(program.p.state(), QProcess::Running);
+}
+
+// The port trace into something that is not a plain file: a FIFO nobody
+// reads does not hold up the start (the serial port is opened, the trace
+// refused with a reason), a full device is reported, and the program runs.
+TEST(App, TraceIntoAFifoWithoutReaderOrAFullDevice) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("trace-fifo");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  struct Case {
+    QString trace;
+    const char* reason;
+  };
+  for (const Case& c : {Case{fifo, "nitko ne čita"}, Case{"/dev/full", "disk je pun"}}) {
+    SCOPED_TRACE(c.trace.toStdString());
+    irlpt::test::Pty pty;
+    Running program(pty, false, {"--parallel-trace", c.trace});
+    EXPECT_TRUE(program.holdsPort()) << program.err().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return program.err().contains(c.trace); }, 10000))
+        << program.err().toStdString();
+    const QStringList lines = program.err().split('\n').filter(c.trace);
+    ASSERT_EQ(lines.size(), 1) << program.err().toStdString();
+    EXPECT_TRUE(lines[0].startsWith("irlpt: Zapis poziva porta (--parallel-trace)"));
+    EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
+    EXPECT_EQ(program.p.state(), QProcess::Running);
+  }
 }

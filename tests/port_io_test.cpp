@@ -3,6 +3,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <fstream>
+#include <sys/stat.h>
 
 #include "ieee1284_register.h"
 #include "port_io.h"
@@ -71,6 +72,34 @@ TEST(PortIo, TraceThatCannotBeOpenedIsReported) {
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages[0][0].toString().contains("/nonexistent-dir/trace"));
   EXPECT_EQ(io.shadow(888), 0x02);
+}
+
+// A trace whose writes fail (a full disk, here /dev/full): said once, with a
+// Croatian reason, and the port and its shadow go on; a FIFO nobody reads is
+// refused at once rather than waited for.
+TEST(PortIo, TraceWritesThatFailAndAFifoWithoutReaderAreReportedOnce) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("fifo");
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0644), 0);
+  struct Case {
+    QString trace;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"/dev/full", "disk je pun"}, Case{fifo, "nitko ne čita"}}) {
+    SCOPED_TRACE(c.trace.toStdString());
+    std::vector<int> bytes;
+    PortIo io(std::make_unique<ByteLog>(&bytes), c.trace);
+    QSignalSpy messages(&io, &PortIo::message);
+    io.PortOut(888, 0);
+    io.SetPortBit(888, 1);
+    io.SetPortBit(888, 4);
+    ASSERT_EQ(messages.count(), 1);
+    const QString text = messages[0][0].toString();
+    EXPECT_TRUE(text.contains(c.trace)) << text.toStdString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.reason))) << text.toStdString();
+    EXPECT_TRUE(text.contains("--parallel-trace")) << text.toStdString();
+    EXPECT_EQ(bytes, (std::vector<int>{0x00, 0x02, 0x12}));
+  }
 }
 
 // This machine has no ppdev port (raw /dev/port access, which libieee1284

@@ -109,6 +109,7 @@ struct DeviceFault {
   const char* name;
   bool asNobody;
   std::vector<const char*> words;  // besides the device's path
+  std::vector<const char*> absent = {};  // words the message must not have
 };
 
 class DeviceFaults : public ::testing::TestWithParam<DeviceFault> {};
@@ -132,17 +133,34 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
       ASSERT_EQ(::chown(pty.path().c_str(), 0, 20), 0);
     }
     ASSERT_EQ(::chmod(pty.path().c_str(), ::geteuid() == 0 ? 0660 : 0), 0);
+  } else if (name == "serial_forbidden_group_root") {  // no group a user should join
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to group root";
+    ASSERT_EQ(::chown(pty.path().c_str(), 0, 0), 0);
+    ASSERT_EQ(::chmod(pty.path().c_str(), 0660), 0);
+  } else if (name == "serial_directory") {
+    serial = device = dir.filePath("ttyDir");
+    ASSERT_TRUE(QDir().mkdir(serial));
+  } else if (name == "serial_regular_file") {
+    serial = device = dir.filePath("ttyFile");
+    QFile f(serial);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  } else if (name == "serial_fifo") {
+    serial = device = dir.filePath("ttyFifo");
+    ASSERT_EQ(::mkfifo(serial.toLocal8Bit().constData(), 0666), 0);
+  } else if (name == "serial_dev_null") {
+    serial = device = "/dev/null";
   } else if (name == "serial_busy") {
     holder.setPortName(serial);  // another program holds it (and its lock)
     ASSERT_TRUE(holder.open(QIODevice::ReadWrite)) << holder.errorString().toStdString();
   } else if (name == "no_parallel_port") {
     parallel.clear();
     device = "0x378";
-  } else if (name == "ppdev_forbidden") {
+  } else if (name.starts_with("ppdev_forbidden")) {
     device = dir.filePath("parport0");
     QFile(device).open(QIODevice::WriteOnly);
-    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to group lp";
-    ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, 7), 0);  // root:lp
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to a group";
+    const gid_t group = name == "ppdev_forbidden" ? 7 : 42;  // root:lp, root:shadow
+    ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, group), 0);
     ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), 0660), 0);
     parallel = QStringList{"--parallel", device};
   } else if (name.starts_with("relay_board")) {
@@ -196,6 +214,10 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
     if (l.startsWith("irlpt: ") && l.contains(device)) line = l;
   ASSERT_FALSE(line.isEmpty()) << err.toStdString();
   for (const char* w : f.words) EXPECT_TRUE(line.contains(QString::fromUtf8(w))) << line.toStdString();
+  for (const char* w : f.absent) EXPECT_FALSE(line.contains(QString::fromUtf8(w))) << line.toStdString();
+  // Croatian throughout: no text of the system's own (all English)
+  for (const char* w : {"Inappropriate", "ioctl", "Permission denied", "Is a directory", "No such"})
+    EXPECT_FALSE(line.contains(QLatin1String(w))) << line.toStdString();
   p.terminate();
   p.waitForFinished();
 }
@@ -205,6 +227,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeviceFault{"serial_missing", false, {"ne postoji", "--serial"}},
         DeviceFault{"serial_forbidden", true, {"Nemate dozvolu", "usermod -aG"}},
+        DeviceFault{"serial_forbidden_group_root", true, {"Nemate dozvolu", "udev"},
+                    {"grupu root", "usermod"}},
+        DeviceFault{"serial_directory", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
+        DeviceFault{"serial_regular_file", false,
+                    {"ne postoji ili nije serijski uređaj", "--serial"}},
+        DeviceFault{"serial_fifo", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
+        DeviceFault{"serial_dev_null", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
         DeviceFault{"serial_busy", false, {"zauzet", "Zatvorite taj program"}},
         DeviceFault{"no_parallel_port", false, {"nije pronađen", "modprobe", "--parallel sim"}},
         DeviceFault{"ppdev_forbidden", true, {"Nemate dozvolu", "grupu lp", "usermod -aG lp"}},
@@ -216,7 +245,9 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceFault{"gpio_forbidden", true, {"Nemate dozvolu", "usermod -aG dialout"}},
         // root's alone: only a udev rule helps
         DeviceFault{"gpio_forbidden_root_only", true, {"Nemate dozvolu", "udev", "GROUP=\"gpio\""}},
-        DeviceFault{"gpio_not_a_chip", false, {"nije GPIO čip", "--gpio"}}),
+        DeviceFault{"gpio_not_a_chip", false, {"nije GPIO čip", "--gpio"}},
+        DeviceFault{"ppdev_forbidden_group_shadow", true, {"Nemate dozvolu", "udev"},
+                    {"shadow", "usermod"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // 1 MiB of random bytes at full pty speed into the program's wiring (main

@@ -69,8 +69,6 @@ TEST(RemoteBinary, LinkIsMadeAndRemovedOnSignal) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
         const QString link = dir.filePath(QStringLiteral("daljinski"));
-        // A link left behind by an earlier run is replaced.
-        ASSERT_EQ(symlink("/dev/pts/nema-ga", link.toLocal8Bit().constData()), 0);
 
         Remote remote({QStringLiteral("--link"), link});
         ASSERT_EQ(remote.firstLine(), link);
@@ -91,32 +89,52 @@ TEST(RemoteBinary, LinkIsMadeAndRemovedOnSignal) {
     }
 }
 
-TEST(RemoteBinary, RefusesToReplaceAFileOrDirectory) {
-    for (bool directory : {false, true}) {
-        SCOPED_TRACE(directory ? "directory" : "file");
+// Whatever is at the --link path stays as it is: a file, a folder, and a
+// symbolic link too (one left by a killed run may point at a terminal that
+// now belongs to someone else); the message says what to do.
+TEST(RemoteBinary, RefusesAnythingAlreadyAtTheLinkPath) {
+    for (const char* kind : {"file", "directory", "symlink"}) {
+        SCOPED_TRACE(kind);
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("zauzeto"));
-        if (directory) {
+        const std::string k = kind;
+        if (k == "directory") {
             ASSERT_TRUE(QDir().mkdir(path));
+        } else if (k == "symlink") {
+            ASSERT_EQ(symlink("/dev/pts/nema-ga", path.toLocal8Bit().constData()), 0);
         } else {
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("moje\n");
         }
-        Remote remote({QStringLiteral("--link"), path});
-        ASSERT_TRUE(remote.finish());
-        EXPECT_EQ(remote.process.exitCode(), 1);
-        EXPECT_TRUE(remote.err().contains(QStringLiteral("ne prepisujem")));
-        EXPECT_TRUE(remote.out().isEmpty());
+        {
+            Remote remote({QStringLiteral("--link"), path});
+            ASSERT_TRUE(remote.finish());
+            EXPECT_EQ(remote.process.exitCode(), 1);
+            const QString err = remote.err();
+            EXPECT_TRUE(err.contains(QStringLiteral("ne prepisujem"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(path)) << err.toStdString();
+            if (k == "symlink") {
+                EXPECT_TRUE(err.contains(QStringLiteral("rm ") + path)) << err.toStdString();
+                EXPECT_TRUE(err.contains(QStringLiteral("/dev/pts/nema-ga"))) << err.toStdString();
+            }
+            EXPECT_TRUE(remote.out().isEmpty());
+        }
         const QFileInfo info(path);
-        EXPECT_FALSE(info.isSymLink());
-        if (directory) {
+        if (k == "symlink") {
+            EXPECT_EQ(info.symLinkTarget(), QStringLiteral("/dev/pts/nema-ga"));
+        } else if (k == "directory") {
             EXPECT_TRUE(info.isDir());
+            EXPECT_FALSE(info.isSymLink());
         } else {
+            EXPECT_FALSE(info.isSymLink());
             QFile f(path);
             ASSERT_TRUE(f.open(QIODevice::ReadOnly));
             EXPECT_EQ(f.readAll(), QByteArray("moje\n"));
         }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                             QDir::System | QDir::Hidden),
+                  QStringList{QStringLiteral("zauzeto")});
     }
 }
 
@@ -142,6 +160,34 @@ TEST(RemoteBinary, CommandLineExitCodes) {
         const QString text = c.onStdout ? remote.out() : remote.err();
         EXPECT_TRUE(text.contains(c.contains)) << text.toStdString();
     }
+    // The same without any display (over ssh, in a script): nothing
+    // connects to one, nothing aborts, and help comes without warnings.
+    QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_RUNTIME_DIR"})
+        bare.remove(QString::fromLatin1(name));
+    for (const Case& c : cases) {
+        SCOPED_TRACE("no display: " + c.args.join(' ').toStdString());
+        QProcess p;
+        p.setProcessEnvironment(bare);
+        p.start(QStringLiteral(IRLPT_REMOTE_BIN), c.args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+        const QString out = QString::fromUtf8(p.readAllStandardOutput());
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_TRUE((c.onStdout ? out : err).contains(c.contains)) << out.toStdString() << err.toStdString();
+        if (c.onStdout) {
+            EXPECT_EQ(err, QString()) << "nothing but the text asked for";
+        }
+    }
+    // A run says there is no display instead of Qt's abort.
+    QProcess run;
+    run.setProcessEnvironment(bare);
+    run.start(QStringLiteral(IRLPT_REMOTE_BIN), {});
+    ASSERT_TRUE(run.waitForFinished(5000));
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_TRUE(QString::fromUtf8(run.readAllStandardError()).contains(QString::fromUtf8("nema grafičkog zaslona")));
 }
 
 // --press waits for a reader, keeps the presses apart, and afterwards the

@@ -1,10 +1,11 @@
 #include "link_guard.h"
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "system_reason.h"
 
 namespace irlpt::remote {
 
@@ -16,35 +17,40 @@ std::string readLink(const std::string& path) {
     return n < 0 ? std::string() : std::string(buf, std::size_t(n));
 }
 
+// `path` as one word for a shell command the user may copy.
+std::string shellWord(const std::string& path) {
+    if (path.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                               "0123456789/._-+") == std::string::npos)
+        return path;
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// Why an existing `path` is left alone, and what the user can do.
+std::string refusal(const std::string& path, const struct stat& st) {
+    if (S_ISLNK(st.st_mode))
+        return path + " već postoji (simbolička veza na " + readLink(path) +
+               "); ne prepisujem je. Ako je ostala od ranijeg pokretanja, uklonite je (rm " +
+               shellWord(path) + ") i pokrenite program ponovno.";
+    return path + (S_ISDIR(st.st_mode) ? " je mapa" : " već postoji i nije simbolička veza") +
+           "; ne prepisujem ga. Zadajte drugu putanju za --link.";
+}
+
 }  // namespace
 
 std::unique_ptr<LinkGuard> LinkGuard::create(const std::string& path,
                                              const std::string& target,
                                              std::string& error) {
-    struct stat st{};
-    if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        error = path + (S_ISDIR(st.st_mode) ? " je mapa" : " već postoji i nije simbolička veza") +
-                "; ne prepisujem ga";
-        return nullptr;
-    }
-    // Build the link next to its place and rename it over, so that a reader
-    // never sees the path missing or half made.
-    const std::string tmp = path + ".irlpt-remote." + std::to_string(getpid());
-    unlink(tmp.c_str());
-    if (symlink(target.c_str(), tmp.c_str()) != 0) {
-        error = "ne mogu napraviti vezu " + path + ": " + std::strerror(errno);
-        return nullptr;
-    }
-    // Check again right before the rename: rename() would happily replace a
-    // regular file that appeared in the meantime.
-    if (lstat(path.c_str(), &st) == 0 && !S_ISLNK(st.st_mode)) {
-        unlink(tmp.c_str());
-        error = path + " već postoji i nije simbolička veza; ne prepisujem ga";
-        return nullptr;
-    }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "ne mogu napraviti vezu " + path + ": " + std::strerror(errno);
-        unlink(tmp.c_str());
+    // symlink() never replaces anything, so a path that appears meanwhile
+    // is refused as well.
+    if (symlink(target.c_str(), path.c_str()) != 0) {
+        const int err = errno;
+        struct stat st{};
+        if (err == EEXIST && lstat(path.c_str(), &st) == 0)
+            error = refusal(path, st);
+        else
+            error = "ne mogu napraviti vezu " + path + " (" + irlpt::SystemReason(err) + ")";
         return nullptr;
     }
     return std::unique_ptr<LinkGuard>(new LinkGuard(path, target));

@@ -8,9 +8,10 @@ namespace irlpt::remote {
 
 class LinkGuard {
 public:
-    // Makes `path` a symlink to `target`. An existing symlink at `path` is
-    // replaced (atomically); anything else there is left alone and an error
-    // is returned in `error` (Croatian), as is any other failure.
+    // Makes `path` a symlink to `target`. Whatever is at `path` already is
+    // left alone, a symlink too (one left by a run that was killed may point
+    // at a terminal someone else now has): then, as for any other failure,
+    // nullptr and in `error` a Croatian line that says what to do.
     static std::unique_ptr<LinkGuard> create(const std::string& path,
                                              const std::string& target,
                                              std::string& error);

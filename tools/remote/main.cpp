@@ -1,13 +1,15 @@
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.
+#include "display_check.h"
+#include "end_on_signal.h"
 #include "keys.h"
 #include "link_guard.h"
 #include "options.h"
 #include "press_script.h"
-#include "quit_on_signal.h"
 #include "receiver.h"
 #include "remote_window.h"
+#include "system_reason.h"
 
 #include <QApplication>
 
@@ -34,18 +36,26 @@ int main(int argc, char** argv) {
         break;
     }
 
+    if (const std::string text = irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+        !text.empty()) {
+        std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
+        return kExitFailure;
+    }
+
     // Whoever reads our stdout may close it after the first line.
     std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
-    QuitOnSignal quitOnSignal;
+    // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
+    irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
 
     std::unique_ptr<VirtualReceiver> receiver;
     try {
         receiver = std::make_unique<VirtualReceiver>();
     } catch (const std::system_error& e) {
-        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal: %s\n", e.what());
+        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal (%s)\n",
+                     irlpt::SystemReason(e.code().value()).c_str());
         return kExitFailure;
     }
 

@@ -1,0 +1,83 @@
+#include "end_on_signal.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QSocketNotifier>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+namespace irlpt {
+namespace {
+
+int pipeFds[2] = {-1, -1};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+extern "C" void OnSignal(int sig) {
+  const int saved = errno;
+  const unsigned char b = static_cast<unsigned char>(sig);
+  [[maybe_unused]] ssize_t n = ::write(pipeFds[1], &b, 1);
+  errno = saved;
+}
+
+// What ReleaseAtExit runs; empty once it is gone. std::atexit cannot take
+// an object, and a handler once registered stays for the process.
+std::function<void()> atExit;
+std::thread::id atExitThread;
+bool atExitRegistered = false;
+
+extern "C" void RunAtExit() {
+  if (!atExit || std::this_thread::get_id() != atExitThread) return;
+  std::function<void()> release = std::move(atExit);
+  atExit = nullptr;
+  release();
+}
+
+}  // namespace
+
+EndOnSignal::EndOnSignal(std::function<void()> end, QObject* parent)
+    : QObject(parent), end_(std::move(end)) {
+  if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
+    throw std::system_error(errno, std::generic_category(), "pipe2");
+  notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &EndOnSignal::readPipe);
+  struct sigaction sa {};
+  sa.sa_handler = OnSignal;
+  sigemptyset(&sa.sa_mask);
+  sa.sa_flags = SA_RESTART | SA_RESETHAND;
+  for (int s : kSignals) ::sigaction(s, &sa, nullptr);
+}
+
+EndOnSignal::~EndOnSignal() {
+  for (int s : kSignals) std::signal(s, SIG_DFL);
+  delete notifier_;
+  ::close(pipeFds[0]);
+  ::close(pipeFds[1]);
+  pipeFds[0] = pipeFds[1] = -1;
+}
+
+void EndOnSignal::readPipe() {
+  unsigned char buf[16];
+  ssize_t n;
+  bool asked = false;
+  while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) {
+    last_ = buf[n - 1];
+    asked = true;
+  }
+  if (asked && end_) end_();
+}
+
+ReleaseAtExit::ReleaseAtExit(std::function<void()> release) {
+  atExit = std::move(release);
+  atExitThread = std::this_thread::get_id();
+  // Registered late, so it runs before what was registered earlier (Qt's
+  // own globals among them).
+  if (!atExitRegistered) atExitRegistered = std::atexit(RunAtExit) == 0;
+}
+
+ReleaseAtExit::~ReleaseAtExit() { atExit = nullptr; }
+
+}  // namespace irlpt

@@ -1,0 +1,51 @@
+#pragma once
+// Ending a program cleanly from outside: a signal (SIGTERM, SIGINT, SIGHUP)
+// or the process being ended through exit() without returning from main, as
+// Qt's X11 connection does when the display goes away. Either way the serial
+// ports must be let go: Qt SerialPort removes its lock file in /run/lock and
+// clears the terminal's exclusive mode (TIOCEXCL) only when a port is closed.
+
+#include <QObject>
+#include <functional>
+
+class QSocketNotifier;
+
+namespace irlpt {
+
+// The handler only writes the signal's number into a pipe (all it may safely
+// do); a socket notifier on the pipe's other end calls `end` from the event
+// loop, where closing windows and ports is safe. Each signal is caught once:
+// a second one of the same kind ends the process the ordinary way, so a
+// program stuck while ending can still be stopped.
+class EndOnSignal : public QObject {
+  Q_OBJECT
+ public:
+  // Needs a QCoreApplication; only one may exist at a time.
+  explicit EndOnSignal(std::function<void()> end, QObject* parent = nullptr);
+  ~EndOnSignal() override;
+
+  // The last signal that asked to end, 0 if none.
+  int lastSignal() const { return last_; }
+
+ private:
+  void readPipe();
+
+  std::function<void()> end_;
+  QSocketNotifier* notifier_ = nullptr;
+  int last_ = 0;
+};
+
+// Runs `release` if the process ends through exit() while this object lives,
+// on the thread that made it (from any other thread it does nothing: the
+// kernel still closes the devices, only a lock file may stay). Only one may
+// exist at a time. Make it after the objects `release` touches, so that it
+// goes before them.
+class ReleaseAtExit {
+ public:
+  explicit ReleaseAtExit(std::function<void()> release);
+  ~ReleaseAtExit();
+  ReleaseAtExit(const ReleaseAtExit&) = delete;
+  ReleaseAtExit& operator=(const ReleaseAtExit&) = delete;
+};
+
+}  // namespace irlpt

@@ -1,0 +1,49 @@
+#include "device_access.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+namespace irlpt {
+namespace {
+
+// Groups Debian and its relatives give serial, parallel and GPIO devices to
+// so that users may join them; any other group (root, tty, shadow, ...) is
+// not one to join for a device.
+constexpr std::array<std::string_view, 4> kDeviceGroups = {"dialout", "uucp", "lp", "gpio"};
+
+bool InGroup(gid_t gid) {
+  if (::getegid() == gid) return true;
+  const int n = ::getgroups(0, nullptr);
+  if (n <= 0) return false;
+  std::vector<gid_t> groups(static_cast<std::size_t>(n));
+  const int got = ::getgroups(n, groups.data());
+  for (int i = 0; i < got; ++i)
+    if (groups[static_cast<std::size_t>(i)] == gid) return true;
+  return false;
+}
+
+}  // namespace
+
+std::string PermissionRemedy(const std::string& path) {
+  struct stat st {};
+  std::string group;
+  if (::stat(path.c_str(), &st) == 0)
+    if (const struct group* g = ::getgrgid(st.st_gid)) group = g->gr_name;
+  bool joinable = false;
+  for (std::string_view g : kDeviceGroups) joinable |= group == g;
+  if (joinable && !InGroup(st.st_gid))
+    return "Dodajte se u grupu " + group + " (sudo usermod -aG " + group +
+           " $USER), odjavite se i ponovno prijavite.";
+  // Already in the group (its members may not write), or a group nobody
+  // should join for this: the device itself must allow it.
+  return "Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije čitati i pisati, "
+         "trajno pravilom udev (npr. GROUP=\"dialout\", MODE=\"0660\" u "
+         "/etc/udev/rules.d/), pa se dodati u tu grupu.";
+}
+
+}  // namespace irlpt

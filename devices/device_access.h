@@ -1,0 +1,15 @@
+#pragma once
+// What a user can do about a device they may not open: join its group when
+// that is a group users are meant to join, otherwise have the device's
+// permissions changed. Croatian sentences for the devices' messages.
+
+#include <string>
+
+namespace irlpt {
+
+// The advice for a device the process may not read and write, e.g. "Dodajte
+// se u grupu dialout (...)" or, for a device of group root, that its
+// permissions must be changed by a udev rule.
+std::string PermissionRemedy(const std::string& path);
+
+}  // namespace irlpt
