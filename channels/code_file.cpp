@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "path_text.h"
+#include "system_reason.h"
 
 namespace irlpt {
 namespace {
@@ -38,24 +39,6 @@ std::string_view TrimSpaces(std::string_view s) {
 
 void PadToNextZone(std::string& s) {
   s.append(kZone - s.size() % kZone, ' ');
-}
-
-std::string Reason(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM: return "nema dozvole";
-    case EISDIR: return "to je mapa, a ne datoteka";
-    case EROFS: return "datotečni sustav je samo za čitanje";
-    case ENOSPC: return "disk je pun";
-    case EDQUOT: return "prekoračena je kvota diska";
-    case EFBIG: return "datoteka je prevelika za ograničenje sustava";
-    case EIO: return "greška ulaza/izlaza na disku";
-    case ENOENT: return "mapa ne postoji";
-    case ENOTDIR: return "dio puta nije mapa";
-    case ELOOP: return "previše simboličkih veza u nizu";
-    case ENAMETOOLONG: return "put je predug";
-    default: return "greška sustava br. " + std::to_string(err);
-  }
 }
 
 std::string Shown(const fs::path& p) { return PathForMessage(p.native()); }
@@ -301,7 +284,7 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   };
   auto fail = [&](int err) {
     return refuse("Datoteka s kodovima " + shown + " postoji, ali se ne može pročitati (" +
-                      Reason(err) +
+                      SystemReason(err) +
                       "). Svi kanali imaju početni kod \"abcdefg\". Program tu datoteku neće "
                       "prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) "
                       "ili je maknite, pa ponovno pokrenite program.",
@@ -392,7 +375,7 @@ bool CodeFile::OpenForWriting(std::string* message) {
   if (target.err != 0 || target.dangling()) {
     if (message)
       *message = "Kodovi se neće spremati u " + displayPath() + " (" +
-                 (target.err ? Reason(target.err)
+                 (target.err ? SystemReason(target.err)
                              : "to je simbolička veza na " + Shown(target.path) +
                                    ", a te datoteke nema") +
                  "): naučeni kodovi vrijede samo do izlaska iz programa.";
@@ -401,7 +384,7 @@ bool CodeFile::OpenForWriting(std::string* message) {
   const fs::path dir = FolderOf(target.path);
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
     if (message)
-      *message = "U mapu " + Shown(dir) + " ne može se pisati (" + Reason(errno) +
+      *message = "U mapu " + Shown(dir) + " ne može se pisati (" + SystemReason(errno) +
                  "): naučeni kodovi vrijede samo do izlaska iz programa. " +
                  (target.throughLink
                       ? "Datoteka " + displayPath() + " je veza na " + Shown(target.path) +
@@ -437,7 +420,7 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
                  "). Vrijedi do izlaska iz programa; datoteka je ostala kakva je bila.";
     return false;
   };
-  auto fail = [&](int err) { return failText(Reason(err)); };
+  auto fail = [&](int err) { return failText(SystemReason(err)); };
 
   const Target target = Resolve(path_);
   if (target.err != 0) return fail(target.err);

@@ -29,21 +29,25 @@ bool InGroup(gid_t gid) {
 
 }  // namespace
 
-std::string PermissionRemedy(const std::string& path) {
+std::string PermissionRemedy(const std::string& path, const std::string& ruleMatch,
+                             const std::string& ruleGroup) {
   struct stat st {};
   std::string group;
   if (::stat(path.c_str(), &st) == 0)
     if (const struct group* g = ::getgrgid(st.st_gid)) group = g->gr_name;
   bool joinable = false;
   for (std::string_view g : kDeviceGroups) joinable |= group == g;
+  // Joining helps only where the group itself may read and write.
+  joinable &= (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
   if (joinable && !InGroup(st.st_gid))
     return "Dodajte se u grupu " + group + " (sudo usermod -aG " + group +
            " $USER), odjavite se i ponovno prijavite.";
   // Already in the group (its members may not write), or a group nobody
   // should join for this: the device itself must allow it.
   return "Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije čitati i pisati, "
-         "trajno pravilom udev (npr. GROUP=\"dialout\", MODE=\"0660\" u "
-         "/etc/udev/rules.d/), pa se dodati u tu grupu.";
+         "trajno pravilom udev (npr. " + (ruleMatch.empty() ? "" : ruleMatch + ", ") +
+         "GROUP=\"" + ruleGroup + "\", MODE=\"0660\" u /etc/udev/rules.d/), pa se dodati u tu "
+         "grupu.";
 }
 
 }  // namespace irlpt

@@ -9,7 +9,9 @@ namespace irlpt {
 
 // The advice for a device the process may not read and write, e.g. "Dodajte
 // se u grupu dialout (...)" or, for a device of group root, that its
-// permissions must be changed by a udev rule.
-std::string PermissionRemedy(const std::string& path);
+// permissions must be changed by a udev rule; `ruleMatch` and `ruleGroup`
+// fill in that rule's example, e.g. "SUBSYSTEM==\"gpio\"" and "gpio".
+std::string PermissionRemedy(const std::string& path, const std::string& ruleMatch = {},
+                             const std::string& ruleGroup = "dialout");
 
 }  // namespace irlpt

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <system_error>
 
-#include "device_permission.h"
+#include "device_access.h"
 
 namespace irlpt {
 namespace {

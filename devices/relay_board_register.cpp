@@ -3,7 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "device_permission.h"
+#include "device_access.h"
 #include "serial_failure.h"
 
 namespace irlpt {
