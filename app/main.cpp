@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "code_file.h"
+#include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
 #include "ieee1284_register.h"
@@ -41,7 +42,23 @@ int main(int argc, char** argv) {
   }
   const Options& options = commandLine.options;
 
-  QApplication app(argc, argv);
+  // --no-window runs the very same objects on Qt's offscreen platform and
+  // never shows a window: the widgets need a QApplication, and the offscreen
+  // platform gives one without connecting to any display (no X, no Wayland).
+  // A QCoreApplication path would need a second, window-free copy of the main
+  // window's reception and switching, which could drift from the first.
+  // "-platform offscreen" goes last, so it wins over one the user gave.
+  std::vector<char*> qtArgv(argv, argv + argc);
+  char platformOption[] = "-platform", offscreen[] = "offscreen";
+  if (options.noWindow) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtArgv.push_back(platformOption);
+    qtArgv.push_back(offscreen);
+    BlockEndingSignals();  // before QApplication starts any thread
+  }
+  int qtArgc = static_cast<int>(qtArgv.size());
+  qtArgv.push_back(nullptr);
+  QApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
@@ -60,6 +77,7 @@ int main(int argc, char** argv) {
 
   Form1 form1(module1, MSComm1, port, codeFile);
   MessageBoard board(&form1);
+  board.setStderrOnly(options.noWindow);
   QObject::connect(&port, &PortIo::message, &board, &MessageBoard::post);
   QObject::connect(&MSComm1, &SerialControl::message, &board, &MessageBoard::post);
   QObject::connect(&MSComm2, &SerialControl::message, &board, &MessageBoard::post);
@@ -74,6 +92,12 @@ int main(int argc, char** argv) {
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
   form1.Load();
-  form1.show();
+  for (int k = 0; k < kChannels; ++k)
+    form2.names[k] = QString::fromStdString(form1.settings[k].name);
+  std::unique_ptr<EndOnSignal> endOnSignal;
+  if (options.noWindow)
+    endOnSignal = std::make_unique<EndOnSignal>();
+  else
+    form1.show();
   return QApplication::exec();
 }

@@ -43,6 +43,14 @@ const std::vector<Option>& Table() {
          o.trace = v;
          return NotEmpty(v, "--parallel-trace");
        }},
+      {"--no-window", "",
+       "bez prozora i bez zaslona (npr. kao usluga systemd): poruke idu\n"
+       "na stderr, prozor za učenje kodova nije dostupan; SIGTERM i\n"
+       "SIGINT uredno završavaju program, linije ostaju kakve jesu",
+       [](Options& o, const std::string&) {
+         o.noWindow = true;
+         return std::string();
+       }},
   };
   return table;
 }

@@ -11,6 +11,7 @@ struct Options {
   std::string serial = "/dev/ttyS0";  // --serial DEVICE
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
+  bool noWindow = false;              // --no-window
 };
 
 struct CommandLine {

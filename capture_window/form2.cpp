@@ -61,7 +61,10 @@ Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget*
 void Form2::Load() {
   Command1->setEnabled(false);
   List1->clear();
-  for (int k = 0; k < kChannels; ++k) List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+  for (int k = 0; k < kChannels; ++k) {
+    List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+    List1->item(k)->setToolTip(names[k]);
+  }
   List1->setCurrentRow(-1);
   Text2->clear();
   for (ShapeControl* s : Shape1) s->setFillColor(kNotCaptured);

@@ -46,6 +46,8 @@ class Form2 : public QWidget {
   SerialControl& MSComm2;
 
   std::optional<int> izbor;
+  // The lines' names (kanali.ini), shown as the list entries' tooltips.
+  std::array<QString, kChannels> names;
 
  signals:
   void message(const QString& text);

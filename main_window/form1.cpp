@@ -42,6 +42,13 @@ Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile
   Timer1.start();
 
   connect(&MSComm1, &SerialControl::OnComm, this, &Form1::MSComm1_OnComm);
+
+  for (int k = 0; k < kChannels; ++k) {
+    pulse_[k].setSingleShot(true);
+    connect(&pulse_[k], &QTimer::timeout, this, [this, k] {
+      if (module1_.outputOn[k] != 0) SwitchLine(k, false);
+    });
+  }
 }
 
 void Form1::Load() {
@@ -52,6 +59,8 @@ void Form1::Load() {
   std::string text;
   if (codeFile_.ReadAll(module1_.codes, lineBuffer, i, &text) == CodeFile::ReadStatus::Unreadable)
     emit message(QString::fromStdString(text));
+  LoadSettings();
+  RestoreStartStates();
   Inicijalizacija();
 }
 
@@ -75,8 +84,8 @@ void Form1::MatchReceivedCode() {
   // A text past the collector's limit stands for one too long for any code.
   const bool tooLong = received.size() > TextCollector::kLimit;
   for (i = 0; i <= 7; ++i) {
-    if (tooLong || module1_.codes[i] != received) continue;
-    SwitchLine(i, module1_.outputOn[i] == 0);
+    if (tooLong || !Matches(i)) continue;
+    ActOnMatch(i);
     QCoreApplication::processEvents();
   }
 }
