@@ -45,6 +45,7 @@ Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile
 
   for (int k = 0; k < kChannels; ++k) {
     pulse_[k].setSingleShot(true);
+    pulse_[k].setTimerType(Qt::PreciseTimer);  // a coarse timer may end it 5 % early
     connect(&pulse_[k], &QTimer::timeout, this, [this, k] {
       if (module1_.outputOn[k] != 0) SwitchLine(k, false);
     });
