@@ -153,7 +153,6 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
 
   int group = -1;            // the line being set, -1 before any group
   bool ignoredGroup = false;  // inside a group that names no line
-  std::array<std::vector<std::string_view>, kChannels> seen;
   std::size_t lineNo = 0;
   while (!text.empty()) {
     ++lineNo;
@@ -181,8 +180,7 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
 
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      report.say(lineNo, "redak " + Quote(line) +
-                             " nije ni [skupina] ni ključ=vrijednost; zanemaruje se.");
+      report.say(lineNo, Quote(line) + " nije ni [skupina] ni ključ=vrijednost; zanemaruje se.");
       continue;
     }
     const std::string_view key = TrimBlanks(line.substr(0, eq));
@@ -209,14 +207,6 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
                              "; očekuje se name, mode, pulse_ms, start ili codes. Zanemaruje se.");
       continue;
     }
-    bool twice = false;
-    for (std::string_view k : seen[group]) twice = twice || k == key;
-    if (twice)
-      report.say(lineNo, at + std::string(key) +
-                             " je zadan drugi put; vrijedi ovaj, kasniji redak.");
-    else
-      seen[group].push_back(key);
-
     if (key == "name") {
       s.name = std::string(value);
     } else if (key == "mode") {

@@ -158,11 +158,13 @@ TEST(ChannelSettingsReader, AnUnknownGroupIsSaidOnceAndItsKeysIgnored) {
 
 TEST(ChannelSettingsReader, SettingsBeforeAnyGroupAndKeysGivenTwice) {
   std::vector<std::string> messages;
-  const ChannelSettings s = Parse("mode=on\n[D4]\nmode=on\nmode=pulse\n", messages);
+  const ChannelSettings s =
+      Parse("mode=on\n[D4]\nmode=on\nmode=pulse\npulse_ms=100\npulse_ms=x\n", messages);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find("prije prve skupine"), std::string::npos) << messages[0];
-  EXPECT_NE(messages[1].find("[D4] mode"), std::string::npos) << messages[1];
+  EXPECT_NE(messages[1].find("[D4] pulse_ms"), std::string::npos) << messages[1];
   EXPECT_EQ(s[4].mode, LineMode::Pulse);  // the later one
+  EXPECT_EQ(s[4].pulseMs, kPulseMsDefault);  // a bad later one: the default
   EXPECT_EQ(s[0], ChannelSetting{});
 }
 
