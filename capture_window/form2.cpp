@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "learned_code.h"
+
 namespace irlpt {
 
 Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget* parent)
@@ -111,23 +113,9 @@ void Form2::MSComm2_OnComm() {
   const int k = channel();
   if (module1_.captured[k] == 1) return;
   Command1->setEnabled(false);
-  module1_.codes[k] = code;
   Shape1[k]->setFillColor(kCaptured);
-  module1_.captured[k] = 1;
-  store(k, code);
-}
-
-void Form2::store(int k, const Code& code) {
-  if (!CodeFitsFile(code))
-    emit message(QStringLiteral("Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne može "
-                                "sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog "
-                                "pokretanja naučite ga ponovno (prijemnik bi trebao slati "
-                                "kodove bez tih znakova).")
-                     .arg(k)
-                     .arg(QString::fromStdString(codeFile_.path().string())));
-  if (codeFile_.readFailed()) return;  // said when the window was loaded
-  std::string text;
-  if (!codeFile_.Store(module1_.codes, &text)) emit message(QString::fromStdString(text));
+  for (const std::string& text : KeepLearnedCode(module1_, codeFile_, k, code))
+    emit message(QString::fromStdString(text));
 }
 
 void Form2::closeEvent(QCloseEvent* e) {

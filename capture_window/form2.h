@@ -60,7 +60,6 @@ class Form2 : public QWidget {
   void List1_Click(int row);
   void Command1_Click();
   void MSComm2_OnComm();
-  void store(int k, const Code& code);
 
   Module1& module1_;
   CodeFile& codeFile_;

@@ -72,9 +72,15 @@ void Form1::Inicijalizacija() {
 
 void Form1::MSComm1_OnComm() {
   Shape1[8]->setFillColor(kBusy);
-  while (MSComm1.InBufferCount() > 0) Text5.append(MSComm1.Input());
+  while (MSComm1.InBufferCount() > 0) {
+    const Code bytes = MSComm1.Input();
+    Text5.append(bytes);
+    emit charactersRead(bytes);
+  }
   received = Text5.text();
-  MatchReceivedCode();
+  // While a code is being learned it switches nothing (as while the capture
+  // window has the port).
+  if (!learning) MatchReceivedCode();
   Shape1[8]->setFillColor(kIdle);
 }
 

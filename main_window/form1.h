@@ -70,12 +70,16 @@ class Form1 : public QWidget {
   int i = 0;
   // From kanali.ini (all defaults without it): name, mode, start, codes.
   ChannelSettings settings{};
+  // Set by CodeLearner while it waits for a code: reception matches nothing.
+  bool learning = false;
 
  signals:
   void message(const QString& text);
   void closing();
   // Line k was switched (after the port call).
   void lineChanged(int k, bool on);
+  // Characters read from the receiver, as they come (for CodeLearner).
+  void charactersRead(const irlpt::Code& bytes);
 
  protected:
   void paintEvent(QPaintEvent*) override;
