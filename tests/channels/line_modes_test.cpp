@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <fstream>
 
+#include "form2.h"
 #include "test_pty.h"
 #include "window_rig.h"
 
@@ -152,6 +153,25 @@ TEST(LineNames, TooltipsOfTheCircles) {
   EXPECT_EQ(w.form.Shape1[7]->toolTip(), QStringLiteral("Garažna vrata"));
   EXPECT_TRUE(w.form.Shape1[3]->toolTip().isEmpty());
   EXPECT_EQ(w.form.settings[7].name, "Garažna vrata");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(LineNames, TooltipsOfTheCaptureListEntriesAtEveryLoad) {
+  Window w;
+  irlpt::test::FakeComm comm2;
+  Form2 form2(w.module1, comm2, w.file);
+  form2.names[2] = QStringLiteral("Pumpa");
+  for (int load = 0; load < 2; ++load) {
+    form2.Load();
+    ASSERT_EQ(form2.List1->count(), 8);
+    EXPECT_EQ(form2.List1->item(2)->toolTip(), QStringLiteral("Pumpa"));
+    EXPECT_EQ(form2.List1->item(2)->text(), QStringLiteral("Dioda-2"));
+    EXPECT_TRUE(form2.List1->item(3)->toolTip().isEmpty());
+    form2.Unload();
+  }
 }
 
 }  // namespace
