@@ -51,7 +51,11 @@ void Form1::RestoreStartStates() {
   }
   for (int k = 0; k < kChannels; ++k) {
     const StartState start = settings[k].start;
-    if (start == StartState::On || (start == StartState::Last && last[k])) SwitchLine(k, true);
+    if (start != StartState::On && !(start == StartState::Last && last[k])) continue;
+    // A pulse line is never left on (a gate's relay held after a crash in
+    // mid-pulse): switched on at start-up, it ends as any pulse does.
+    if (settings[k].mode == LineMode::Pulse) pulse_[k].start(settings[k].pulseMs);
+    SwitchLine(k, true);
   }
   if (!keepStates) return;
   // The file now says what the lines are (those not kept were cleared), and

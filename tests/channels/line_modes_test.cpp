@@ -145,6 +145,22 @@ INSTANTIATE_TEST_SUITE_P(
                   {"PortOut 888 0", "SetPortBit 888 2"}, "00100000 04\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A pulse line switched on at start-up (start=on, or start=last after a
+// crash in mid-pulse) is not left on: it ends as a pulse.
+TEST(StartStatesOfPulseLines, EndAsAPulse) {
+  for (const char* start : {"on", "last"}) {
+    SCOPED_TRACE(start);
+    Window w;
+    w.write("kanali.ini", std::string("[D3]\nmode=pulse\npulse_ms=50\nstart=") + start + "\n");
+    w.write("stanje.dat", "00010000 08\n");
+    w.load();
+    EXPECT_EQ(w.port.calls, (Calls{"PortOut 888 0", "SetPortBit 888 3"}));
+    ASSERT_TRUE(WaitFor([&] { return w.port.calls.size() == 3; }, 5000));
+    EXPECT_EQ(w.port.calls.back(), "ClrPortBit 888 3");
+    EXPECT_TRUE(w.messages.isEmpty());
+  }
+}
+
 TEST(LineNames, TooltipsOfTheCircles) {
   Window w;
   w.write("kanali.ini", "[D0]\nname=Lampa\n[D7]\nname=Garažna vrata\n");
