@@ -76,12 +76,27 @@ int main(int argc, char** argv) {
   }
   const Options& options = commandLine.options;
   if (const std::string text = NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
-      !text.empty()) {
+      !options.noWindow && !text.empty()) {
     std::fprintf(stderr, "irlpt: %s\n", text.c_str());
     return kExitNoDisplay;
   }
 
-  QApplication app(argc, argv);
+  // --no-window runs the very same objects on Qt's offscreen platform and
+  // never shows a window: the widgets need a QApplication, and the offscreen
+  // platform gives one without connecting to any display (no X, no Wayland).
+  // A QCoreApplication path would need a second, window-free copy of the main
+  // window's reception and switching, which could drift from the first.
+  // "-platform offscreen" goes last, so it wins over one the user gave.
+  std::vector<char*> qtArgv(argv, argv + argc);
+  char platformOption[] = "-platform", offscreen[] = "offscreen";
+  if (options.noWindow) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qtArgv.push_back(platformOption);
+    qtArgv.push_back(offscreen);
+  }
+  int qtArgc = static_cast<int>(qtArgv.size());
+  qtArgv.push_back(nullptr);
+  QApplication app(qtArgc, qtArgv.data());
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
@@ -93,6 +108,7 @@ int main(int argc, char** argv) {
 
   Form1 form1(module1, MSComm1, port, codeFile);
   MessageBoard board(&form1);
+  board.setStderrOnly(options.noWindow);
   QObject::connect(&port, &PortIo::message, &board, &MessageBoard::post);
   QObject::connect(&MSComm1, &SerialControl::message, &board, &MessageBoard::post);
   QObject::connect(&MSComm2, &SerialControl::message, &board, &MessageBoard::post);
@@ -109,13 +125,20 @@ int main(int argc, char** argv) {
 
   // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
   // an exit() from inside Qt (display lost) still lets the serial port go.
-  EndOnSignal endOnSignal([&form1] { form1.close(); });
+  // (Without a window the main window is never shown; closing it still lets
+  // the ports go, and the quit ends the event loop.)
+  EndOnSignal endOnSignal([&form1] {
+    form1.close();
+    QCoreApplication::quit();
+  });
   ReleaseAtExit releaseAtExit([&] {
     MSComm1.setPortOpen(false);
     MSComm2.setPortOpen(false);
   });
 
   form1.Load();
-  form1.show();
+  for (int k = 0; k < kChannels; ++k)
+    form2.names[k] = QString::fromStdString(form1.settings[k].name);
+  if (!options.noWindow) form1.show();
   return QApplication::exec();
 }

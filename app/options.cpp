@@ -105,6 +105,14 @@ const std::vector<Option>& Table() {
       {"--gpio", "ČIP:L0,L1,...",
        "GPIO linije umjesto paralelnog porta: Dk je linija Lk\n"
        "čipa ČIP (npr. gpiochip0:17,27,22; do 8 linija)", ParseGpio},
+      {"--no-window", "",
+       "bez prozora i bez zaslona (npr. kao usluga systemd): poruke idu\n"
+       "na stderr, prozor za učenje kodova nije dostupan; SIGTERM i\n"
+       "SIGINT uredno završavaju program, linije ostaju kakve jesu",
+       [](Options& o, const std::string&) {
+         o.noWindow = true;
+         return std::string();
+       }},
   };
   return table;
 }

@@ -15,6 +15,7 @@ struct Options {
   int relays = 8;                     //   N: 1, 2, 4 or 8
   std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
+  bool noWindow = false;              // --no-window
 };
 
 struct CommandLine {

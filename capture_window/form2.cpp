@@ -4,6 +4,8 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
+#include "learned_code.h"
+
 namespace irlpt {
 
 Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget* parent)
@@ -61,7 +63,10 @@ Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget*
 void Form2::Load() {
   Command1->setEnabled(false);
   List1->clear();
-  for (int k = 0; k < kChannels; ++k) List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+  for (int k = 0; k < kChannels; ++k) {
+    List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+    List1->item(k)->setToolTip(names[k]);
+  }
   List1->setCurrentRow(-1);
   Text2->clear();
   for (ShapeControl* s : Shape1) s->setFillColor(kNotCaptured);
@@ -122,27 +127,9 @@ void Form2::MSComm2_OnComm() {
   const int k = channel();
   if (module1_.captured[k] == 1) return;
   Command1->setEnabled(false);
-  module1_.codes[k] = code;
   Shape1[k]->setFillColor(kCaptured);
-  module1_.captured[k] = 1;
-  store(k, code);
-}
-
-void Form2::store(int k, const Code& code) {
-  if (!CodeFitsFile(code))
-    emit message(QStringLiteral("Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne može "
-                                "sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog "
-                                "pokretanja naučite ga ponovno (prijemnik bi trebao slati "
-                                "kodove bez tih znakova).")
-                     .arg(k)
-                     .arg(QString::fromStdString(codeFile_.displayPath())));
-  if (codeFile_.readFailed()) return;  // said when the window was loaded
-  // Also on success the file may say something: it had changed outside and
-  // was merged (the table then holds the file's codes for channels not
-  // learned in this run).
-  std::string text;
-  codeFile_.Store(module1_, &text);
-  if (!text.empty()) emit message(QString::fromStdString(text));
+  for (const std::string& text : KeepLearnedCode(module1_, codeFile_, k, code))
+    emit message(QString::fromStdString(text));
 }
 
 void Form2::closeEvent(QCloseEvent* e) {

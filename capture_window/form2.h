@@ -46,6 +46,8 @@ class Form2 : public QWidget {
   SerialControl& MSComm2;
 
   std::optional<int> izbor;
+  // The lines' names (kanali.ini), shown as the list entries' tooltips.
+  std::array<QString, kChannels> names;
 
  signals:
   void message(const QString& text);
@@ -58,7 +60,6 @@ class Form2 : public QWidget {
   void List1_Click(int row);
   void Command1_Click();
   void MSComm2_OnComm();
-  void store(int k, const Code& code);
 
   Module1& module1_;
   CodeFile& codeFile_;

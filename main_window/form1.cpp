@@ -42,6 +42,14 @@ Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile
   Timer1.start();
 
   connect(&MSComm1, &SerialControl::OnComm, this, &Form1::MSComm1_OnComm);
+
+  for (int k = 0; k < kChannels; ++k) {
+    pulse_[k].setSingleShot(true);
+    pulse_[k].setTimerType(Qt::PreciseTimer);  // a coarse timer may end it 5 % early
+    connect(&pulse_[k], &QTimer::timeout, this, [this, k] {
+      if (module1_.outputOn[k] != 0) SwitchLine(k, false);
+    });
+  }
 }
 
 void Form1::Load() {
@@ -52,6 +60,8 @@ void Form1::Load() {
   std::string text;
   if (codeFile_.ReadAll(module1_.codes, lineBuffer, i, &text) == CodeFile::ReadStatus::Unreadable)
     emit message(QString::fromStdString(text));
+  LoadSettings();
+  RestoreStartStates();
   Inicijalizacija();
 }
 
@@ -62,9 +72,15 @@ void Form1::Inicijalizacija() {
 
 void Form1::MSComm1_OnComm() {
   Shape1[8]->setFillColor(kBusy);
-  while (MSComm1.InBufferCount() > 0) Text5.append(MSComm1.Input());
+  while (MSComm1.InBufferCount() > 0) {
+    const Code bytes = MSComm1.Input();
+    Text5.append(bytes);
+    emit charactersRead(bytes);
+  }
   received = Text5.text();
-  MatchReceivedCode();
+  // While a code is being learned it switches nothing (as while the capture
+  // window has the port).
+  if (!learning) MatchReceivedCode();
   Shape1[8]->setFillColor(kIdle);
 }
 
@@ -80,8 +96,8 @@ void Form1::MatchReceivedCode() {
   // A text past the collector's limit stands for one too long for any code.
   const bool tooLong = received.size() > TextCollector::kLimit;
   for (i = 0; i <= 7; ++i) {
-    if (tooLong || module1_.codes[i] != received) continue;
-    SwitchLine(i, module1_.outputOn[i] == 0);
+    if (tooLong || !Matches(i)) continue;
+    ActOnMatch(i);
     QCoreApplication::processEvents();
   }
 }

@@ -8,9 +8,12 @@
 #include <QTimer>
 #include <QWidget>
 #include <array>
+#include <optional>
 
+#include "channel_settings.h"
 #include "code_file.h"
 #include "controls.h"
+#include "line_state_file.h"
 #include "module1.h"
 #include "parallel_port.h"
 #include "serial_control.h"
@@ -29,7 +32,8 @@ class Form1 : public QWidget {
   Form1(Module1& module1, SerialControl& MSComm1, ParallelPort& port, CodeFile& codeFile,
         QWidget* parent = nullptr);
 
-  // Start-up: clear the port, reset the table, read the code file, open the
+  // Start-up: clear the port, reset the table, read the code file and the
+  // channel settings beside it, switch on the lines to restore, open the
   // serial port.
   void Load();
   // Readies the window for reception: empty collector, port open.
@@ -64,12 +68,18 @@ class Form1 : public QWidget {
   Code received;
   LineBuffer lineBuffer{};
   int i = 0;
+  // From kanali.ini (all defaults without it): name, mode, start, codes.
+  ChannelSettings settings{};
+  // Set by CodeLearner while it waits for a code: reception matches nothing.
+  bool learning = false;
 
  signals:
   void message(const QString& text);
   void closing();
   // Line k was switched (after the port call).
   void lineChanged(int k, bool on);
+  // Characters read from the receiver, as they come (for CodeLearner).
+  void charactersRead(const irlpt::Code& bytes);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -79,6 +89,16 @@ class Form1 : public QWidget {
  private:
   void MSComm1_OnComm();
   void MatchReceivedCode();
+  // Whether `received` is line k's learned code or one of its extra codes.
+  bool Matches(int k) const;
+  // What a match does to line k, by its mode.
+  void ActOnMatch(int k);
+  void LoadSettings();
+  void RestoreStartStates();
+  void StoreLineStates();
+
+  std::array<QTimer, kChannels> pulse_;  // ends a pulse-mode line's pulse
+  std::optional<LineStateFile> lineStates_;  // only while a line starts as `last`
 
   Module1& module1_;
   ParallelPort& port_;

@@ -14,11 +14,14 @@ class MessageBoard : public QWidget {
  public:
   explicit MessageBoard(QWidget* parent = nullptr);
   void post(const QString& text);
+  // Without a screen (--no-window): messages go to stderr only.
+  void setStderrOnly(bool only) { stderrOnly_ = only; }
   QStringList messages() const { return messages_; }
 
  private:
   QPlainTextEdit* view_;
   QStringList messages_;
+  bool stderrOnly_ = false;
 };
 
 }  // namespace irlpt

@@ -1,0 +1,282 @@
+#include "channel_settings.h"
+
+#include <charconv>
+
+#include "file_io.h"
+
+namespace irlpt {
+namespace {
+
+std::string_view TrimBlanks(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+  return s;
+}
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Text from the file as it may appear inside a message: control bytes as
+// \xHH, and cut short, so that a hostile file cannot fill the screen.
+std::string Quote(std::string_view s) {
+  constexpr std::size_t kShown = 40;
+  std::string out = "\"";
+  for (std::size_t n = 0; n < s.size() && n < kShown; ++n) {
+    const auto c = static_cast<unsigned char>(s[n]);
+    if (c < 0x20 || c == 0x7f) {
+      static const char kHex[] = "0123456789abcdef";
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (s.size() > kShown) out += "…";
+  return out + "\"";
+}
+
+const char* const kEscapesExpected =
+    "očekuje se \\\\, \\, (zarez), \\xHH (dvije heksadecimalne znamenke), \\n, \\r ili \\t";
+
+// Collects the messages of one file, each naming the file and line, and
+// counts those past the limit.
+class Report {
+ public:
+  Report(const std::string& where, std::vector<std::string>& messages)
+      : where_(where), messages_(messages) {}
+  ~Report() {
+    if (dropped_ > 0)
+      messages_.push_back("Postavke kanala " + where_ + ": još " + std::to_string(dropped_) +
+                          " pogrešaka nije prikazano; popravite gornje pa ponovno pokrenite "
+                          "program.");
+  }
+  void say(std::size_t line, const std::string& text) {
+    if (shown_ == kChannelSettingsMaxMessages) {
+      ++dropped_;
+      return;
+    }
+    ++shown_;
+    messages_.push_back("Postavke kanala " + where_ + ", redak " + std::to_string(line) + ", " +
+                        text);
+  }
+
+ private:
+  const std::string& where_;
+  std::vector<std::string>& messages_;
+  std::size_t shown_ = 0, dropped_ = 0;
+};
+
+std::string DefaultText(const ChannelSetting& d, std::string_view key) {
+  if (key == "mode") return "toggle";
+  if (key == "start") return "off";
+  if (key == "pulse_ms") return std::to_string(d.pulseMs);
+  return "bez dodatnih kodova";
+}
+
+}  // namespace
+
+std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
+  Code out;
+  for (std::size_t n = 0; n < text.size(); ++n) {
+    if (text[n] != '\\') {
+      out += text[n];
+      continue;
+    }
+    if (n + 1 == text.size()) {
+      if (error) *error = "kosa crta \\ na kraju koda; " + std::string(kEscapesExpected);
+      return std::nullopt;
+    }
+    const char e = text[++n];
+    switch (e) {
+      case '\\': out += '\\'; break;
+      case ',': out += ','; break;
+      case 'n': out += '\n'; break;
+      case 'r': out += '\r'; break;
+      case 't': out += '\t'; break;
+      case 'x': {
+        const int hi = n + 1 < text.size() ? HexDigit(text[n + 1]) : -1;
+        const int lo = n + 2 < text.size() ? HexDigit(text[n + 2]) : -1;
+        if (hi < 0 || lo < 0) {
+          if (error)
+            *error = "nepotpun slijed " + Quote(text.substr(n - 1, 4)) + "; " + kEscapesExpected;
+          return std::nullopt;
+        }
+        out += static_cast<char>(hi * 16 + lo);
+        n += 2;
+        break;
+      }
+      default:
+        if (error) *error = "nepoznat slijed " + Quote(text.substr(n - 1, 2)) + "; " + kEscapesExpected;
+        return std::nullopt;
+    }
+  }
+  return out;
+}
+
+std::optional<std::vector<Code>> ParseCodeList(std::string_view value, std::string* error) {
+  std::vector<Code> codes;
+  if (TrimBlanks(value).empty()) return codes;
+  std::size_t start = 0;
+  for (std::size_t n = 0;; ++n) {
+    if (n < value.size() && value[n] == '\\') {
+      ++n;  // the escaped character is never a separator
+      continue;
+    }
+    if (n < value.size() && value[n] != ',') continue;
+    const std::string_view item = TrimBlanks(value.substr(start, n - start));
+    if (item.empty()) {
+      if (error)
+        *error = "prazan kod (dva zareza zaredom ili zarez na početku ili kraju); očekuju se "
+                 "kodovi odvojeni zarezom";
+      return std::nullopt;
+    }
+    std::optional<Code> code = UnescapeCode(item, error);
+    if (!code) return std::nullopt;
+    codes.push_back(std::move(*code));
+    if (n >= value.size()) break;
+    start = n + 1;
+  }
+  return codes;
+}
+
+ChannelSettings ParseChannelSettings(std::string_view text, const std::string& where,
+                                     std::vector<std::string>& messages) {
+  ChannelSettings settings{};
+  const ChannelSetting defaults{};
+  Report report(where, messages);
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte-order mark
+
+  int group = -1;            // the line being set, -1 before any group
+  bool ignoredGroup = false;  // inside a group that names no line
+  std::size_t lineNo = 0;
+  while (!text.empty()) {
+    ++lineNo;
+    const std::size_t eol = text.find('\n');
+    std::string_view line = text.substr(0, eol);
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') continue;
+
+    if (line.front() == '[') {
+      const std::string_view name =
+          line.back() == ']' ? TrimBlanks(line.substr(1, line.size() - 2)) : std::string_view();
+      if (name.size() == 2 && name[0] == 'D' && name[1] >= '0' && name[1] <= '7') {
+        group = name[1] - '0';
+        ignoredGroup = false;
+      } else {
+        report.say(lineNo, "nepoznata skupina " + Quote(line) +
+                               "; očekuje se [D0], [D1], … [D7]. Postavke u njoj se zanemaruju.");
+        group = -1;
+        ignoredGroup = true;
+      }
+      continue;
+    }
+
+    const std::size_t eq = line.find('=');
+    if (eq == std::string_view::npos) {
+      report.say(lineNo, Quote(line) + " nije ni [skupina] ni ključ=vrijednost; zanemaruje se.");
+      continue;
+    }
+    const std::string_view key = TrimBlanks(line.substr(0, eq));
+    const std::string_view value = TrimBlanks(line.substr(eq + 1));
+    if (ignoredGroup) continue;  // said once for the group
+    if (group < 0) {
+      report.say(lineNo, "postavka " + Quote(key) +
+                             " stoji prije prve skupine; očekuje se najprije [D0] … [D7]. "
+                             "Zanemaruje se.");
+      continue;
+    }
+    ChannelSetting& s = settings[group];
+    const std::string at = "[D" + std::to_string(group) + "] ";
+    auto bad = [&](const std::string& what) {
+      report.say(lineNo, at + std::string(key) + ": " + what + ". D" + std::to_string(group) +
+                             " zadržava zadano (" + DefaultText(defaults, key) + ").");
+    };
+
+    static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes"};
+    bool known = false;
+    for (std::string_view k : kKeys) known = known || k == key;
+    if (!known) {
+      report.say(lineNo, at + "nepoznata postavka " + Quote(key) +
+                             "; očekuje se name, mode, pulse_ms, start ili codes. Zanemaruje se.");
+      continue;
+    }
+    if (key == "name") {
+      s.name = std::string(value);
+    } else if (key == "mode") {
+      static constexpr std::pair<std::string_view, LineMode> kModes[] = {
+          {"toggle", LineMode::Toggle}, {"pulse", LineMode::Pulse},
+          {"on", LineMode::On}, {"off", LineMode::Off}};
+      s.mode = defaults.mode;
+      bool found = false;
+      for (auto [word, mode] : kModes)
+        if (word == value) s.mode = mode, found = true;
+      if (!found) bad("nepoznat način " + Quote(value) + "; očekuje se toggle, pulse, on ili off");
+    } else if (key == "start") {
+      static constexpr std::pair<std::string_view, StartState> kStarts[] = {
+          {"off", StartState::Off}, {"on", StartState::On}, {"last", StartState::Last}};
+      s.start = defaults.start;
+      bool found = false;
+      for (auto [word, start] : kStarts)
+        if (word == value) s.start = start, found = true;
+      if (!found) bad("nepoznato početno stanje " + Quote(value) + "; očekuje se off, on ili last");
+    } else if (key == "pulse_ms") {
+      s.pulseMs = defaults.pulseMs;
+      int ms = 0;
+      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+      const bool whole = !value.empty() && value.front() != '-' && ec == std::errc() &&
+                         end == value.data() + value.size();
+      if (!whole || ms < kPulseMsMin || ms > kPulseMsMax)
+        bad(Quote(value) + " nije dopušteno; očekuje se cijeli broj milisekundi od " +
+            std::to_string(kPulseMsMin) + " do " + std::to_string(kPulseMsMax));
+      else
+        s.pulseMs = ms;
+    } else {  // codes
+      s.codes.clear();
+      std::string error;
+      if (std::optional<std::vector<Code>> codes = ParseCodeList(value, &error))
+        s.codes = std::move(*codes);
+      else
+        bad(error);
+    }
+  }
+  return settings;
+}
+
+std::filesystem::path ChannelSettingsPath(const std::filesystem::path& codeFile) {
+  return codeFile.parent_path() / kChannelSettingsFileName;
+}
+
+ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
+                                    std::vector<std::string>& messages) {
+  std::string content;
+  int err = 0;
+  const std::string defaults = " Svi kanali imaju zadane postavke.";
+  switch (ReadRegularFile(path, kChannelSettingsMaxSize, content, err)) {
+    case FileReadStatus::Missing: return {};
+    case FileReadStatus::NotRegular:
+      messages.push_back("Postavke kanala " + path.string() +
+                         " nisu obična datoteka, pa se ne čitaju." + defaults +
+                         " Maknite to što stoji na njezinu mjestu.");
+      return {};
+    case FileReadStatus::TooBig:
+      messages.push_back("Postavke kanala " + path.string() + " veće su od 1 MiB, pa se ne čitaju." +
+                         defaults + " Takva datoteka ne može biti ispravna: provjerite je.");
+      return {};
+    case FileReadStatus::Failed:
+      messages.push_back("Postavke kanala " + path.string() + " ne mogu se pročitati (" +
+                         FileErrorReason(err) + ")." + defaults +
+                         " Popravite dozvole (chmod u+r) pa ponovno pokrenite program.");
+      return {};
+    case FileReadStatus::Read: break;
+  }
+  return ParseChannelSettings(content, path.string(), messages);
+}
+
+}  // namespace irlpt

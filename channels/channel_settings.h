@@ -1,0 +1,81 @@
+#pragma once
+// kanali.ini: optional settings per line, beside diode.dat. The user writes
+// it; the program only reads it, once at start-up.
+//
+//   ; a comment (a line whose first non-blank character is ; or #)
+//   [D3]
+//   name=Garažna vrata
+//   mode=pulse          toggle (default) | pulse | on | off
+//   pulse_ms=300        50-60000, default 500
+//   start=last          off (default) | on | last
+//   codes=KD5E,\x1bA\,B more codes for the line, comma-separated
+//
+// Groups are [D0] ... [D7]; keys and values are case-sensitive; a key given
+// again replaces the earlier value. Spaces and
+// tabs around a key, a value and each code of `codes` are dropped. The codes
+// take C-style escapes, so that any byte can be written:
+//   \\  a backslash       \,  a comma            \xHH  the byte 0xHH (two hex digits)
+//   \n  LF                \r  CR                 \t    tab
+// Any other escape is a mistake (no octal, no \0: write \x00). A space at
+// either end of a code is written \x20.
+//
+// The file is untrusted: any bytes, refused whole above 1 MiB. Each bad
+// setting gives one message naming the file, the line, the group, the key
+// and what was expected; that key keeps its default, nothing else changes.
+
+#include <array>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "module1.h"
+
+namespace irlpt {
+
+inline constexpr const char* kChannelSettingsFileName = "kanali.ini";
+inline constexpr std::size_t kChannelSettingsMaxSize = 1024 * 1024;
+inline constexpr int kPulseMsDefault = 500, kPulseMsMin = 50, kPulseMsMax = 60000;
+// Beyond this many, bad settings are counted in one last message.
+inline constexpr std::size_t kChannelSettingsMaxMessages = 20;
+
+// What a matched code does to its line.
+enum class LineMode { Toggle, Pulse, On, Off };
+// The line's state right after start-up.
+enum class StartState { Off, On, Last };
+
+struct ChannelSetting {
+  std::string name;  // UTF-8 as written; empty: none
+  LineMode mode = LineMode::Toggle;
+  int pulseMs = kPulseMsDefault;
+  StartState start = StartState::Off;
+  std::vector<Code> codes;  // matched as the learned code is
+
+  bool operator==(const ChannelSetting&) const = default;
+};
+
+using ChannelSettings = std::array<ChannelSetting, kChannels>;
+
+// One code written with the escapes above. On a bad escape: nullopt and
+// `error` says which (Croatian, UTF-8).
+std::optional<Code> UnescapeCode(std::string_view text, std::string* error);
+
+// The value of `codes=`: comma-separated escaped codes. An empty value is no
+// code; an empty code between commas is a mistake.
+std::optional<std::vector<Code>> ParseCodeList(std::string_view value, std::string* error);
+
+// The file's text. `where` names the file in messages; every message is
+// appended to `messages` (Croatian, UTF-8).
+ChannelSettings ParseChannelSettings(std::string_view text, const std::string& where,
+                                     std::vector<std::string>& messages);
+
+// kanali.ini in the folder of the code file.
+std::filesystem::path ChannelSettingsPath(const std::filesystem::path& codeFile);
+
+// Reads the file. Missing: the defaults and no message. Unreadable, not a
+// regular file or too big: the defaults and one message.
+ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
+                                    std::vector<std::string>& messages);
+
+}  // namespace irlpt

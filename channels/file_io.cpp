@@ -1,0 +1,142 @@
+#include "file_io.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <vector>
+
+namespace irlpt {
+namespace {
+
+bool WriteAll(int fd, std::string_view data) {
+  while (!data.empty()) {
+    ssize_t n = ::write(fd, data.data(), data.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    data.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& path) {
+  return path.parent_path().empty() ? "." : path.parent_path();
+}
+
+}  // namespace
+
+std::string FileErrorReason(int err) {
+  switch (err) {
+    case EACCES:
+    case EPERM: return "nema dozvole";
+    case EISDIR: return "to je mapa, a ne datoteka";
+    case EROFS: return "datotečni sustav je samo za čitanje";
+    case ENOSPC: return "disk je pun";
+    case EDQUOT: return "prekoračena je kvota diska";
+    case EFBIG: return "datoteka je prevelika za ograničenje sustava";
+    case EIO: return "greška ulaza/izlaza na disku";
+    case ENOENT: return "mapa ne postoji";
+    default: return std::strerror(err);
+  }
+}
+
+FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
+                               std::string& content, int& err) {
+  content.clear();
+  // Non-blocking open, so a FIFO in its place cannot hang the start.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    err = errno;
+    return err == ENOENT ? FileReadStatus::Missing : FileReadStatus::Failed;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const bool dir = S_ISDIR(st.st_mode);
+    ::close(fd);
+    err = EISDIR;
+    return dir ? FileReadStatus::Failed : FileReadStatus::NotRegular;
+  }
+  if (static_cast<std::uintmax_t>(st.st_size) > maxSize) {
+    ::close(fd);
+    return FileReadStatus::TooBig;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+
+  std::vector<char> chunk(64 * 1024);
+  for (;;) {
+    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      err = errno;
+      ::close(fd);
+      content.clear();
+      return FileReadStatus::Failed;
+    }
+    if (n == 0) break;
+    content.append(chunk.data(), static_cast<std::size_t>(n));
+    if (content.size() > maxSize) {  // grew while being read
+      ::close(fd);
+      content.clear();
+      return FileReadStatus::TooBig;
+    }
+  }
+  ::close(fd);
+  return FileReadStatus::Read;
+}
+
+bool ReplaceFile(const std::filesystem::path& path, const std::string& temporaryPrefix,
+                 std::string_view content, int& err) {
+  const std::filesystem::path dir = FolderOf(path);
+  std::string tmpl = (dir / (temporaryPrefix + "XXXXXX")).string();
+  int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) {
+    err = errno;
+    return false;
+  }
+
+  mode_t mode = 0644;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  ::fchmod(fd, mode);
+
+  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+    err = errno;
+    ::close(fd);
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  if (::close(fd) != 0 || ::rename(tmpl.c_str(), path.c_str()) != 0) {
+    err = errno;
+    ::unlink(tmpl.c_str());
+    return false;
+  }
+  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    ::fsync(dfd);
+    ::close(dfd);
+  }
+  return true;
+}
+
+void RemoveStaleTemporaries(const std::filesystem::path& path, const std::string& temporaryPrefix) {
+  // A write cut short (power loss, kill -9) leaves its temporary behind. One
+  // older than a minute belongs to no write still in progress.
+  const auto cutoff = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(FolderOf(path), ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() != temporaryPrefix.size() + 6 ||
+        name.compare(0, temporaryPrefix.size(), temporaryPrefix) != 0)
+      continue;
+    std::error_code e;
+    if (entry.is_regular_file(e) && entry.last_write_time(e) < cutoff)
+      std::filesystem::remove(entry.path(), e);
+  }
+}
+
+}  // namespace irlpt

@@ -1,0 +1,35 @@
+#pragma once
+// The file handling the channel files share: reading a small regular file
+// whole, replacing a file atomically, and the Croatian words for why a file
+// operation failed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace irlpt {
+
+// Why a file operation failed, in Croatian, for an errno value.
+std::string FileErrorReason(int err);
+
+enum class FileReadStatus { Read, Missing, NotRegular, TooBig, Failed };
+
+// Reads a whole regular file of at most `maxSize` bytes into `content`. A
+// FIFO or device in its place is not waited on (NotRegular). `err` gets the
+// errno for Failed (EISDIR for a folder).
+FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
+                               std::string& content, int& err);
+
+// Replaces `path` with `content` so that the file on disk is always a
+// complete old or new version: a temporary file in the same folder (named
+// `temporaryPrefix` + 6 characters), written, flushed to disk, renamed over
+// the old one, then the folder flushed. The old file's permissions are kept.
+// On failure the old file stays as it was, `err` gets the errno.
+bool ReplaceFile(const std::filesystem::path& path, const std::string& temporaryPrefix,
+                 std::string_view content, int& err);
+
+// Removes temporaries of ReplaceFile (beside `path`, named `temporaryPrefix`
+// + 6 characters) older than a minute, which no write in progress owns.
+void RemoveStaleTemporaries(const std::filesystem::path& path, const std::string& temporaryPrefix);
+
+}  // namespace irlpt

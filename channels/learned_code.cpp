@@ -1,0 +1,26 @@
+#include "learned_code.h"
+
+namespace irlpt {
+
+std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, int k,
+                                         const Code& code) {
+  std::vector<std::string> messages;
+  module1.codes[k] = code;
+  module1.captured[k] = 1;
+  if (!CodeFitsFile(code))
+    messages.push_back("Kod za D" + std::to_string(k) +
+                       " sadrži znak CR ili LF, koji datoteka " + codeFile.displayPath() +
+                       " ne može sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog "
+                       "pokretanja naučite ga ponovno (prijemnik bi trebao slati kodove bez "
+                       "tih znakova).");
+  if (codeFile.readFailed()) return messages;  // said when writing was opened
+  // Also on success the file may say something: it had changed outside and
+  // was merged (the table then holds the file's codes for channels not
+  // learned in this run).
+  std::string text;
+  codeFile.Store(module1, &text);
+  if (!text.empty()) messages.push_back(text);
+  return messages;
+}
+
+}  // namespace irlpt

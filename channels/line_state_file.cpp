@@ -1,0 +1,91 @@
+#include "line_state_file.h"
+
+#include "file_io.h"
+
+namespace irlpt {
+namespace {
+
+constexpr std::size_t kSize = 12;  // "01001000 12\n"
+const char kHex[] = "0123456789abcdef";
+
+int Byte(const LineStates& states) {
+  int b = 0;
+  for (int k = 0; k < kChannels; ++k) b |= states[k] ? 1 << k : 0;
+  return b;
+}
+
+}  // namespace
+
+std::string FormatLineStates(const LineStates& states) {
+  std::string out;
+  for (bool on : states) out += on ? '1' : '0';
+  const int b = Byte(states);
+  out += ' ';
+  out += kHex[b >> 4];
+  out += kHex[b & 15];
+  out += '\n';
+  return out;
+}
+
+std::optional<LineStates> ParseLineStates(std::string_view text) {
+  if (text.size() != kSize) return std::nullopt;
+  LineStates states{};
+  for (int k = 0; k < kChannels; ++k) {
+    if (text[k] != '0' && text[k] != '1') return std::nullopt;
+    states[k] = text[k] == '1';
+  }
+  if (FormatLineStates(states) != text) return std::nullopt;  // the check byte and the end
+  return states;
+}
+
+LineStateFile::LineStateFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::filesystem::path LineStateFile::Beside(const std::filesystem::path& codeFile) {
+  return codeFile.parent_path() / kLineStateFileName;
+}
+
+LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* message) const {
+  states = {};
+  // A write cut short (kill -9, power loss) leaves its temporary behind.
+  RemoveStaleTemporaries(path_, TemporaryPrefix());
+  std::string content;
+  int err = 0;
+  const FileReadStatus status = ReadRegularFile(path_, 64, content, err);
+  if (status == FileReadStatus::Missing) return ReadStatus::Missing;
+  std::optional<LineStates> read;
+  if (status == FileReadStatus::Read) read = ParseLineStates(content);
+  if (read) {
+    states = *read;
+    return ReadStatus::Loaded;
+  }
+  if (message) {
+    const std::string why = status == FileReadStatus::Failed
+                                ? "ne može se pročitati (" + FileErrorReason(err) + ")"
+                                : "je oštećena";
+    *message = "Datoteka sa stanjima linija " + path_.string() + " " + why +
+               ", pa linije sa start=last počinju isključene. Program će je ponovno zapisati "
+               "pri prvoj promjeni.";
+  }
+  return ReadStatus::Damaged;
+}
+
+std::string LineStateFile::TemporaryPrefix() const {
+  return "." + path_.filename().string() + ".";
+}
+
+bool LineStateFile::Store(const LineStates& states, std::string* message) {
+  int err = 0;
+  if (ReplaceFile(path_, TemporaryPrefix(), FormatLineStates(states), err)) {
+    failing_ = false;
+    return true;
+  }
+  if (!failing_ && message)
+    *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
+               FileErrorReason(err) +
+               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. "
+               "Mapa mora biti dostupna za pisanje.";
+  failing_ = true;
+  return false;
+}
+
+}  // namespace irlpt

@@ -1,0 +1,53 @@
+#pragma once
+// stanje.dat: the states of the eight lines, kept across runs for the lines
+// whose start state is `last`. Beside diode.dat; one line:
+//
+//   01001000 12
+//
+// eight digits 0/1 for D0 ... D7, a space, the same byte in two hex digits
+// (bit k = Dk), LF. Anything else is a damaged file. The file is replaced
+// atomically on every change, so a crash leaves the old or the new state.
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "module1.h"
+
+namespace irlpt {
+
+inline constexpr const char* kLineStateFileName = "stanje.dat";
+
+using LineStates = std::array<bool, kChannels>;
+
+std::string FormatLineStates(const LineStates& states);
+// nullopt for anything FormatLineStates does not write.
+std::optional<LineStates> ParseLineStates(std::string_view text);
+
+class LineStateFile {
+ public:
+  enum class ReadStatus { Loaded, Missing, Damaged };
+
+  explicit LineStateFile(std::filesystem::path path);
+  // stanje.dat in the folder of the code file.
+  static std::filesystem::path Beside(const std::filesystem::path& codeFile);
+
+  const std::filesystem::path& path() const { return path_; }
+
+  // Missing and Damaged leave `states` all off; `message` is set for Damaged.
+  ReadStatus Read(LineStates& states, std::string* message) const;
+  // Replaces the file. The first failure after a success gives a message,
+  // the ones after it none (a line can change many times a minute).
+  bool Store(const LineStates& states, std::string* message);
+
+ private:
+  std::string TemporaryPrefix() const;
+
+  std::filesystem::path path_;
+  bool failing_ = false;
+};
+
+}  // namespace irlpt

@@ -1,0 +1,74 @@
+// What the channel settings make of the main window's lines: their names,
+// what a matched code does, and their state at start-up.
+#include "form1.h"
+
+namespace irlpt {
+
+void Form1::LoadSettings() {
+  std::vector<std::string> messages;
+  settings = ReadChannelSettings(ChannelSettingsPath(codeFile_.path()), messages);
+  for (const std::string& text : messages) emit message(QString::fromStdString(text));
+  for (int k = 0; k < kChannels; ++k)
+    Shape1[k]->setToolTip(QString::fromStdString(settings[k].name));
+}
+
+bool Form1::Matches(int k) const {
+  if (module1_.codes[k] == received) return true;
+  for (const Code& code : settings[k].codes)
+    if (code == received) return true;
+  return false;
+}
+
+void Form1::ActOnMatch(int k) {
+  const bool on = module1_.outputOn[k] != 0;
+  switch (settings[k].mode) {
+    case LineMode::Toggle: SwitchLine(k, !on); break;
+    case LineMode::On:
+      if (!on) SwitchLine(k, true);
+      break;
+    case LineMode::Off:
+      if (on) SwitchLine(k, false);
+      break;
+    case LineMode::Pulse:
+      // Timed from before the port call, so the pulse is pulse_ms long; a
+      // match during a pulse only starts its time again.
+      pulse_[k].start(settings[k].pulseMs);
+      if (!on) SwitchLine(k, true);
+      break;
+  }
+}
+
+void Form1::RestoreStartStates() {
+  bool keepStates = false;
+  for (const ChannelSetting& s : settings) keepStates = keepStates || s.start == StartState::Last;
+  // Without a `last` line no state file is read or written.
+  LineStates last{};
+  if (keepStates) {
+    lineStates_.emplace(LineStateFile::Beside(codeFile_.path()));
+    std::string text;
+    if (lineStates_->Read(last, &text) == LineStateFile::ReadStatus::Damaged)
+      emit message(QString::fromStdString(text));
+  }
+  for (int k = 0; k < kChannels; ++k) {
+    const StartState start = settings[k].start;
+    if (start != StartState::On && !(start == StartState::Last && last[k])) continue;
+    // A pulse line is never left on (a gate's relay held after a crash in
+    // mid-pulse): switched on at start-up, it ends as any pulse does.
+    if (settings[k].mode == LineMode::Pulse) pulse_[k].start(settings[k].pulseMs);
+    SwitchLine(k, true);
+  }
+  if (!keepStates) return;
+  // The file now says what the lines are (those not kept were cleared), and
+  // follows every change from here on.
+  StoreLineStates();
+  connect(this, &Form1::lineChanged, this, &Form1::StoreLineStates);
+}
+
+void Form1::StoreLineStates() {
+  LineStates states{};
+  for (int k = 0; k < kChannels; ++k) states[k] = module1_.outputOn[k] != 0;
+  std::string text;
+  if (!lineStates_->Store(states, &text) && !text.empty()) emit message(QString::fromStdString(text));
+}
+
+}  // namespace irlpt

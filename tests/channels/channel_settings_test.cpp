@@ -1,0 +1,237 @@
+// The kanali.ini reader and its escapes.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+
+#include "channel_settings.h"
+
+using namespace irlpt;
+
+namespace {
+
+struct EscapeCase {
+  const char* written;
+  std::optional<std::string> code;  // nullopt: a bad escape
+};
+
+TEST(ChannelSettingsEscapes, Table) {
+  const EscapeCase cases[] = {
+      {"KD5E", "KD5E"},
+      {"\\x1b[A", "\x1b[A"},
+      {"\\x1B\\xff\\x00z", std::string("\x1b\xff\0z", 4)},
+      {"a\\\\b", "a\\b"},
+      {"a\\,b", "a,b"},
+      {"\\n\\r\\t", "\n\r\t"},
+      {"with space", "with space"},
+      {"\\x20", " "},
+      {"\\", std::nullopt},
+      {"ab\\", std::nullopt},
+      {"\\q", std::nullopt},
+      {"\\0", std::nullopt},  // no octal: \x00
+      {"\\x1", std::nullopt},
+      {"\\xg0", std::nullopt},
+      {"\\x", std::nullopt},
+      {"\\e", std::nullopt},
+  };
+  for (const EscapeCase& c : cases) {
+    SCOPED_TRACE(c.written);
+    std::string error;
+    const std::optional<Code> got = UnescapeCode(c.written, &error);
+    EXPECT_EQ(got, c.code);
+    EXPECT_EQ(error.empty(), c.code.has_value()) << error;
+  }
+}
+
+TEST(ChannelSettingsEscapes, CodeListsSplitOnUnescapedCommasOnly) {
+  struct Case {
+    const char* value;
+    std::optional<std::vector<Code>> codes;
+  };
+  const Case cases[] = {
+      {"", std::vector<Code>{}},
+      {"   ", std::vector<Code>{}},
+      {"A", std::vector<Code>{"A"}},
+      {"A,B", std::vector<Code>{"A", "B"}},
+      {" A , B ", std::vector<Code>{"A", "B"}},
+      {"A\\,B,C", std::vector<Code>{"A,B", "C"}},
+      {"A\\\\,B", std::vector<Code>{"A\\", "B"}},
+      {"\\x20A\\x20", std::vector<Code>{" A "}},
+      {"\\x1bA,\\x1bB", std::vector<Code>{"\x1b" "A", "\x1b" "B"}},
+      {"A,,B", std::nullopt},
+      {"A,", std::nullopt},
+      {",A", std::nullopt},
+      {"A,\\q", std::nullopt},
+      {"A\\", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    std::string error;
+    EXPECT_EQ(ParseCodeList(c.value, &error), c.codes);
+    EXPECT_EQ(error.empty(), c.codes.has_value()) << error;
+  }
+}
+
+ChannelSettings Parse(const std::string& text, std::vector<std::string>& messages) {
+  return ParseChannelSettings(text, "/x/kanali.ini", messages);
+}
+
+TEST(ChannelSettingsReader, AFullFile) {
+  const std::string text =
+      "\xEF\xBB\xBF; irlpt\r\n"
+      "# lines\n"
+      "[D0]\n"
+      "name = Lampa u dnevnoj sobi \n"
+      "\n"
+      "[ D3 ]\r\n"
+      "name=Garažna vrata\n"
+      "mode=pulse\n"
+      "pulse_ms=300\n"
+      "start=last\n"
+      "codes=KD5E,\\x1bA\\,B\n"
+      "[D7]\n"
+      "mode=off\n"
+      "start=on\n"
+      "[D6]\n"
+      "mode=on\n"
+      "\t codes =\t\n";
+  std::vector<std::string> messages;
+  const ChannelSettings s = Parse(text, messages);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(s[0].name, "Lampa u dnevnoj sobi");
+  EXPECT_EQ(s[0].mode, LineMode::Toggle);
+  EXPECT_EQ(s[3], (ChannelSetting{"Garažna vrata", LineMode::Pulse, 300, StartState::Last,
+                                  {"KD5E", "\x1b" "A,B"}}));
+  EXPECT_EQ(s[7].mode, LineMode::Off);
+  EXPECT_EQ(s[7].start, StartState::On);
+  EXPECT_EQ(s[6].mode, LineMode::On);
+  EXPECT_TRUE(s[6].codes.empty());
+  for (int k : {1, 2, 4, 5}) EXPECT_EQ(s[k], ChannelSetting{}) << k;
+}
+
+// Every kind of mistake: one message naming the file, the line, the group
+// and the key with what was expected; that key keeps its default, the rest
+// of the file still counts.
+TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
+  struct Case {
+    const char* line;
+    std::vector<const char*> said;  // all in the one message
+  };
+  const Case cases[] = {
+      {"colour=red", {"[D2]", "\"colour\"", "name, mode, pulse_ms, start ili codes"}},
+      {"mode=blink", {"[D2] mode", "\"blink\"", "toggle, pulse, on ili off", "(toggle)"}},
+      {"mode=Pulse", {"[D2] mode", "\"Pulse\""}},
+      {"start=maybe", {"[D2] start", "off, on ili last", "(off)"}},
+      {"pulse_ms=49", {"[D2] pulse_ms", "\"49\"", "od 50 do 60000", "(500)"}},
+      {"pulse_ms=60001", {"[D2] pulse_ms", "od 50 do 60000"}},
+      {"pulse_ms=-100", {"[D2] pulse_ms"}},
+      {"pulse_ms=3e2", {"[D2] pulse_ms"}},
+      {"pulse_ms=99999999999999999999", {"[D2] pulse_ms"}},
+      {"codes=A,\\q", {"[D2] codes", "\\q", "\\xHH"}},
+      {"codes=A,,B", {"[D2] codes", "prazan kod"}},
+      {"just words", {"\"just words\"", "ključ=vrijednost"}},
+      {"[D8]", {"\"[D8]\"", "[D0]"}},
+      {"[Dioda-2]", {"\"[Dioda-2]\"", "[D0]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    // D2 gets the mistake after a good setting; D5 is set after it.
+    const std::string text = std::string("[D2]\nname=Pumpa\n") + c.line + "\n[D5]\nmode=on\n";
+    std::vector<std::string> messages;
+    const ChannelSettings s = Parse(text, messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/x/kanali.ini, redak 3"), std::string::npos) << messages[0];
+    for (const char* part : c.said) EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
+    EXPECT_EQ(s[5].mode, LineMode::On);
+    if (std::string(c.line).starts_with("[")) continue;  // D2's own group ended there
+    EXPECT_EQ(s[2], (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}}));
+  }
+}
+
+TEST(ChannelSettingsReader, AnUnknownGroupIsSaidOnceAndItsKeysIgnored) {
+  std::vector<std::string> messages;
+  const ChannelSettings s = Parse("[D9]\nmode=pulse\nfoo=1\nstart=on\n[D1]\nmode=pulse\n", messages);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(s[1].mode, LineMode::Pulse);
+  for (int k : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(s[k], ChannelSetting{});
+}
+
+TEST(ChannelSettingsReader, SettingsBeforeAnyGroupAndKeysGivenTwice) {
+  std::vector<std::string> messages;
+  const ChannelSettings s =
+      Parse("mode=on\n[D4]\nmode=on\nmode=pulse\npulse_ms=100\npulse_ms=x\n", messages);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[0].find("prije prve skupine"), std::string::npos) << messages[0];
+  EXPECT_NE(messages[1].find("[D4] pulse_ms"), std::string::npos) << messages[1];
+  EXPECT_EQ(s[4].mode, LineMode::Pulse);  // the later one
+  EXPECT_EQ(s[4].pulseMs, kPulseMsDefault);  // a bad later one: the default
+  EXPECT_EQ(s[0], ChannelSetting{});
+}
+
+TEST(ChannelSettingsReader, AnyBytesGiveBoundedMessagesAndNoCrash) {
+  std::string garbage;
+  for (int n = 0; n < 200000; ++n) garbage += static_cast<char>((n * 7919) & 0xff);
+  std::vector<std::string> messages;
+  Parse("[D1]\n" + garbage, messages);
+  ASSERT_FALSE(messages.empty());
+  EXPECT_LE(messages.size(), kChannelSettingsMaxMessages + 1);
+  for (const std::string& m : messages) {
+    EXPECT_LT(m.size(), 600u);
+    for (char ch : m) EXPECT_FALSE(ch >= 0 && ch < 0x20) << m;  // control bytes are escaped
+  }
+  EXPECT_NE(messages.back().find("nije prikazano"), std::string::npos);
+}
+
+class ChannelSettingsFile : public ::testing::Test {
+ protected:
+  std::filesystem::path path() const {
+    return ChannelSettingsPath(dir_.filePath("diode.dat").toStdString());
+  }
+  void write(const std::string& content) {
+    std::ofstream(path(), std::ios::binary) << content;
+  }
+  QTemporaryDir dir_;
+};
+
+TEST_F(ChannelSettingsFile, BesideTheCodeFile) {
+  EXPECT_EQ(path().filename(), "kanali.ini");
+  EXPECT_EQ(path().parent_path().string(), dir_.path().toStdString());
+}
+
+TEST_F(ChannelSettingsFile, MissingIsTheDefaultsWithoutAWord) {
+  std::vector<std::string> messages;
+  EXPECT_EQ(ReadChannelSettings(path(), messages), ChannelSettings{});
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ChannelSettingsFile, ReadWhole) {
+  write("[D1]\nmode=on\n");
+  std::vector<std::string> messages;
+  EXPECT_EQ(ReadChannelSettings(path(), messages)[1].mode, LineMode::On);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ChannelSettingsFile, RefusedWholeAbove1MiB) {
+  write("[D1]\nmode=on\n" + std::string(kChannelSettingsMaxSize, ';'));
+  std::vector<std::string> messages;
+  EXPECT_EQ(ReadChannelSettings(path(), messages), ChannelSettings{});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("1 MiB"), std::string::npos);
+  EXPECT_NE(messages[0].find(path().string()), std::string::npos);
+}
+
+TEST_F(ChannelSettingsFile, AFolderOrFifoInItsPlace) {
+  std::filesystem::create_directory(path());
+  std::vector<std::string> messages;
+  EXPECT_EQ(ReadChannelSettings(path(), messages), ChannelSettings{});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("mapa"), std::string::npos) << messages[0];
+  std::filesystem::remove(path());
+  ASSERT_EQ(::mkfifo(path().c_str(), 0600), 0);
+  messages.clear();
+  EXPECT_EQ(ReadChannelSettings(path(), messages), ChannelSettings{});  // and does not hang
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("obična"), std::string::npos) << messages[0];
+}
+
+}  // namespace

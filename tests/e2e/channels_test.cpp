@@ -1,0 +1,196 @@
+// kanali.ini and stanje.dat through the real program: a pty as the receiver,
+// the port trace as the lines.
+#include <gtest/gtest.h>
+
+#include "channels_util.h"
+#include "code_file.h"
+#include "line_state_file.h"
+
+namespace {
+
+using namespace irlpt::e2e;
+using irlpt::FormatCodeLine;
+
+QString Set(int k) { return QStringLiteral("SetPortBit 888 %1").arg(k); }
+QString Clr(int k) { return QStringLiteral("ClrPortBit 888 %1").arg(k); }
+const QString kCleared = QStringLiteral("PortOut 888 0");
+
+class ChannelsE2e : public ::testing::Test {
+ protected:
+  ProgramFolder folder_;
+  Station station_{folder_};
+};
+
+TEST_F(ChannelsE2e, EachModeDoesWhatItSays) {
+  station_.write("diode.dat", FormatCodeLine(0, "T0") + FormatCodeLine(1, "N1") +
+                                  FormatCodeLine(2, "F2"));
+  station_.write("kanali.ini",
+                 "[D0]\nmode=toggle\n[D1]\nmode=on\n[D2]\nmode=off\nstart=on\n");
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(2)}));
+  EXPECT_TRUE(station_.press("T0"));
+  EXPECT_TRUE(station_.press("T0"));
+  EXPECT_TRUE(station_.press("N1"));
+  EXPECT_TRUE(station_.press("N1", 0));  // on already: no port call
+  EXPECT_TRUE(station_.press("F2"));
+  EXPECT_TRUE(station_.press("F2", 0));
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(2), Set(0), Clr(0), Set(1), Clr(2)}));
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+}
+
+// The trace has no time stamps: it is read every millisecond, and a line's
+// time is when it first shows. A loaded machine can delay a reading, so the
+// best of a few pulses counts.
+TEST_F(ChannelsE2e, APulseLastsPulseMs) {
+  constexpr int kPulseMs = 300, kTolerance = 20;
+  station_.write("diode.dat", FormatCodeLine(3, "P3"));
+  station_.write("kanali.ini", "[D3]\nmode=pulse\npulse_ms=300\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  std::vector<qint64> lengths;
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const qsizetype before = station_.lines().size();
+    QElapsedTimer clock;
+    qint64 setAt = -1, clrAt = -1;
+    station_.pty().write("P3");
+    clock.start();
+    while (clrAt < 0 && clock.elapsed() < 5000) {
+      const QStringList lines = station_.lines();
+      const qint64 now = clock.nsecsElapsed();
+      if (setAt < 0 && lines.size() > before) setAt = now;
+      if (lines.size() > before + 1) clrAt = now;
+      QThread::usleep(1000);
+    }
+    ASSERT_GE(setAt, 0);
+    ASSERT_GE(clrAt, 0) << "the pulse did not end";
+    EXPECT_EQ(station_.lines().mid(before), (QStringList{Set(3), Clr(3)}));
+    lengths.push_back((clrAt - setAt) / 1000000);
+    if (std::abs(lengths.back() - kPulseMs) <= kTolerance) break;
+    QTest::qWait(350);
+  }
+  EXPECT_LE(std::abs(lengths.back() - kPulseMs), kTolerance)
+      << "pulses measured (ms): " << ::testing::PrintToString(lengths);
+  RecordProperty("pulse_ms_measured", static_cast<int>(lengths.back()));
+}
+
+TEST_F(ChannelsE2e, ExtraCodesWithEscapesMatchAsTheLearnedOne) {
+  station_.write("diode.dat", FormatCodeLine(4, "L4"));
+  station_.write("kanali.ini", "[D4]\ncodes=\\x1b[A , a\\,b,back\\\\slash,\\x00\\xff,tab\\there\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  for (const std::string& code :
+       {std::string("\x1b[A"), std::string("a,b"), std::string("back\\slash"),
+        std::string("\0\xff", 2), std::string("tab\there"), std::string("L4")})
+    EXPECT_TRUE(station_.press(code)) << code;
+  EXPECT_TRUE(station_.press("a\\,b", 0));
+  EXPECT_TRUE(station_.press("\\x1b[A", 0));
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(4), Clr(4), Set(4), Clr(4), Set(4), Clr(4)}));
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+}
+
+TEST_F(ChannelsE2e, StartStatesAcrossARestart) {
+  station_.write("diode.dat", FormatCodeLine(2, "C2") + FormatCodeLine(5, "C5") +
+                                  FormatCodeLine(6, "C6"));
+  station_.write("kanali.ini", "[D1]\nstart=on\n[D2]\nstart=last\n[D5]\nstart=last\n[D6]\nstart=off\n");
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1)}));
+  EXPECT_TRUE(station_.press("C2"));
+  EXPECT_TRUE(station_.press("C6"));
+  EXPECT_EQ(station_.read("stanje.dat"), "01100010 46\n");
+  station_.program().stop();
+
+  ASSERT_TRUE(station_.start(3)) << station_.program().err().toStdString();
+  // D1 is on by its setting, D2 as it was, D5 was off, D6 starts off.
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1), Set(2)}));
+  EXPECT_EQ(station_.read("stanje.dat"), "01100000 06\n");
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1)}));
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+}
+
+// Killed the moment its line changed, and a few milliseconds later, while
+// the state file is being replaced: the file holds the state before or
+// after, never anything else, and the next start restores what it holds.
+TEST_F(ChannelsE2e, KillNineJustAfterAChangeLeavesTheOldOrTheNewState) {
+  station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  station_.write("kanali.ini", "[D2]\nstart=last\n");
+  bool on = false;  // as the last start restored it
+  int sawOld = 0, sawNew = 0;
+  for (int delayUs : {0, 1000, 2000, 4000, 8000, 30000}) {
+    SCOPED_TRACE(delayUs);
+    ASSERT_TRUE(station_.start(on ? 2 : 1)) << station_.program().err().toStdString();
+    EXPECT_EQ(station_.lines().size(), on ? 2 : 1) << station_.lines().join('\n').toStdString();
+    const qsizetype before = station_.lines().size();
+    station_.pty().write("C2");
+    ASSERT_TRUE(irlpt::test::WaitFor([&] { return station_.lines().size() > before; }, 5000));
+    QThread::usleep(delayUs);
+    station_.kill();
+    ASSERT_TRUE(station_.program().process().waitForFinished(5000));
+    const std::optional<irlpt::LineStates> kept = irlpt::ParseLineStates(station_.read("stanje.dat"));
+    ASSERT_TRUE(kept.has_value()) << "garbage: " << station_.read("stanje.dat");
+    EXPECT_EQ(std::count(kept->begin(), kept->end(), true), (*kept)[2] ? 1 : 0);
+    ((*kept)[2] == on ? sawOld : sawNew)++;
+    on = (*kept)[2];
+  }
+  RecordProperty("old_states", sawOld);
+  RecordProperty("new_states", sawNew);
+  ASSERT_TRUE(station_.start(on ? 2 : 1));
+  EXPECT_EQ(station_.lines(), (on ? QStringList{kCleared, Set(2)} : QStringList{kCleared}));
+}
+
+struct BadSetting {
+  const char* line;     // written into [D1]
+  const char* message;  // a part of the one message it gives
+};
+
+// Each kind of mistake gives its message with the file, line, group and key;
+// the lines and keys around it keep working.
+TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
+  const BadSetting bad[] = {
+      {"colour=red", "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start ili codes"},
+      {"mode=blink", "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on ili off"},
+      {"start=sometimes", "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
+      {"pulse_ms=10", "[D1] pulse_ms: \"10\" nije dopušteno; očekuje se cijeli broj milisekundi od 50 do 60000"},
+      {"pulse_ms=lots", "[D1] pulse_ms: \"lots\" nije dopušteno"},
+      {"codes=A\\q", "[D1] codes: nepoznat slijed \"\\q\""},
+      {"codes=A\\x4", "[D1] codes: nepotpun slijed \"\\x4\""},
+      {"no equals sign", "\"no equals sign\" nije ni [skupina] ni ključ=vrijednost"},
+  };
+  std::string ini = "[D1]\nname=Pumpa\n";
+  for (const BadSetting& b : bad) ini += std::string(b.line) + "\n";
+  ini += "[D9]\nmode=on\n[D5]\nmode=on\ncodes=X5\n";
+  station_.write("diode.dat", FormatCodeLine(1, "C1"));
+  station_.write("kanali.ini", ini);
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  const QStringList messages = Messages(station_.program().err());
+  const QString file = folder_.file(QStringLiteral("kanali.ini"));
+  ASSERT_EQ(messages.size(), std::size(bad) + 1) << messages.join('\n').toStdString();
+  for (std::size_t n = 0; n < std::size(bad); ++n) {
+    SCOPED_TRACE(bad[n].line);
+    const QString& m = messages[static_cast<qsizetype>(n)];
+    EXPECT_TRUE(m.contains(QStringLiteral("Postavke kanala %1, redak %2, ").arg(file).arg(n + 3)))
+        << m.toStdString();
+    EXPECT_TRUE(m.contains(QString::fromUtf8(bad[n].message)) && m.contains(file)) << m.toStdString();
+  }
+  EXPECT_TRUE(messages.back().contains(QStringLiteral("[D9]"))) << messages.back().toStdString();
+  // D1 kept its defaults: toggle; D5 is on-only with its extra code.
+  EXPECT_TRUE(station_.press("C1"));
+  EXPECT_TRUE(station_.press("C1"));
+  EXPECT_TRUE(station_.press("X5"));
+  EXPECT_TRUE(station_.press("X5", 0));
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1), Clr(1), Set(5)}));
+  EXPECT_TRUE(station_.program().running());
+}
+
+// Without kanali.ini the program writes no file of its own beside diode.dat.
+TEST_F(ChannelsE2e, WithoutSettingsNoStateFileAppears) {
+  station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  ASSERT_TRUE(station_.start(1));
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+  EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("stanje.dat"))));
+  EXPECT_FALSE(QFileInfo::exists(folder_.file(QStringLiteral("kanali.ini"))));
+}
+
+}  // namespace

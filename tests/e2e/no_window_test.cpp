@@ -1,0 +1,104 @@
+// irlpt --no-window: no display at all, presses toggle, SIGTERM and SIGINT
+// end it cleanly; and the systemd user unit that starts it.
+#include <gtest/gtest.h>
+
+#include <QStandardPaths>
+
+#include "channels_util.h"
+#include "code_file.h"
+
+namespace {
+
+using namespace irlpt::e2e;
+
+QProcessEnvironment NoDisplay() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+    env.remove(QString::fromLatin1(v));
+  return env;
+}
+
+class NoWindow : public ::testing::TestWithParam<int> {};
+
+TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
+  station.write("kanali.ini", "[D3]\nname=Lampa\n[D6]\nstart=on\nmode=blink\n");
+  ASSERT_TRUE(station.start(2, NoDisplay(), {QStringLiteral("--no-window")}))
+      << station.program().err().toStdString();
+  EXPECT_TRUE(station.press("A1B2"));
+  EXPECT_TRUE(station.press("A1B2"));
+  const QStringList lines{QStringLiteral("PortOut 888 0"), QStringLiteral("SetPortBit 888 6"),
+                          QStringLiteral("SetPortBit 888 3"), QStringLiteral("ClrPortBit 888 3")};
+  EXPECT_EQ(station.lines(), lines);
+
+  // Qt SerialPort's lock file for the open port.
+  const QString lock = QStringLiteral("/run/lock/LCK..") +
+                       QString::fromStdString(station.pty().path()).mid(5).replace(u'/', u'_');
+  EXPECT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
+
+  QProcess& p = station.program().process();
+  ::kill(static_cast<pid_t>(p.processId()), GetParam());
+  ASSERT_TRUE(p.waitForFinished(10000)) << "did not end on the signal";
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(station.lines(), lines) << "lines are left as they are";
+  // Messages on stderr only, and nothing else from the program there.
+  const QString err = station.program().err();
+  const QStringList messages = Messages(err);
+  ASSERT_EQ(messages.size(), 1) << err.toStdString();
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("[D6] mode"))) << err.toStdString();
+  for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts))
+    EXPECT_TRUE(line.startsWith(QLatin1String("irlpt: ")) ||
+                line.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
+        << line.toStdString();
+  // The serial port was let go: its lock file is gone.
+  EXPECT_FALSE(QFileInfo::exists(lock)) << lock.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, NoWindow, ::testing::Values(SIGTERM, SIGINT),
+                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+TEST(NoWindowOption, InTheHelp) {
+  QProcess p;
+  p.setProcessEnvironment(NoDisplay());
+  p.start(QStringLiteral(IRLPT_BINARY), {QStringLiteral("--help")});
+  ASSERT_TRUE(p.waitForFinished(5000));
+  EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("--no-window")));
+}
+
+// cmake --install puts the unit into <prefix>/lib/systemd/user with
+// ExecStart naming the installed program; systemd-analyze finds nothing to
+// complain of.
+TEST(Service, InstalledUnitVerifies) {
+  const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+  if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed";
+  QTemporaryDir prefix, home, runtime;
+  QProcess install;
+  install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
+                                          QStringLiteral("--prefix"), prefix.path()});
+  ASSERT_TRUE(install.waitForFinished(60000));
+  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString unit = prefix.filePath(QStringLiteral("lib/systemd/user/irlpt.service"));
+  const QString text = ReadAll(unit);
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=%1 --no-window $IRLPT_OPTIONS\n")
+                                .arg(prefix.filePath(QStringLiteral("bin/irlpt")))))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
+  EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("bin/irlpt"))).isExecutable());
+
+  QProcess verify;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("HOME"), home.path());
+  env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+  verify.setProcessEnvironment(env);
+  verify.start(analyze, {QStringLiteral("verify"), QStringLiteral("--user"), unit});
+  ASSERT_TRUE(verify.waitForFinished(60000));
+  const QString said = QString::fromLocal8Bit(verify.readAllStandardOutput() +
+                                              verify.readAllStandardError());
+  EXPECT_EQ(verify.exitCode(), 0) << said.toStdString();
+  EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
+}
+
+}  // namespace
