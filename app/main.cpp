@@ -13,6 +13,7 @@
 #include "form2.h"
 #include "ieee1284_register.h"
 #include "message_board.h"
+#include "mqtt_setup.h"
 #include "options.h"
 #include "ms_comm.h"
 #include "port_io.h"
@@ -24,7 +25,7 @@ int main(int argc, char** argv) {
   // A file-size limit must make a write fail, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const CommandLine commandLine =
+  CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (commandLine.action) {
     case CommandLine::Action::Help:
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
   form1.Load();
+  const auto mqttBridge = StartMqtt(commandLine.options.mqtt, form1, module1, board);
   form1.show();
   return QApplication::exec();
 }

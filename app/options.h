@@ -5,12 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "mqtt_options.h"
+
 namespace irlpt {
 
 struct Options {
   std::string serial = "/dev/ttyS0";  // --serial DEVICE
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
+  mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
 };
 
 struct CommandLine {
