@@ -1,12 +1,39 @@
 #include "mqtt_setup.h"
 
+#include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
 
 #ifndef IRLPT_VERSION
 #define IRLPT_VERSION "0"
 #endif
 
 namespace irlpt {
+namespace {
+
+int quitPipe[2] = {-1, -1};
+
+// With MQTT a stop by the system (SIGTERM, Ctrl+C) ends the program as its
+// window does, so the broker hears "offline" from the program itself and
+// not as its last will.
+void QuitOnTermination() {
+  if (quitPipe[0] >= 0 || ::pipe2(quitPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  struct sigaction sa {};
+  sa.sa_handler = [](int) {
+    const char c = 'q';
+    [[maybe_unused]] ssize_t n = ::write(quitPipe[1], &c, 1);
+  };
+  ::sigemptyset(&sa.sa_mask);
+  ::sigaction(SIGTERM, &sa, nullptr);
+  ::sigaction(SIGINT, &sa, nullptr);
+  auto* notifier = new QSocketNotifier(quitPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+}
+
+}  // namespace
 
 std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& form1,
                                             const Module1& module1, MessageBoard& board,
@@ -35,6 +62,7 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
   QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::SwitchLine);
   QObject::connect(&form1, &Form1::lineChanged, bridge.get(), &mqtt::MqttBridge::setLineState);
   for (int k = 0; k < kChannels; ++k) bridge->setLineState(k, module1.outputOn[k] != 0);
+  QuitOnTermination();
   bridge->start();
   return bridge;
 }
