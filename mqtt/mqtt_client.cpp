@@ -52,6 +52,9 @@ mosquitto* MqttClient::create() {
   mosquitto* m = mosquitto_new(config_.clientId.c_str(), true, this);
   if (!m) return nullptr;
   mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Commands and states are a few bytes each: send them at once instead of
+  // waiting for the broker's acknowledgement of the previous one (Nagle).
+  mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
   static const char kOffline[] = "offline";
   if (!config_.willTopic.empty())
     mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1, true);
