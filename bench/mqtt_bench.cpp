@@ -22,24 +22,13 @@
 #include <sstream>
 #include <thread>
 
+#include "free_port.h"
 #include "harness.h"
 
 using namespace bench;
 namespace fs = std::filesystem;
 
 namespace {
-
-int FreePort() {
-  const int s = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t len = sizeof a;
-  ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-  ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-  ::close(s);
-  return ntohs(a.sin_port);
-}
 
 // CPU time of a process in ms (utime + stime).
 double CpuMs(pid_t pid) {
@@ -64,7 +53,7 @@ long RssKb(pid_t pid) {
 
 class Broker {
  public:
-  explicit Broker(const fs::path& dir) : port_(FreePort()) {
+  explicit Broker(const fs::path& dir) : port_(irlpt::test::FreePort()) {
     fs::create_directories(dir);
     const fs::path conf = dir / "mosquitto.conf";
     std::ofstream(conf) << "listener " << port_ << " 127.0.0.1\npersistence false\n"

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <string>
 
+#include "free_port.h"
+
 namespace irlpt::test {
 
 class Broker {
@@ -39,8 +41,6 @@ class Broker {
   pid_t pid_ = -1;
 };
 
-// A port nobody listens on right now.
-int FreePort();
 // Waits until something accepts TCP connections on 127.0.0.1:port.
 bool WaitListening(int port, int ms);
 
