@@ -166,4 +166,38 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
   }
 }
 
+// A listener that drops every connection at once: each attempt shows as an
+// accepted connection. 1 s, then 2 s, 4 s: in 7.5 s four attempts (0, 1, 3,
+// 7 s) where a fixed 1 s would make eight and a spin thousands.
+TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
+  const int port = test::FreePort();
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
+  int attempts = 0;
+  QElapsedTimer t;
+  t.start();
+  WaitFor(
+      [&] {
+        for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0;) {
+          ++attempts;
+          ::close(c);
+        }
+        return false;
+      },
+      7500);
+  ::close(listener);
+  EXPECT_GE(attempts, 3);
+  EXPECT_LE(attempts, 5);
+  EXPECT_GE(rig.bridge->client().retryDelayMs(), 8000);
+  EXPECT_LE(rig.bridge->client().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
+  const QStringList m = rig.board.messages();
+  EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
+}
+
 }  // namespace
