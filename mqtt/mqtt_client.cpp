@@ -79,6 +79,12 @@ void MqttClient::attempt() {
     connectTo(config_.broker.host);
     return;
   }
+  // A name with several addresses (say ::1 and 127.0.0.1 for localhost):
+  // the next attempt tries the next one, then the name is looked up again.
+  if (!config_.broker.tls && nextAddress_ < addresses_.size()) {
+    connectTo(addresses_[nextAddress_++].toString().toStdString());
+    return;
+  }
   if (lookupId_ < 0) lookupId_ = QHostInfo::lookupHost(host, this, &MqttClient::resolved);
 }
 
@@ -91,8 +97,13 @@ void MqttClient::resolved(const QHostInfo& info) {
   // Plain MQTT goes to the address found, so libmosquitto resolves nothing.
   // TLS needs the name for the certificate check, so libmosquitto resolves it
   // once more; the lookup just made usually leaves it in the resolver's cache.
-  connectTo(config_.broker.tls ? config_.broker.host
-                               : info.addresses().front().toString().toStdString());
+  if (config_.broker.tls) {
+    connectTo(config_.broker.host);
+    return;
+  }
+  addresses_ = info.addresses();
+  nextAddress_ = 1;
+  connectTo(addresses_.front().toString().toStdString());
 }
 
 void MqttClient::connectTo(const std::string& address) {
@@ -174,7 +185,8 @@ void MqttClient::dispatch() {
           lastConnack_ = e.code;  // the broker closes next
           break;
         }
-        connected_ = everConnected_ = true;
+        connected_ = true;
+        addresses_.clear();  // after a lost connection the name is looked up afresh
         connectTimeout_.stop();
         retryMs_ = kFirstRetryMs;
         if (reported_ != Trouble::None)

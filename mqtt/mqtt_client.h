@@ -16,6 +16,7 @@
 // Each kind of trouble is reported once, not per attempt.
 
 #include <QByteArray>
+#include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
 #include <QSocketNotifier>
@@ -106,8 +107,9 @@ class MqttClient : public QObject {
   QTimer misc_, retry_, connectTimeout_;
   int retryMs_ = kFirstRetryMs;
   int lookupId_ = -1;
+  QList<QHostAddress> addresses_;  // of the last lookup; each attempt takes the next
+  qsizetype nextAddress_ = 0;
   bool connected_ = false;
-  bool everConnected_ = false;
   bool inLibrary_ = false;
   bool closing_ = false;
   int lastConnack_ = 0;
