@@ -8,6 +8,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <unistd.h>
+
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -43,7 +46,8 @@ class Program {
     folder_.writeCodeFile(irlpt::FormatCodeLine(3, "A1B2"));
     trace_ = folder_.file(QStringLiteral("trace"));
     QStringList args{"--serial", QString::fromStdString(pty_.path()), "--parallel", "sim",
-                     "--parallel-trace", trace_, "--mqtt-topic", kPrefix};
+                     "--parallel-trace", trace_};
+    if (!mqttArgs.isEmpty()) args << "--mqtt-topic" << kPrefix;
     EXPECT_TRUE(child_.start(folder_.exe(), args + mqttArgs));
     // the serial port is opened right after the port is cleared
     EXPECT_TRUE(WaitFor([&] { return !lines().isEmpty(); }, 10000)) << child_.err().toStdString();
@@ -333,6 +337,46 @@ TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
   ASSERT_EQ(m.size(), 1) << p.err();
   EXPECT_TRUE(m[0].contains("TLS")) << p.err();
   EXPECT_NE(client.last(T("status")), "online");
+}
+
+// Without --mqtt nothing of it runs: no socket at all; with it, the client's.
+TEST(MqttCommandLine, WithoutMqttTheProgramOpensNoSocket) {
+  auto sockets = [](const std::string& pid) {
+    std::set<std::string> found;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + pid + "/fd")) {
+      char target[256] = {};
+      if (::readlink(fd.path().c_str(), target, sizeof target - 1) > 0 &&
+          std::string_view(target).starts_with("socket:"))
+        found.insert(target);
+    }
+    return found;
+  };
+  // the program's own, not those it inherits from this test
+  auto own = [&](qint64 pid) {
+    const std::set<std::string> mine = sockets("self");
+    int n = 0;
+    for (const std::string& s : sockets(std::to_string(pid))) n += !mine.count(s);
+    return n;
+  };
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  TestClient client(broker.port());
+  client.subscribe(T("status"));
+  for (bool mqtt : {false, true}) {
+    SCOPED_TRACE(mqtt ? "--mqtt" : "without --mqtt");
+    Program p(mqtt ? Url(broker) : QStringList{});
+    if (mqtt) {
+      ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+    }
+    QTest::qWait(300);
+    const int n = own(p.child().process().processId());
+    if (mqtt) {
+      EXPECT_GT(n, 0);
+    } else {
+      EXPECT_EQ(n, 0);
+    }
+    EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+  }
 }
 
 TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
