@@ -10,7 +10,11 @@
 // waited on: libmosquitto is only called when the socket is ready.
 //
 // Connecting never blocks: a host name is looked up with QHostInfo (off the
-// window thread), then mosquitto_connect_async starts a non-blocking connect.
+// window thread), then mosquitto_connect_async starts a non-blocking connect
+// to the address found. With TLS the certificate is checked against the name,
+// so libmosquitto gets the name and resolves it once more (getaddrinfo on this
+// thread) right after our lookup succeeded; only a resolver that answers one
+// lookup and then hangs on the next could stall the window there.
 // A lost or refused connection is tried again after 1 s, doubling to 30 s
 // (our own timer: libmosquitto's reconnect delay lives in its own loops).
 // Each kind of trouble is reported once, not per attempt.
