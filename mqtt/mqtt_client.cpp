@@ -95,8 +95,7 @@ void MqttClient::resolved(const QHostInfo& info) {
     return;
   }
   // Plain MQTT goes to the address found, so libmosquitto resolves nothing.
-  // TLS needs the name for the certificate check, so libmosquitto resolves it
-  // once more; the lookup just made usually leaves it in the resolver's cache.
+  // TLS needs the name for the certificate check (see the header's note).
   if (config_.broker.tls) {
     connectTo(config_.broker.host);
     return;
