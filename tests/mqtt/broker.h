@@ -30,7 +30,7 @@ class Broker {
   pid_t pid() const { return pid_; }
   int port() const { return port_; }
   std::string url() const;  // mqtt://127.0.0.1:PORT or mqtts://...
-  std::string caFile() const { return folder(("ca.pem")); }
+  std::string caFile() const { return folder("ca.pem"); }
   std::string folder(const std::string& name) const;
   std::string log() const;
 
