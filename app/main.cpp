@@ -15,6 +15,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "message_board.h"
+#include "mqtt_setup.h"
 #include "options.h"
 #include "ms_comm.h"
 #include "output_register.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   // A file-size limit must make a write fail, not kill the program.
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const CommandLine commandLine =
+  CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   switch (commandLine.action) {
     case CommandLine::Action::Help:
@@ -137,8 +138,12 @@ int main(int argc, char** argv) {
   });
 
   form1.Load();
-  for (int k = 0; k < kChannels; ++k)
+  QStringList lineNames;  // from kanali.ini; empty where none is given
+  for (int k = 0; k < kChannels; ++k) {
     form2.names[k] = QString::fromStdString(form1.settings[k].name);
+    lineNames << form2.names[k];
+  }
+  const auto mqttBridge = StartMqtt(commandLine.options.mqtt, form1, module1, board, lineNames);
   if (!options.noWindow) form1.show();
   return QApplication::exec();
 }

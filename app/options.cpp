@@ -113,6 +113,42 @@ const std::vector<Option>& Table() {
          o.noWindow = true;
          return std::string();
        }},
+      {"--mqtt", "URL",
+       "MQTT poslužitelj: mqtt://POSLUŽITELJ[:PORT] (zadano 1883) ili\n"
+       "mqtts://POSLUŽITELJ[:PORT] (TLS, zadano 8883)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.url = v;
+         return mqtt::ParseBrokerUrl(v, &o.mqtt.broker);
+       }},
+      {"--mqtt-ca", "DATOTEKA", "CA certifikat za mqtts:// (zadano: sustavski u /etc/ssl/certs)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.caFile = v;
+         return NotEmpty(v, "--mqtt-ca");
+       }},
+      {"--mqtt-user", "IME",
+       "korisnik na MQTT poslužitelju; lozinka iz --mqtt-password-file\n"
+       "ili iz varijable okoline IRLPT_MQTT_PASSWORD",
+       [](Options& o, const std::string& v) {
+         o.mqtt.user = v;
+         return NotEmpty(v, "--mqtt-user");
+       }},
+      {"--mqtt-password-file", "DATOTEKA", "lozinka za MQTT: prvi redak DATOTEKE",
+       [](Options& o, const std::string& v) {
+         o.mqtt.passwordFile = v;
+         return NotEmpty(v, "--mqtt-password-file");
+       }},
+      {"--mqtt-topic", "PREFIKS", "prefiks MQTT tema (zadano irlpt/<ime računala>)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.topic = v;
+         return mqtt::CheckTopicPrefix(v, "--mqtt-topic");
+       }},
+      {"--mqtt-discovery", "PREFIKS",
+       "prefiks za Home Assistant discovery (zadano homeassistant;\n"
+       "\"none\" isključuje discovery)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.discovery = v;
+         return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
+       }},
   };
   return table;
 }
@@ -177,6 +213,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     c.action = CommandLine::Action::Help;
   else if (version)
     c.action = CommandLine::Action::Version;
+  // Only for a run: the options that depend on each other, and the MQTT
+  // password (it is read, and wiped from the environment, here).
+  else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
+    return Error(err);
   return c;
 }
 
@@ -208,6 +248,9 @@ std::string HelpText() {
         o.help);
   add("-h, --help", "prikaži ovu pomoć");
   add("-v, --version", "prikaži inačicu");
+  text +=
+      "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
+      "IRLPT_MQTT_PASSWORD.\n";
   text += "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n";
   return text;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "mqtt_options.h"
+
 namespace irlpt {
 
 struct Options {
@@ -16,6 +18,7 @@ struct Options {
   std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
   bool noWindow = false;              // --no-window
+  mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
 };
 
 struct CommandLine {

@@ -38,6 +38,25 @@ inline std::filesystem::path StageProgram(const std::filesystem::path& program,
   return exe;
 }
 
+// Eight 3-byte codes no remote sends by chance, and their diode.dat lines.
+inline const char* const kCodes[8] = {"\x01\x80\x7f", "\x02\x80\x7f", "\x03\x80\x7f",
+                                      "\x04\x80\x7f", "\x05\x80\x7f", "\x06\x80\x7f",
+                                      "\x07\x80\x7f", "\x08\x80\x7f"};
+
+inline std::string CodeLine(int k, const std::string& code) {
+  std::string s = "Dioda  " + std::to_string(k) + " ";
+  s.resize(14, ' ');
+  s += " Kod ";
+  s.resize(28, ' ');
+  return s + code + "\r\n";
+}
+
+inline std::string EightCodes() {
+  std::string codes;
+  for (int k = 0; k < 8; ++k) codes += CodeLine(k, kCodes[k]);
+  return codes;
+}
+
 class Pty {
  public:
   Pty() {

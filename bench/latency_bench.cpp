@@ -18,17 +18,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const char* const kCodes[8] = {"\x01\x80\x7f", "\x02\x80\x7f", "\x03\x80\x7f", "\x04\x80\x7f",
-                               "\x05\x80\x7f", "\x06\x80\x7f", "\x07\x80\x7f", "\x08\x80\x7f"};
-
-std::string CodeLine(int k, const std::string& code) {
-  std::string s = "Dioda  " + std::to_string(k) + " ";
-  s.resize(14, ' ');
-  s += " Kod ";
-  s.resize(28, ' ');
-  return s + code + "\r\n";
-}
-
 struct Subject {
   explicit Subject(const char* n) : name(n) {}
   const char* name;
@@ -68,9 +57,7 @@ int main(int argc, char** argv) {
   const fs::path work = argv[4];
   const int presses = argc > 5 ? std::atoi(argv[5]) : 200;
   const int spacing = argc > 6 ? std::atoi(argv[6]) : 330;
-  std::string codes;
-  for (int k = 0; k < 8; ++k) codes += CodeLine(k, kCodes[k]);
-  const fs::path exe = StageProgram(argv[1], work, codes);
+  const fs::path exe = StageProgram(argv[1], work, EightCodes());
 
   Subject subjects[3] = {Subject("irlpt"), Subject("reference"), Subject("qt-ref")};
   Subject& app = subjects[0];

@@ -1,0 +1,44 @@
+#include "mqtt_setup.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#ifndef IRLPT_VERSION
+#define IRLPT_VERSION "0"
+#endif
+
+namespace irlpt {
+
+std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& form1,
+                                            const Module1& module1, MessageBoard& board,
+                                            const QStringList& lineNames) {
+  if (!options.enabled()) return nullptr;
+  mqtt::MqttBridge::Config config;
+  config.topics.prefix = QString::fromStdString(options.topic);
+  if (options.discoveryOn()) config.topics.discovery = QString::fromStdString(options.discovery);
+  config.lineNames = lineNames;
+  config.version = QStringLiteral(IRLPT_VERSION);
+
+  mqtt::MqttClient::Config client;
+  client.broker = options.broker;
+  client.caFile = options.caFile;
+  client.user = options.user;
+  client.password = options.password;
+  mqtt::Wipe(options.password);
+  // one broker, many irlpt: the id names this one and this process
+  client.clientId = "irlpt-" + config.topics.nodeId().toStdString() + "-" +
+                    std::to_string(::getpid());
+  client.willTopic = config.topics.status().toStdString();
+
+  auto bridge = std::make_unique<mqtt::MqttBridge>(std::move(client), std::move(config));
+  mqtt::Wipe(client.password);
+  QObject::connect(bridge.get(), &mqtt::MqttBridge::message, &board, &MessageBoard::post);
+  QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::SwitchLine);
+  QObject::connect(&form1, &Form1::lineChanged, bridge.get(), &mqtt::MqttBridge::setLineState);
+  for (int k = 0; k < kChannels; ++k) bridge->setLineState(k, module1.outputOn[k] != 0);
+  bridge->start();
+  return bridge;
+}
+
+}  // namespace irlpt

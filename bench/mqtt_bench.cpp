@@ -1,0 +1,352 @@
+// MQTT benchmarks against a mosquitto broker the driver starts on 127.0.0.1.
+//
+//   mqtt_bench latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]
+//     command latency: publishing D<k>/set -> the port call in the trace;
+//     state latency: the last byte of a code on the pty -> D<k>/state at a
+//     subscriber; irlpt and bare_mqtt_switch (the floor) side by side,
+//     interleaved.
+//   mqtt_bench fleet IRLPT WORKDIR [INSTANCES]
+//     INSTANCES copies of irlpt (offscreen, simulated port, own pty and
+//     prefix) on one broker: a command to every line of every instance, one
+//     at a time and then all at once; lost commands, latency, memory, broker CPU.
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <pwd.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include "free_port.h"
+#include "harness.h"
+
+using namespace bench;
+namespace fs = std::filesystem;
+
+namespace {
+
+// CPU time of a process in ms (utime + stime).
+double CpuMs(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string s((std::istreambuf_iterator<char>(in)), {});
+  std::istringstream fields(s.substr(s.rfind(')') + 2));
+  std::string f;
+  long ticks = 0;
+  for (int n = 3; n <= 15 && fields >> f; ++n)
+    if (n == 14 || n == 15) ticks += std::stol(f);
+  return 1000.0 * static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+long RssKb(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string key;
+  long v = 0;
+  while (in >> key)
+    if (key == "VmRSS:" && in >> v) return v;
+  return 0;
+}
+
+class Broker {
+ public:
+  explicit Broker(const fs::path& dir) : port_(irlpt::test::FreePort()) {
+    fs::create_directories(dir);
+    const fs::path conf = dir / "mosquitto.conf";
+    std::ofstream(conf) << "listener " << port_ << " 127.0.0.1\npersistence false\n"
+                        << "allow_anonymous true\nmax_queued_messages 10000\n"
+                        // without it the broker's small packets wait for delayed ACKs (~40 ms)
+                        << "set_tcp_nodelay true\n"
+                        << "user " << ::getpwuid(::getuid())->pw_name << "\n";
+    child_ = std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()});
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  int port() const { return port_; }
+  pid_t pid() const { return child_->pid(); }
+
+ private:
+  int port_;
+  std::unique_ptr<Child> child_;
+};
+
+// A subscriber that keeps the arrival time of every message.
+class Observer {
+ public:
+  explicit Observer(int port, const std::string& pattern) {
+    mosquitto_lib_init();
+    m_ = mosquitto_new(nullptr, true, this);
+    mosquitto_int_option(m_, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_message_callback_set(m_, [](mosquitto*, void* self, const mosquitto_message* msg) {
+      const auto at = Clock::now();
+      auto* o = static_cast<Observer*>(self);
+      std::lock_guard lock(o->mutex_);
+      o->seen_[msg->topic].push_back(
+          {std::string(static_cast<const char*>(msg->payload), static_cast<std::size_t>(msg->payloadlen)), at});
+      o->cv_.notify_all();
+    });
+    if (mosquitto_connect(m_, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
+      throw std::runtime_error("observer: no broker");
+    mosquitto_subscribe(m_, nullptr, pattern.c_str(), 1);
+    mosquitto_loop_start(m_);
+  }
+  ~Observer() {
+    mosquitto_disconnect(m_);
+    mosquitto_loop_stop(m_, false);
+    mosquitto_destroy(m_);
+  }
+  void publish(const std::string& topic, const std::string& payload) {
+    mosquitto_publish(m_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
+  }
+  // Waits for `payload` on `topic`, seen after message number `after`;
+  // returns its arrival or nothing on time-out.
+  std::optional<Clock::time_point> wait(const std::string& topic, const std::string& payload,
+                                        std::size_t after, int ms) {
+    std::unique_lock lock(mutex_);
+    std::optional<Clock::time_point> at;
+    cv_.wait_for(lock, std::chrono::milliseconds(ms), [&] {
+      const auto& v = seen_[topic];
+      for (std::size_t n = after; n < v.size(); ++n)
+        if (v[n].payload == payload) {
+          at = v[n].at;
+          return true;
+        }
+      return false;
+    });
+    return at;
+  }
+  std::size_t count(const std::string& topic) {
+    std::lock_guard lock(mutex_);
+    return seen_[topic].size();
+  }
+  std::optional<std::string> last(const std::string& topic) {
+    std::lock_guard lock(mutex_);
+    const auto& v = seen_[topic];
+    if (v.empty()) return std::nullopt;
+    return v.back().payload;
+  }
+
+ private:
+  struct Seen {
+    std::string payload;
+    Clock::time_point at;
+  };
+  mosquitto* m_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::map<std::string, std::vector<Seen>> seen_;
+};
+
+const std::vector<std::string> kOffscreen{"QT_QPA_PLATFORM=offscreen"};
+
+std::vector<std::string> IrlptArgs(const fs::path& exe, const std::string& pty, const std::string& trace,
+                                   int port, const std::string& prefix) {
+  return {exe.string(), "--serial", pty, "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
+          "mqtt://127.0.0.1:" + std::to_string(port), "--mqtt-topic", prefix, "--mqtt-discovery", "none"};
+}
+
+struct Subject {
+  Subject(const char* n, std::string p) : name(n), prefix(std::move(p)) {}
+  const char* name;
+  std::string prefix;
+  Pty pty;
+  std::unique_ptr<TraceWatch> trace;
+  std::unique_ptr<Child> child;
+  bool on[8] = {};
+  std::vector<double> command, state;
+  int missed = 0, wrong = 0;
+};
+
+void Print(const char* what, Subject (&s)[2], std::vector<double> Subject::*v) {
+  const Summary a = Summarise(s[0].*v), b = Summarise(s[1].*v);
+  std::printf("%s over %zu each\n", what, a.n);
+  std::printf("%-10s %9s %9s %9s\n", "program", "p50 ms", "p99 ms", "max ms");
+  std::printf("%-10s %9.3f %9.3f %9.3f\n", s[0].name, a.p50, a.p99, a.max);
+  std::printf("%-10s %9.3f %9.3f %9.3f\n", s[1].name, b.p50, b.p99, b.max);
+  std::printf("ratio irlpt/floor: p50 %.2f (target <= 1.5), p99 %.2f\n", a.p50 / b.p50, a.p99 / b.p99);
+}
+
+int Latency(int argc, char** argv) {
+  if (argc < 5) return 2;
+  const fs::path work = argv[4];
+  const int commands = argc > 5 ? std::atoi(argv[5]) : 200;
+  const int presses = argc > 6 ? std::atoi(argv[6]) : 100;
+  Broker broker(work / "broker");
+  Observer obs(broker.port(), "bench/#");
+  const fs::path exe = StageProgram(argv[2], work / "irlpt", EightCodes());
+
+  Subject s[2] = {Subject("irlpt", "bench/irlpt"), Subject("floor", "bench/floor")};
+  for (Subject& x : s) {
+    const std::string trace = (work / (std::string(x.name) + ".trace")).string();
+    x.trace = std::make_unique<TraceWatch>(trace);
+    std::vector<std::string> args;
+    if (&x == &s[0]) {
+      args = IrlptArgs(exe, x.pty.path(), trace, broker.port(), x.prefix);
+    } else {
+      args = {argv[3], std::to_string(broker.port()), x.prefix, x.pty.path(), trace};
+      for (const char* c : kCodes) args.push_back(c);
+    }
+    x.child = std::make_unique<Child>(args, kOffscreen);
+  }
+  for (Subject& x : s)
+    if (x.trace->next(10000) != "PortOut 888 0" ||
+        !obs.wait(x.prefix + "/D7/state", "OFF", 0, 10000)) {
+      std::fprintf(stderr, "%s did not start\n", x.name);
+      return 1;
+    }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // commands: ON/OFF, so each one switches; 10 ms apart, the two interleaved
+  for (int n = 0; n < commands; ++n)
+    for (Subject& x : s) {
+      const int k = n % 8;
+      x.on[k] = !x.on[k];
+      const std::string want = std::string(x.on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
+      const auto t0 = Clock::now();
+      obs.publish(x.prefix + "/D" + std::to_string(k) + "/set", x.on[k] ? "ON" : "OFF");
+      Clock::time_point seen;
+      const std::string line = x.trace->next(2000, &seen);
+      if (line.empty()) ++x.missed;
+      else if (line != want) ++x.wrong;
+      else x.command.push_back(Ms(seen - t0));
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  // presses: each program's 330 ms apart (the collection period), interleaved
+  std::this_thread::sleep_for(std::chrono::milliseconds(400));
+  const auto slot = std::chrono::milliseconds(330) / 2;
+  auto next = Clock::now();
+  for (int n = 0; n < presses; ++n)
+    for (Subject& x : s) {
+      std::this_thread::sleep_until(next);
+      next += slot;
+      const int k = n % 8;
+      x.on[k] = !x.on[k];
+      const std::string topic = x.prefix + "/D" + std::to_string(k) + "/state";
+      const std::size_t before = obs.count(topic);
+      x.pty.write(kCodes[k]);
+      const auto t0 = Clock::now();
+      const auto at = obs.wait(topic, x.on[k] ? "ON" : "OFF", before, 2000);
+      x.trace->next(100);
+      if (!at) {
+        ++x.missed;
+        x.on[k] = !x.on[k];  // a press on a period's edge: not taken, by design
+      } else {
+        x.state.push_back(Ms(*at - t0));
+      }
+    }
+  std::printf("broker: mosquitto on 127.0.0.1, QoS 1, subscriber and publisher one libmosquitto client\n");
+  Print("command latency (publish D<k>/set -> port call in the trace)", s, &Subject::command);
+  Print("state latency (last byte on the pty -> D<k>/state at the subscriber)", s, &Subject::state);
+  for (Subject& x : s) std::printf("%s: missed %d, wrong %d\n", x.name, x.missed, x.wrong);
+  const Summary c0 = Summarise(s[0].command), c1 = Summarise(s[1].command);
+  const Summary t0 = Summarise(s[0].state), t1 = Summarise(s[1].state);
+  std::printf("RESULT mqtt_latency cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f floor_cmd_p99_ms=%.3f "
+              "state_p50_ms=%.3f state_p99_ms=%.3f floor_state_p50_ms=%.3f floor_state_p99_ms=%.3f\n",
+              c0.p50, c0.p99, c1.p50, c1.p99, t0.p50, t0.p99, t1.p50, t1.p99);
+  return s[0].wrong + s[1].wrong ? 1 : 0;
+}
+
+int Fleet(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const fs::path work = argv[3];
+  const int count = argc > 4 ? std::atoi(argv[4]) : 50;
+  Broker broker(work / "broker");
+  Observer obs(broker.port(), "fleet/#");
+  struct Instance {
+    std::string prefix;
+    Pty pty;
+    std::unique_ptr<TraceWatch> trace;
+    std::unique_ptr<Child> child;
+  };
+  std::vector<std::unique_ptr<Instance>> fleet;
+  const double cpu0 = CpuMs(broker.pid());
+  const auto started = Clock::now();
+  for (int i = 0; i < count; ++i) {
+    auto in = std::make_unique<Instance>();
+    in->prefix = "fleet/n" + std::to_string(i);
+    const fs::path dir = work / ("n" + std::to_string(i));
+    const fs::path exe = StageProgram(argv[2], dir, EightCodes());
+    const std::string trace = (dir / "trace").string();
+    in->trace = std::make_unique<TraceWatch>(trace);
+    in->child = std::make_unique<Child>(IrlptArgs(exe, in->pty.path(), trace, broker.port(), in->prefix), kOffscreen);
+    fleet.push_back(std::move(in));
+  }
+  int online = 0;
+  for (auto& in : fleet) {
+    online += obs.wait(in->prefix + "/status", "online", 0, 30000).has_value();
+    in->trace->next(5000);  // PortOut 888 0
+  }
+  const double startMs = Ms(Clock::now() - started);
+  const double cpuStart = CpuMs(broker.pid()) - cpu0;
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  long rss = 0;
+  for (auto& in : fleet) rss += RssKb(in->child->pid());
+
+  // one command at a time: every line of every instance on
+  std::vector<double> ms;
+  int lost = 0;
+  const double cpu1 = CpuMs(broker.pid());
+  const auto seq0 = Clock::now();
+  for (int k = 0; k < 8; ++k)
+    for (auto& in : fleet) {
+      const auto t0 = Clock::now();
+      obs.publish(in->prefix + "/D" + std::to_string(k) + "/set", "ON");
+      Clock::time_point seen;
+      const std::string line = in->trace->next(2000, &seen);
+      if (line != "SetPortBit 888 " + std::to_string(k)) ++lost;
+      else ms.push_back(Ms(seen - t0));
+    }
+  const double seqMs = Ms(Clock::now() - seq0);
+  const double cpuSeq = CpuMs(broker.pid()) - cpu1;
+  // all at once: every line of every instance off, then count the states
+  const double cpu2 = CpuMs(broker.pid());
+  const auto burst0 = Clock::now();
+  std::vector<std::size_t> before;
+  for (auto& in : fleet)
+    for (int k = 0; k < 8; ++k) before.push_back(obs.count(in->prefix + "/D" + std::to_string(k) + "/state"));
+  for (auto& in : fleet)
+    for (int k = 0; k < 8; ++k) obs.publish(in->prefix + "/D" + std::to_string(k) + "/set", "OFF");
+  int burstLost = 0;
+  Clock::time_point lastAt = burst0;
+  std::size_t n = 0;
+  for (auto& in : fleet)
+    for (int k = 0; k < 8; ++k) {
+      const auto at = obs.wait(in->prefix + "/D" + std::to_string(k) + "/state", "OFF", before[n++], 10000);
+      if (!at) ++burstLost;
+      else lastAt = std::max(lastAt, *at);
+    }
+  const double burstMs = Ms(lastAt - burst0);
+  const double cpuBurst = CpuMs(broker.pid()) - cpu2;
+  int clr = 0;
+  for (auto& in : fleet)
+    for (std::string l; !(l = in->trace->next(200)).empty();) clr += l.starts_with("ClrPortBit");
+
+  const Summary s = Summarise(ms.empty() ? std::vector<double>{0} : ms);
+  std::printf("fleet of %d irlpt on one mosquitto (offscreen, simulated port, own pty and prefix each)\n", count);
+  std::printf("online: %d of %d, %.0f ms after the first start; broker CPU during start-up %.0f ms\n", online,
+              count, startMs, cpuStart);
+  std::printf("resident memory: %.0f KiB per instance (VmRSS, mean)\n", static_cast<double>(rss) / count);
+  std::printf("one at a time: %zu commands, lost %d, p50 %.3f ms, p99 %.3f ms, max %.3f ms; %.0f ms in all, "
+              "broker CPU %.0f ms\n", ms.size() + lost, lost, s.p50, s.p99, s.max, seqMs, cpuSeq);
+  std::printf("all at once: %d commands, states lost %d, port calls %d, all states back after %.0f ms, "
+              "broker CPU %.0f ms\n", count * 8, burstLost, clr, burstMs, cpuBurst);
+  std::printf("RESULT mqtt_fleet instances=%d online=%d lost=%d p50_ms=%.3f p99_ms=%.3f rss_kb=%.0f "
+              "burst_lost=%d burst_ms=%.0f broker_cpu_ms=%.0f\n", count, online, lost, s.p50, s.p99,
+              static_cast<double>(rss) / count, burstLost, burstMs, cpuSeq + cpuBurst);
+  return lost + burstLost ? 1 : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  int rc = 2;
+  if (mode == "latency") rc = Latency(argc, argv);
+  else if (mode == "fleet") rc = Fleet(argc, argv);
+  if (rc == 2)
+    std::fprintf(stderr, "usage: %s latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]\n"
+                         "       %s fleet IRLPT WORKDIR [INSTANCES]\n", argv[0], argv[0]);
+  return rc;
+}

@@ -1,0 +1,99 @@
+#include "mqtt_bridge.h"
+
+namespace irlpt::mqtt {
+
+MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
+    : QObject(parent), client_(std::move(client)), config_(std::move(config)) {
+  commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
+  connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
+  connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
+  connect(&client_, &MqttClient::message, this, &MqttBridge::message);
+}
+
+MqttBridge::~MqttBridge() { client_.closeWith(config_.topics.status(), "offline"); }
+
+QString MqttBridge::lineName(int k) const {
+  return k < config_.lineNames.size() && !config_.lineNames[k].isEmpty() ? config_.lineNames[k]
+                                                                         : QStringLiteral("D%1").arg(k);
+}
+
+void MqttBridge::connected() {
+  const Topics& t = config_.topics;
+  for (const auto& [leaf, handler] : commands_)
+    client_.subscribe(t.prefix + QStringLiteral("/+/") + leaf);
+  client_.publish(t.status(), "online", true);
+  if (!t.discovery.isEmpty())
+    for (int k = 0; k < kLines; ++k)
+      client_.publish(t.discoveryConfig(k), DiscoveryPayload(t, k, lineName(k), config_.version),
+                      true);
+  for (int k = 0; k < kLines; ++k) publishState(k);
+}
+
+void MqttBridge::setLineState(int k, bool on) {
+  if (k < 0 || k >= kLines) return;
+  on_[k] = on;
+  publishState(k);
+}
+
+void MqttBridge::publishState(int k) {
+  client_.publish(config_.topics.state(k), on_[k] ? "ON" : "OFF", true);
+}
+
+void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
+  const auto leaves = [this] {
+    QStringList l;
+    for (const auto& [leaf, handler] : commands_) l << leaf;
+    return l;
+  }();
+  const std::optional<LineTopic> line = ParseLineTopic(config_.topics, topic, leaves);
+  if (!line) {
+    ignored(topic, QStringLiteral("nepoznata tema"));
+    return;
+  }
+  // A retained command would switch the line at every reconnect.
+  if (retained) {
+    ignored(topic, QStringLiteral("zadržana (retained) naredba"));
+    return;
+  }
+  if (static_cast<std::size_t>(payload.size()) > kMaxPayload) {
+    ignored(topic, QStringLiteral("sadržaj dulji od %1 bajtova").arg(kMaxPayload));
+    return;
+  }
+  commands_.at(line->leaf)(line->line, payload);
+}
+
+void MqttBridge::onSet(int k, const QByteArray& payload) {
+  const std::optional<Command> c =
+      ParseCommand(std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
+  if (!c) {
+    ignored(config_.topics.command(k, QStringLiteral("set")),
+            QStringLiteral("sadržaj nije ON, OFF ni TOGGLE"));
+    return;
+  }
+  const bool want = *c == Command::Toggle ? !on_[k] : *c == Command::On;
+  if (want == on_[k]) {
+    publishState(k);  // nothing to switch; the asker still gets an answer
+    return;
+  }
+  emit lineRequested(k, want);
+}
+
+void MqttBridge::ignored(const QString& topic, const QString& why) {
+  if (sinceReport_.isValid() && sinceReport_.elapsed() < kReportIntervalMs) {
+    ++unreported_;
+    return;
+  }
+  // The topic comes from outside: printable characters only, not too long.
+  QString shown;
+  for (QChar c : topic.left(120)) shown += c.isPrint() ? c : u'?';
+  QString text = QStringLiteral("MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
+                                "TOGGLE na %3/D0/set … D7/set")
+                     .arg(shown, why, config_.topics.prefix);
+  if (unreported_ > 0)
+    text += QStringLiteral(" (još %1 zanemarenih od prošle poruke)").arg(unreported_);
+  unreported_ = 0;
+  sinceReport_.start();
+  emit message(text);
+}
+
+}  // namespace irlpt::mqtt

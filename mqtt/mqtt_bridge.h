@@ -1,0 +1,66 @@
+#pragma once
+// The eight lines on MQTT: retained D<k>/state messages, D<k>/set commands,
+// the status topic and Home Assistant discovery.
+//
+// The bridge knows no window: a command becomes lineRequested(k, on), which
+// the program connects to Form1::SwitchLine; Form1::lineChanged comes back
+// into setLineState, which publishes the state. ON for a line that is
+// already on asks for nothing and publishes the state again.
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QStringList>
+#include <array>
+#include <functional>
+#include <map>
+
+#include "mqtt_client.h"
+#include "mqtt_topics.h"
+
+namespace irlpt::mqtt {
+
+class MqttBridge : public QObject {
+  Q_OBJECT
+ public:
+  struct Config {
+    Topics topics;
+    QStringList lineNames;  // the discovery names; missing ones are "D<k>"
+    QString version;
+  };
+  // Ignored commands are reported at most this often.
+  static constexpr int kReportIntervalMs = 60000;
+
+  MqttBridge(MqttClient::Config client, Config config, QObject* parent = nullptr);
+  // A clean exit: a retained "offline", then the connection is closed.
+  ~MqttBridge() override;
+
+  void start() { client_.start(); }
+  MqttClient& client() { return client_; }
+
+  // The state of line k (from Form1::lineChanged, and all eight at start).
+  void setLineState(int k, bool on);
+
+ signals:
+  // A command asks for line k on or off.
+  void lineRequested(int k, bool on);
+  void message(const QString& text);
+
+ private:
+  using Handler = std::function<void(int k, const QByteArray& payload)>;
+  void connected();
+  void received(const QString& topic, const QByteArray& payload, bool retained);
+  void onSet(int k, const QByteArray& payload);
+  void ignored(const QString& topic, const QString& why);
+  void publishState(int k);
+  QString lineName(int k) const;
+
+  MqttClient client_;
+  Config config_;
+  std::array<bool, kLines> on_{};
+  // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
+  std::map<QString, Handler> commands_;
+  QElapsedTimer sinceReport_;
+  int unreported_ = 0;
+};
+
+}  // namespace irlpt::mqtt

@@ -1,0 +1,334 @@
+#include "mqtt_client.h"
+
+#include <mosquitto.h>
+
+#include <QHostAddress>
+#include <algorithm>
+
+namespace irlpt::mqtt {
+namespace {
+
+void InitLibraryOnce() {
+  static const bool done = [] {
+    mosquitto_lib_init();
+    return true;
+  }();
+  (void)done;
+}
+
+}  // namespace
+
+MqttClient::MqttClient(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {
+  InitLibraryOnce();
+  misc_.setInterval(1000);  // keep-alive pings and time-outs inside libmosquitto
+  connect(&misc_, &QTimer::timeout, this, [this] {
+    if (socket_ >= 0) service([this] { return mosquitto_loop_misc(mosq_); });
+  });
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, &MqttClient::attempt);
+  connectTimeout_.setSingleShot(true);
+  connectTimeout_.setInterval(kConnectTimeoutMs);
+  connect(&connectTimeout_, &QTimer::timeout, this, [this] {
+    if (!connected_) failed(Trouble::Unreachable, MOSQ_ERR_TIMEOUT);
+  });
+}
+
+MqttClient::~MqttClient() {
+  unwatchSocket();
+  if (mosq_) mosquitto_destroy(mosq_);
+  Wipe(config_.password);
+}
+
+QString MqttClient::brokerName() const {
+  const QString host = QString::fromStdString(config_.broker.host);
+  return (host.contains(u':') ? u'[' + host + u']' : host) + u':' +
+         QString::number(config_.broker.port);
+}
+
+// A fresh client for every attempt: destroying the old one closes a socket
+// that may hang in a connect nobody answers, which libmosquitto offers no
+// other way to drop.
+mosquitto* MqttClient::create() {
+  mosquitto* m = mosquitto_new(config_.clientId.c_str(), true, this);
+  if (!m) return nullptr;
+  mosquitto_int_option(m, MOSQ_OPT_PROTOCOL_VERSION, MQTT_PROTOCOL_V311);
+  // Commands and states are a few bytes each: send them at once instead of
+  // waiting for the broker's acknowledgement of the previous one (Nagle).
+  mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
+  static const char kOffline[] = "offline";
+  if (!config_.willTopic.empty())
+    mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1, true);
+  if (!config_.user.empty())
+    mosquitto_username_pw_set(m, config_.user.c_str(),
+                              config_.password.empty() ? nullptr : config_.password.c_str());
+  if (config_.broker.tls)
+    mosquitto_tls_set(m, config_.caFile.empty() ? nullptr : config_.caFile.c_str(),
+                      config_.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr,
+                      nullptr);
+  mosquitto_connect_callback_set(m, &MqttClient::OnConnect);
+  mosquitto_disconnect_callback_set(m, &MqttClient::OnDisconnect);
+  mosquitto_message_callback_set(m, &MqttClient::OnMessage);
+  return m;
+}
+
+void MqttClient::start() { attempt(); }
+
+void MqttClient::attempt() {
+  const QString host = QString::fromStdString(config_.broker.host);
+  if (!QHostAddress(host).isNull()) {
+    connectTo(config_.broker.host);
+    return;
+  }
+  // A name with several addresses (say ::1 and 127.0.0.1 for localhost):
+  // the next attempt tries the next one, then the name is looked up again.
+  if (!config_.broker.tls && nextAddress_ < addresses_.size()) {
+    connectTo(addresses_[nextAddress_++].toString().toStdString());
+    return;
+  }
+  if (lookupId_ < 0) lookupId_ = QHostInfo::lookupHost(host, this, &MqttClient::resolved);
+}
+
+void MqttClient::resolved(const QHostInfo& info) {
+  lookupId_ = -1;
+  if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+    failed(Trouble::UnknownHost, 0);
+    return;
+  }
+  // Plain MQTT goes to the address found, so libmosquitto resolves nothing.
+  // TLS needs the name for the certificate check (see the header's note).
+  if (config_.broker.tls) {
+    connectTo(config_.broker.host);
+    return;
+  }
+  addresses_ = info.addresses();
+  nextAddress_ = 1;
+  connectTo(addresses_.front().toString().toStdString());
+}
+
+void MqttClient::connectTo(const std::string& address) {
+  unwatchSocket();
+  if (mosq_) mosquitto_destroy(mosq_);
+  mosq_ = create();
+  if (!mosq_) {
+    failed(Trouble::Unreachable, MOSQ_ERR_NOMEM);
+    return;
+  }
+  lastConnack_ = 0;
+  const int rc = mosquitto_connect_async(mosq_, address.c_str(), config_.broker.port,
+                                         config_.keepaliveSeconds);
+  if (rc != MOSQ_ERR_SUCCESS) {
+    failed(rc == MOSQ_ERR_TLS ? Trouble::Tls : Trouble::Unreachable, rc);
+    return;
+  }
+  connectTimeout_.start();
+  watchSocket();
+}
+
+void MqttClient::watchSocket() {
+  socket_ = mosquitto_socket(mosq_);
+  if (socket_ < 0) return;
+  readable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Read);
+  connect(readable_.get(), &QSocketNotifier::activated, this,
+          [this] { service([this] { return mosquitto_loop_read(mosq_, 1); }); });
+  writable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Write);
+  connect(writable_.get(), &QSocketNotifier::activated, this, [this] {
+    // During a TLS handshake libmosquitto moves on in loop_read; a read with
+    // nothing waiting does no harm.
+    service([this] {
+      const int rc = mosquitto_loop_write(mosq_, 1);
+      return rc != MOSQ_ERR_SUCCESS || !config_.broker.tls ? rc : mosquitto_loop_read(mosq_, 1);
+    });
+  });
+  writable_->setEnabled(mosquitto_want_write(mosq_));
+  misc_.start();
+}
+
+void MqttClient::unwatchSocket() {
+  // Possibly from inside a notifier's own signal: let Qt delete it later.
+  for (auto* n : {&readable_, &writable_})
+    if (*n) {
+      (*n)->setEnabled(false);
+      (*n)->disconnect(this);
+      n->release()->deleteLater();
+    }
+  socket_ = -1;
+  misc_.stop();
+}
+
+template <class Step>
+void MqttClient::service(Step step) {
+  if (inLibrary_ || !mosq_) return;
+  inLibrary_ = true;
+  const int rc = step();
+  // what the step made due (an answer, a queued publication) goes out now
+  if (mosquitto_socket(mosq_) >= 0 && mosquitto_want_write(mosq_)) mosquitto_loop_write(mosq_, 1);
+  inLibrary_ = false;
+  if (socket_ >= 0 && mosquitto_socket(mosq_) != socket_) {
+    const bool told = std::any_of(events_.begin(), events_.end(),
+                                  [](const Event& e) { return e.kind == Event::Disconnect; });
+    if (!told) events_.push_back({Event::Disconnect, rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc});
+    unwatchSocket();
+  } else if (writable_) {
+    writable_->setEnabled(mosquitto_want_write(mosq_));
+  }
+  dispatch();
+}
+
+void MqttClient::dispatch() {
+  std::vector<Event> events;
+  events.swap(events_);
+  for (Event& e : events) {
+    switch (e.kind) {
+      case Event::Connack:
+        if (e.code != 0) {
+          lastConnack_ = e.code;  // the broker closes next
+          break;
+        }
+        connected_ = true;
+        addresses_.clear();  // after a lost connection the name is looked up afresh
+        connectTimeout_.stop();
+        retryMs_ = kFirstRetryMs;
+        if (reported_ != Trouble::None)
+          emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi").arg(brokerName()));
+        reported_ = Trouble::None;
+        emit connected();
+        break;
+      case Event::Disconnect: {
+        const bool was = connected_;
+        connected_ = false;
+        if (closing_) break;
+        if (was) emit disconnected();
+        Trouble t = Trouble::Unreachable;
+        if (lastConnack_ != 0)
+          t = Trouble::Refused;
+        else if (e.code == MOSQ_ERR_TLS)
+          t = Trouble::Tls;
+        else if (was)
+          t = Trouble::Lost;
+        failed(t, lastConnack_ != 0 ? lastConnack_ : e.code);
+        break;
+      }
+      case Event::Message:
+        emit messageReceived(e.topic, e.payload, e.retained);
+        break;
+    }
+  }
+}
+
+void MqttClient::failed(Trouble trouble, int code) {
+  connectTimeout_.stop();
+  unwatchSocket();
+  if (mosq_ && !inLibrary_) {
+    mosquitto_destroy(mosq_);
+    mosq_ = nullptr;
+  }
+  report(trouble, code);
+  if (closing_) return;
+  retry_.start(retryMs_);
+  retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
+}
+
+void MqttClient::report(Trouble trouble, int code) {
+  // After a lost connection the failing attempts are the same trouble.
+  if (trouble == reported_ || (reported_ == Trouble::Lost && trouble == Trouble::Unreachable))
+    return;
+  reported_ = trouble;
+  const QString broker = brokerName();
+  const QString again =
+      QStringLiteral("; daljinski upravljač radi i dalje, a program se spaja ponovo (razmak do %1 s)")
+          .arg(kMaxRetryMs / 1000);
+  QString text;
+  switch (trouble) {
+    case Trouble::None:
+      return;
+    case Trouble::UnknownHost:
+      text = QStringLiteral("MQTT poslužitelj %1 nije pronađen (ime se ne može razriješiti): "
+                            "provjerite adresu u --mqtt")
+                 .arg(QString::fromStdString(config_.broker.host)) + again;
+      break;
+    case Trouble::Unreachable:
+      text = QStringLiteral("MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt")
+                 .arg(broker) + again;
+      break;
+    case Trouble::Lost:
+      text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
+      break;
+    case Trouble::Tls:
+      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: certifikat poslužitelja "
+                            "nije potpisan zadanim CA (--mqtt-ca ili sustavski u /etc/ssl/certs) "
+                            "ili ne glasi na %2")
+                 .arg(broker, QString::fromStdString(config_.broker.host)) + again;
+      break;
+    case Trouble::Refused:
+      if (code == 4 || code == 5)
+        text = config_.user.empty()
+                   ? QStringLiteral("MQTT poslužitelj %1 ne prima klijente bez prijave: zadajte "
+                                    "--mqtt-user i lozinku (--mqtt-password-file ili "
+                                    "IRLPT_MQTT_PASSWORD)")
+                         .arg(broker)
+                   : QStringLiteral("MQTT poslužitelj %1 odbio je prijavu korisnika %2: provjerite "
+                                    "--mqtt-user i lozinku (--mqtt-password-file ili "
+                                    "IRLPT_MQTT_PASSWORD)")
+                         .arg(broker, QString::fromStdString(config_.user));
+      else if (code == 1)
+        text = QStringLiteral("MQTT poslužitelj %1 ne podržava MQTT 3.1.1").arg(broker);
+      else if (code == 2)
+        text = QStringLiteral("MQTT poslužitelj %1 odbio je ime klijenta %2")
+                   .arg(broker, QString::fromStdString(config_.clientId));
+      else
+        text = QStringLiteral("MQTT poslužitelj %1 trenutačno ne prima klijente").arg(broker);
+      text += again;
+      break;
+  }
+  emit message(text);
+}
+
+bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain) {
+  if (!connected_ || !mosq_) return false;
+  const QByteArray t = topic.toUtf8();
+  const int rc = mosquitto_publish(mosq_, nullptr, t.constData(), static_cast<int>(payload.size()),
+                                   payload.constData(), 1, retain);
+  // libmosquitto writes at once when it can; the rest waits for the socket
+  if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
+  return rc == MOSQ_ERR_SUCCESS;
+}
+
+bool MqttClient::subscribe(const QString& pattern) {
+  if (!connected_ || !mosq_) return false;
+  const int rc = mosquitto_subscribe(mosq_, nullptr, pattern.toUtf8().constData(), 1);
+  if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
+  return rc == MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
+  retry_.stop();
+  if (!connected_ || !mosq_) {
+    closing_ = true;
+    return;
+  }
+  publish(topic, payload, true);
+  closing_ = true;
+  mosquitto_disconnect(mosq_);
+  // The local socket buffer takes these few bytes; a few tries at most, no wait.
+  for (int n = 0; n < 8 && mosquitto_socket(mosq_) >= 0 && mosquitto_want_write(mosq_); ++n)
+    mosquitto_loop_write(mosq_, 1);
+  unwatchSocket();
+}
+
+void MqttClient::OnConnect(mosquitto*, void* self, int rc) {
+  static_cast<MqttClient*>(self)->events_.push_back({Event::Connack, rc});
+}
+
+void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {
+  static_cast<MqttClient*>(self)->events_.push_back({Event::Disconnect, rc});
+}
+
+void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
+  Event e{Event::Message};
+  e.topic = QString::fromUtf8(m->topic);
+  e.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+  e.retained = m->retain;
+  static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
+}
+
+}  // namespace irlpt::mqtt

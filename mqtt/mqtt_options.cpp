@@ -1,0 +1,162 @@
+#include "mqtt_options.h"
+
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+
+namespace irlpt::mqtt {
+namespace {
+
+bool IsHostChar(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+         c == '.' || c == '_';
+}
+
+std::string BadUrl(std::string_view why) {
+  return "opcija --mqtt: " + std::string(why) +
+         " (očekuje se mqtt://POSLUŽITELJ[:PORT] ili mqtts://POSLUŽITELJ[:PORT])";
+}
+
+}  // namespace
+
+std::string ParseBrokerUrl(std::string_view url, BrokerUrl* out) {
+  BrokerUrl b;
+  std::string_view rest;
+  if (url.starts_with("mqtt://")) {
+    rest = url.substr(7);
+  } else if (url.starts_with("mqtts://")) {
+    rest = url.substr(8);
+    b.tls = true;
+    b.port = 8883;
+  } else {
+    return BadUrl("nepoznata shema adrese");
+  }
+  if (rest.ends_with('/')) rest.remove_suffix(1);
+  if (rest.find('@') != std::string_view::npos)
+    return "opcija --mqtt: korisnik i lozinka ne pišu se u adresu; koristite --mqtt-user i "
+           "--mqtt-password-file";
+  if (rest.find_first_of("/?#") != std::string_view::npos)
+    return BadUrl("adresa ne smije imati putanju");
+  std::string_view host = rest, port;
+  if (rest.starts_with('[')) {  // [IPv6]:port
+    const std::size_t close = rest.find(']');
+    if (close == std::string_view::npos) return BadUrl("nezatvorena zagrada u adresi");
+    host = rest.substr(1, close - 1);
+    std::string_view after = rest.substr(close + 1);
+    if (!after.empty() && !after.starts_with(':')) return BadUrl("neispravna adresa");
+    if (!after.empty()) port = after.substr(1);
+    if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+      return BadUrl("neispravna IPv6 adresa");
+    if (!after.empty() && port.empty()) return BadUrl("nedostaje broj porta");
+  } else {
+    const std::size_t colon = rest.find(':');
+    if (colon != std::string_view::npos) {
+      host = rest.substr(0, colon);
+      port = rest.substr(colon + 1);
+      if (port.empty()) return BadUrl("nedostaje broj porta");
+    }
+    if (host.empty()) return BadUrl("nedostaje poslužitelj");
+    for (char c : host)
+      if (!IsHostChar(c)) return BadUrl("neispravno ime poslužitelja");
+    if (host.starts_with('.') || host.starts_with('-')) return BadUrl("neispravno ime poslužitelja");
+  }
+  if (!port.empty()) {
+    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
+      return BadUrl("port mora biti broj od 1 do 65535");
+    const int p = std::atoi(std::string(port).c_str());
+    if (p < 1 || p > 65535) return BadUrl("port mora biti broj od 1 do 65535");
+    b.port = p;
+  }
+  b.host = std::string(host);
+  *out = b;
+  return {};
+}
+
+std::string CheckTopicPrefix(std::string_view prefix, std::string_view option) {
+  const std::string o = "opcija " + std::string(option) + ": ";
+  if (prefix.empty()) return o + "prefiks tema ne smije biti prazan";
+  if (prefix.size() > 200) return o + "prefiks tema je dulji od 200 znakova";
+  if (prefix.find_first_of("+#") != std::string_view::npos)
+    return o + "prefiks tema ne smije sadržavati + ni #";
+  if (prefix.starts_with('/') || prefix.ends_with('/') || prefix.find("//") != std::string_view::npos)
+    return o + "prefiks tema ne smije imati praznu razinu (/ na početku, na kraju ili //)";
+  if (prefix.starts_with('$')) return o + "prefiks tema ne smije počinjati znakom $";
+  for (unsigned char c : prefix)
+    if (c < 0x20 || c == 0x7f) return o + "prefiks tema ne smije sadržavati kontrolne znakove";
+  return {};
+}
+
+std::string DefaultTopicPrefix() {
+  char name[256] = {};
+  std::string host;
+  if (::gethostname(name, sizeof name - 1) == 0) host = name;
+  // a host name may hold none of the topic's special characters
+  std::string clean;
+  for (char c : host) clean += (IsHostChar(c) ? c : '_');
+  return "irlpt/" + (clean.empty() ? std::string("localhost") : clean);
+}
+
+void Wipe(std::string& secret) {
+  if (!secret.empty()) ::explicit_bzero(secret.data(), secret.size());
+  secret.clear();
+  secret.shrink_to_fit();
+}
+
+std::string CompleteMqttOptions(MqttOptions& o) {
+  if (!o.enabled()) {
+    for (const auto& [given, name] :
+         {std::pair{!o.caFile.empty(), "--mqtt-ca"}, std::pair{!o.user.empty(), "--mqtt-user"},
+          std::pair{!o.passwordFile.empty(), "--mqtt-password-file"},
+          std::pair{!o.topic.empty(), "--mqtt-topic"}})
+      if (given) return "opcija " + std::string(name) + " vrijedi samo uz --mqtt URL";
+    return {};
+  }
+  if (!o.caFile.empty() && !o.broker.tls)
+    return "opcija --mqtt-ca vrijedi samo uz adresu mqtts://";
+  if (!o.caFile.empty() && !std::ifstream(o.caFile))
+    return "opcija --mqtt-ca: datoteka " + o.caFile + " ne može se pročitati";
+  if (!o.passwordFile.empty() && o.user.empty())
+    return "opcija --mqtt-password-file vrijedi samo uz --mqtt-user";
+  if (o.topic.empty()) o.topic = DefaultTopicPrefix();
+
+  // The environment's copy goes first, whether it is used or not: children
+  // and /proc/PID/environ must not see it.
+  std::string fromEnv;
+  if (char* env = std::getenv("IRLPT_MQTT_PASSWORD")) {
+    fromEnv = env;
+    ::explicit_bzero(env, std::strlen(env));
+    ::unsetenv("IRLPT_MQTT_PASSWORD");
+  }
+  if (!o.passwordFile.empty()) {
+    std::ifstream in(o.passwordFile, std::ios::binary);
+    if (!in || !std::getline(in, o.password)) {
+      Wipe(fromEnv);
+      return "opcija --mqtt-password-file: datoteka " + o.passwordFile +
+             " ne može se pročitati (ili je prazna)";
+    }
+    if (o.password.ends_with('\r')) o.password.pop_back();
+  } else if (!o.user.empty()) {
+    o.password = fromEnv;
+  }
+  Wipe(fromEnv);
+  if (!o.password.empty()) {
+    // no core file may hold the password
+    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    const rlimit none{0, 0};
+    ::setrlimit(RLIMIT_CORE, &none);
+  }
+  return {};
+}
+
+std::optional<Command> ParseCommand(std::string_view payload) {
+  if (payload == "ON") return Command::On;
+  if (payload == "OFF") return Command::Off;
+  if (payload == "TOGGLE") return Command::Toggle;
+  return std::nullopt;
+}
+
+}  // namespace irlpt::mqtt

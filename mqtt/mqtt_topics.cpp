@@ -1,0 +1,61 @@
+#include "mqtt_topics.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace irlpt::mqtt {
+
+QString Topics::nodeId() const {
+  QString id = prefix;
+  for (QChar& c : id)
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') c = u'_';
+  return id;
+}
+
+QString Topics::discoveryConfig(int k) const {
+  return discovery + QStringLiteral("/switch/") + nodeId() + QStringLiteral("/d%1/config").arg(k);
+}
+
+std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& topic,
+                                        const QStringList& leaves) {
+  const QString head = topics.prefix + QStringLiteral("/D");
+  if (!topic.startsWith(head)) return std::nullopt;
+  const QStringView rest = QStringView(topic).mid(head.size());
+  // one digit, a slash, a leaf
+  if (rest.size() < 3 || rest[1] != u'/' || rest[0] < u'0' || rest[0] > u'7') return std::nullopt;
+  const QString leaf = rest.mid(2).toString();
+  if (!leaves.contains(leaf)) return std::nullopt;
+  return LineTopic{rest[0].unicode() - u'0', leaf};
+}
+
+QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
+                            const QString& version) {
+  const QString node = topics.nodeId();
+  const QJsonObject device{
+      {"identifiers", QJsonArray{node}},
+      {"name", QStringLiteral("irlpt ") + topics.prefix},
+      {"model", "irlpt"},
+      {"sw_version", version},
+  };
+  const QJsonObject config{
+      {"name", name},
+      {"unique_id", node + QStringLiteral("_d%1").arg(k)},
+      {"object_id", node + QStringLiteral("_d%1").arg(k)},
+      {"state_topic", topics.state(k)},
+      {"command_topic", topics.command(k, QStringLiteral("set"))},
+      {"payload_on", "ON"},
+      {"payload_off", "OFF"},
+      {"state_on", "ON"},
+      {"state_off", "OFF"},
+      {"availability_topic", topics.status()},
+      {"payload_available", "online"},
+      {"payload_not_available", "offline"},
+      {"qos", 1},
+      {"retain", false},
+      {"device", device},
+  };
+  return QJsonDocument(config).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace irlpt::mqtt

@@ -1,0 +1,41 @@
+#pragma once
+// The topics of one irlpt under its prefix, and Home Assistant's discovery
+// messages for its lines.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace irlpt::mqtt {
+
+inline constexpr int kLines = 8;
+
+struct Topics {
+  QString prefix;     // e.g. irlpt/kitchen
+  QString discovery;  // e.g. homeassistant; empty: no discovery
+
+  QString line(int k) const { return prefix + QStringLiteral("/D%1").arg(k); }
+  QString state(int k) const { return line(k) + QStringLiteral("/state"); }
+  QString command(int k, const QString& leaf) const { return line(k) + u'/' + leaf; }
+  QString status() const { return prefix + QStringLiteral("/status"); }
+  // [a-zA-Z0-9_-] only, as discovery wants: the prefix with '_' for the rest.
+  QString nodeId() const;
+  QString discoveryConfig(int k) const;
+};
+
+// A topic <prefix>/D<k>/<leaf> with k in 0..7 and a leaf of the given list;
+// nothing for any other topic (D8, other prefixes, deeper levels).
+struct LineTopic {
+  int line;
+  QString leaf;
+};
+std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& topic,
+                                        const QStringList& leaves);
+
+// The retained config of line k for Home Assistant's MQTT discovery: a switch
+// with its state and command topics, availability and the device.
+QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
+                            const QString& version);
+
+}  // namespace irlpt::mqtt

@@ -1,0 +1,47 @@
+#pragma once
+// A real mosquitto broker for one test: on 127.0.0.1 with a free port, its
+// own configuration in a temporary folder, no persistence, stopped by its pid
+// when the fixture goes (also when the test fails).
+
+#include <sys/types.h>
+
+#include <QTemporaryDir>
+#include <string>
+
+#include "free_port.h"
+
+namespace irlpt::test {
+
+class Broker {
+ public:
+  struct Setup {
+    std::string user, password;  // non-empty: a password file, no anonymous clients
+    bool tls = false;            // a CA and a server certificate for 127.0.0.1, made with openssl
+  };
+  Broker() : Broker(Setup{}) {}
+  explicit Broker(Setup setup);
+  ~Broker();
+  Broker(const Broker&) = delete;
+  Broker& operator=(const Broker&) = delete;
+
+  bool start();  // on the same port as before, if it ran before
+  void stop();
+  bool running() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+  int port() const { return port_; }
+  std::string url() const;  // mqtt://127.0.0.1:PORT or mqtts://...
+  std::string caFile() const { return folder("ca.pem"); }
+  std::string folder(const std::string& name) const;
+  std::string log() const;
+
+ private:
+  Setup setup_;
+  QTemporaryDir dir_;
+  int port_ = 0;
+  pid_t pid_ = -1;
+};
+
+// Waits until something accepts TCP connections on 127.0.0.1:port.
+bool WaitListening(int port, int ms);
+
+}  // namespace irlpt::test

@@ -1,0 +1,416 @@
+// The program as a user runs it with --mqtt, against a real mosquitto: a pty
+// plays the receiver, --parallel sim --parallel-trace shows the port calls, a
+// plain MQTT client plays the dashboard.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include "broker.h"
+#include "code_file.h"
+#include "e2e_util.h"
+#include "test_client.h"
+#include "test_pty.h"
+
+namespace {
+
+using namespace irlpt::e2e;
+using irlpt::test::Broker;
+using irlpt::test::Pty;
+using irlpt::test::TestClient;
+using irlpt::test::WaitFor;
+
+constexpr char kPrefix[] = "irlpt/test";
+std::string T(const std::string& leaf) { return std::string(kPrefix) + "/" + leaf; }
+
+std::string Slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// irlpt with D3 learned as "A1B2", on its own pty, with the given MQTT options.
+class Program {
+ public:
+  explicit Program(QStringList mqttArgs, QProcessEnvironment env = Offscreen()) : child_(env) {
+    folder_.writeCodeFile(irlpt::FormatCodeLine(3, "A1B2"));
+    trace_ = folder_.file(QStringLiteral("trace"));
+    QStringList args{"--serial", QString::fromStdString(pty_.path()), "--parallel", "sim",
+                     "--parallel-trace", trace_};
+    if (!mqttArgs.isEmpty()) args << "--mqtt-topic" << kPrefix;
+    EXPECT_TRUE(child_.start(folder_.exe(), args + mqttArgs));
+    // the serial port is opened right after the port is cleared
+    EXPECT_TRUE(WaitFor([&] { return !lines().isEmpty(); }, 10000)) << child_.err().toStdString();
+    QTest::qWait(200);
+  }
+  QStringList lines() const { return TraceLines(trace_); }
+  QString last() const {
+    const QStringList l = lines();
+    return l.isEmpty() ? QString() : l.back();
+  }
+  // One press of the D3 button, past a collection period of its own.
+  void press() {
+    QTest::qWait(350);
+    pty_.write("A1B2");
+  }
+  Child& child() { return child_; }
+  QStringList messages() { return Messages(child_.err()); }
+  std::string err() { return child_.err().toStdString(); }
+
+ private:
+  ProgramFolder folder_;
+  Pty pty_;
+  QString trace_;
+  Child child_;
+};
+
+QStringList Url(const Broker& b) { return {"--mqtt", QString::fromStdString(b.url())}; }
+
+bool Online(const TestClient& c) { return c.last(T("status")) == "online"; }
+
+class MqttProgram : public ::testing::Test {
+ protected:
+  struct RunningBroker : Broker {
+    RunningBroker() { EXPECT_TRUE(start()); }
+  };
+  void SetUp() override {
+    ASSERT_TRUE(broker.running());
+    ASSERT_TRUE(client.connected());
+    client.subscribe(T("#"));
+  }
+  RunningBroker broker;
+  TestClient client{broker.port()};  // a dashboard on every topic of the program
+};
+
+TEST_F(MqttProgram, PressesAndCommandsSwitchThroughTheSamePathAndStatesAreRetained) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  for (int k = 0; k < 8; ++k)
+    EXPECT_TRUE(WaitFor([&] { return client.last(T("D" + std::to_string(k) + "/state")) == "OFF"; }))
+        << k;
+
+  // a press: the line on, a retained ON for whoever subscribes later
+  p.press();
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  {
+    TestClient late(broker.port());
+    late.subscribe(T("D3/state"));
+    ASSERT_TRUE(WaitFor([&] { return late.lastMessage(T("D3/state")).has_value(); }));
+    const auto m = *late.lastMessage(T("D3/state"));
+    EXPECT_EQ(m.payload, "ON");
+    EXPECT_TRUE(m.retained);
+  }
+
+  // ON for a line that is on: no port call, the state once more
+  const qsizetype calls = p.lines().size();
+  auto states = [&] {
+    int n = 0;
+    for (const auto& m : client.messages()) n += m.topic == T("D3/state");
+    return n;
+  };
+  const int before = states();
+  client.publish(T("D3/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return states() == before + 1; }, 5000));
+  EXPECT_EQ(client.last(T("D3/state")), "ON");
+  EXPECT_EQ(p.lines().size(), calls);
+
+  // OFF: the same port call as a press
+  client.publish(T("D3/set"), "OFF");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "ClrPortBit 888 3"; }, 5000)) << p.err();
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D3/state")) == "OFF"; }));
+
+  // TOGGLE twice: on and back off, on another line too
+  client.publish(T("D6/set"), "TOGGLE");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 6"; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D6/state")) == "ON"; }));
+  client.publish(T("D6/set"), "TOGGLE");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "ClrPortBit 888 6"; }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D6/state")) == "OFF"; }));
+
+  // a press after MQTT commands toggles from the state MQTT left
+  p.press();
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000));
+  EXPECT_EQ(p.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 3", "ClrPortBit 888 3",
+                                    "SetPortBit 888 6", "ClrPortBit 888 6", "SetPortBit 888 3"}));
+  EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+}
+
+TEST_F(MqttProgram, GarbageChangesNothingAndIsReportedAtMostOncePerMinute) {
+  // a retained command waiting at the broker must not switch at connect time
+  client.publish(T("D1/set"), "ON", true);
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  for (const auto& [topic, payload] : std::vector<std::pair<std::string, std::string>>{
+           {"D2/set", "on"},
+           {"D2/set", ""},
+           {"D2/set", "ON "},
+           {"D2/set", "1"},
+           {"D2/set", std::string("ON\0", 3)},
+           {"D2/set", "\xff\xfe\x80"},
+           {"D2/set", std::string(65, 'O')},
+           {"D2/set", "ON" + std::string(100, ' ')},
+           {"D8/set", "ON"},
+           {"D9/set", "TOGGLE"},
+           {"D2/set/more", "ON"},
+           {"D2/state", "ON"},
+       })
+    client.publish(T(topic), payload);
+  // something valid behind them, so that they have all been handled
+  client.publish(T("D0/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 0"; }, 5000)) << p.err();
+  EXPECT_EQ(p.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 0"}));
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("zanemarena naredba")) << m[0].toStdString();
+  EXPECT_TRUE(m[0].contains(T("D1/set").c_str())) << m[0].toStdString();  // the retained one first
+  EXPECT_TRUE(p.child().running());
+  client.publish(T("D1/set"), "", true);  // the broker drops the retained command
+}
+
+TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
+  for (bool crash : {true, false}) {
+    SCOPED_TRACE(crash ? "kill -9" : "SIGTERM");
+    client.clear();
+    Program p(Url(broker));
+    ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+    const auto pid = static_cast<pid_t>(p.child().process().processId());
+    ::kill(pid, crash ? SIGKILL : SIGTERM);
+    ASSERT_TRUE(WaitFor([&] { return client.last(T("status")) == "offline"; }, 10000));
+    TestClient late(broker.port());
+    late.subscribe(T("status"));
+    ASSERT_TRUE(WaitFor([&] { return late.lastMessage(T("status")).has_value(); }));
+    EXPECT_EQ(late.lastMessage(T("status"))->payload, "offline");
+    EXPECT_TRUE(late.lastMessage(T("status"))->retained);
+    // the broker's log tells the last will from a goodbye
+    const std::string id = "irlpt-irlpt_test-" + std::to_string(pid);
+    ASSERT_TRUE(WaitFor([&] { return broker.log().find(id + " ") != std::string::npos; }));
+    if (crash)
+      EXPECT_NE(broker.log().find("Client " + id + " closed its connection"), std::string::npos)
+          << broker.log();
+    else
+      EXPECT_NE(broker.log().find("Client " + id + " disconnected."), std::string::npos)
+          << broker.log();
+  }
+}
+
+TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
+  {
+    Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
+    TestClient ha(broker.port());
+    ha.subscribe("ha/#");
+    ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 8; }, 10000)) << p.err();
+    std::set<std::string> ids;
+    for (const auto& m : ha.messages()) {
+      SCOPED_TRACE(m.topic);
+      EXPECT_TRUE(m.retained);
+      QJsonParseError e;
+      const QJsonObject o =
+          QJsonDocument::fromJson(QByteArray::fromStdString(m.payload), &e).object();
+      ASSERT_EQ(e.error, QJsonParseError::NoError) << m.payload;
+      const std::string k = m.topic.substr(std::string("ha/switch/irlpt_test/d").size(), 1);
+      EXPECT_EQ(m.topic, "ha/switch/irlpt_test/d" + k + "/config");
+      EXPECT_EQ(o["name"].toString().toStdString(), "D" + k);
+      EXPECT_EQ(o["command_topic"].toString().toStdString(), T("D" + k + "/set"));
+      EXPECT_EQ(o["state_topic"].toString().toStdString(), T("D" + k + "/state"));
+      EXPECT_EQ(o["availability_topic"].toString().toStdString(), T("status"));
+      EXPECT_FALSE(o["device"].toObject()["identifiers"].toArray().isEmpty());
+      ids.insert(o["unique_id"].toString().toStdString());
+    }
+    EXPECT_EQ(ids.size(), 8u);
+    // a dashboard's command on the discovered topic switches the line
+    client.publish(T("D5/set"), "ON");
+    EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 5"; }, 5000)) << p.err();
+  }
+  client.clear();
+  Program p(Url(broker) + QStringList{"--mqtt-discovery", "none"});
+  TestClient ha(broker.port());
+  ha.subscribe("homeassistant/#");
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  QTest::qWait(300);
+  EXPECT_TRUE(ha.messages().empty());
+}
+
+TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  Program p(Url(broker));
+  {
+    TestClient c(broker.port());
+    c.subscribe(T("status"));
+    ASSERT_TRUE(WaitFor([&] { return Online(c); }, 10000)) << p.err();
+  }
+  broker.stop();
+  ASSERT_TRUE(WaitFor([&] { return p.messages().size() == 1; }, 5000)) << p.err();
+  EXPECT_TRUE(p.messages()[0].contains("prekinuta")) << p.err();
+
+  p.press();
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  QTest::qWait(2500);  // a few failed retries: still one message
+  EXPECT_EQ(p.messages().size(), 1) << p.err();
+
+  ASSERT_TRUE(broker.start());  // empty: persistence is off, the states are gone
+  TestClient c(broker.port());
+  c.subscribe(T("#"));
+  // the delay grows 1, 2, 4 s: back within the next one
+  ASSERT_TRUE(WaitFor([&] { return Online(c); }, 9000)) << p.err();
+  ASSERT_TRUE(WaitFor([&] { return c.last(T("D7/state")).has_value(); }, 2000));
+  for (int k = 0; k < 8; ++k)
+    EXPECT_EQ(c.last(T("D" + std::to_string(k) + "/state")), k == 3 ? "ON" : "OFF") << k;
+  EXPECT_TRUE(WaitFor([&] { return p.messages().size() >= 2; }, 2000));
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 2) << p.err();
+  EXPECT_TRUE(m[1].contains("ponovo radi")) << p.err();
+}
+
+TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
+  const std::string secret = "tajna-lozinka-42";
+  Broker broker(Broker::Setup{"irlpt", secret, false});
+  ASSERT_TRUE(broker.start());
+  TestClient admin(broker.port(), {"irlpt", secret, ""});
+  ASSERT_TRUE(admin.connected());
+  admin.subscribe(T("#"));
+
+  QTemporaryDir dir;
+  const std::string file = dir.filePath("lozinka").toStdString();
+  std::ofstream(file) << secret << "\nsecond line is not the password\n";
+  {
+    Program p(Url(broker) + QStringList{"--mqtt-user", "irlpt", "--mqtt-password-file",
+                                        QString::fromStdString(file)});
+    ASSERT_TRUE(WaitFor([&] { return Online(admin); }, 10000)) << p.err();
+    EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+    const std::string pid = std::to_string(p.child().process().processId());
+    EXPECT_EQ(Slurp("/proc/" + pid + "/cmdline").find(secret), std::string::npos);
+    // no core file can hold it
+    EXPECT_NE(Slurp("/proc/" + pid + "/limits").find("Max core file size        0"),
+              std::string::npos);
+  }
+  // a wrong one from the environment: refused, one message, no password shown
+  QProcessEnvironment env = Offscreen();
+  env.insert("IRLPT_MQTT_PASSWORD", "kriva-lozinka-17");
+  Program p(Url(broker) + QStringList{"--mqtt-user", "irlpt"}, env);
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  QTest::qWait(3500);  // retries after 1 s and 2 s
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("odbio je prijavu korisnika irlpt")) << p.err();
+  EXPECT_FALSE(p.child().err().contains("kriva-lozinka")) << p.err();
+  const std::string pid = std::to_string(p.child().process().processId());
+  const std::string environ = Slurp("/proc/" + pid + "/environ");
+  EXPECT_EQ(environ.find("kriva-lozinka"), std::string::npos);
+  EXPECT_NE(Slurp("/proc/" + pid + "/limits").find("Max core file size        0"),
+            std::string::npos);
+  // the remote works all the while
+  p.press();
+  EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  EXPECT_NE(admin.last(T("status")), "online");
+}
+
+TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
+  Broker broker(Broker::Setup{"", "", true});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  TestClient client(broker.port(), {"", "", broker.caFile()});
+  ASSERT_TRUE(client.connected()) << broker.log();
+  client.subscribe(T("#"));
+  {
+    Program p(Url(broker) + QStringList{"--mqtt-ca", QString::fromStdString(broker.caFile())});
+    ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err() << broker.log();
+    client.publish(T("D4/set"), "ON");
+    EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 4"; }, 5000)) << p.err();
+    EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+  }
+  // the system's CAs do not know the test's CA
+  client.clear();
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  QTest::qWait(1500);
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("TLS")) << p.err();
+  EXPECT_NE(client.last(T("status")), "online");
+}
+
+// Without --mqtt nothing of it runs: no socket at all; with it, the client's.
+TEST(MqttCommandLine, WithoutMqttTheProgramOpensNoSocket) {
+  auto sockets = [](const std::string& pid) {
+    std::set<std::string> found;
+    for (const auto& fd : std::filesystem::directory_iterator("/proc/" + pid + "/fd")) {
+      char target[256] = {};
+      if (::readlink(fd.path().c_str(), target, sizeof target - 1) > 0 &&
+          std::string_view(target).starts_with("socket:"))
+        found.insert(target);
+    }
+    return found;
+  };
+  // the program's own, not those it inherits from this test
+  auto own = [&](qint64 pid) {
+    const std::set<std::string> mine = sockets("self");
+    int n = 0;
+    for (const std::string& s : sockets(std::to_string(pid))) n += !mine.count(s);
+    return n;
+  };
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  TestClient client(broker.port());
+  client.subscribe(T("status"));
+  for (bool mqtt : {false, true}) {
+    SCOPED_TRACE(mqtt ? "--mqtt" : "without --mqtt");
+    Program p(mqtt ? Url(broker) : QStringList{});
+    if (mqtt) {
+      ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+    }
+    QTest::qWait(300);
+    const int n = own(p.child().process().processId());
+    if (mqtt) {
+      EXPECT_GT(n, 0);
+    } else {
+      EXPECT_EQ(n, 0);
+    }
+    EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+  }
+}
+
+TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
+  QTemporaryDir dir;
+  struct Case {
+    QStringList args;
+    const char* option;
+  };
+  const Case cases[] = {
+      {{"--mqtt", "http://localhost"}, "--mqtt"},
+      {{"--mqtt", "mqtt://host:99999"}, "--mqtt"},
+      {{"--mqtt", "mqtt://u:p@host"}, "--mqtt"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-topic", "a/+/b"}, "--mqtt-topic"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-topic", "a//b"}, "--mqtt-topic"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-topic", "#"}, "--mqtt-topic"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-discovery", "home/"}, "--mqtt-discovery"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-user", "u", "--mqtt-password-file",
+        dir.filePath("missing")},
+       "--mqtt-password-file"},
+      {{"--mqtt", "mqtts://localhost", "--mqtt-ca", dir.filePath("missing.pem")}, "--mqtt-ca"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-ca", "/etc/hostname"}, "--mqtt-ca"},
+      {{"--mqtt-user", "u"}, "--mqtt-user"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    QProcess p;
+    p.setProcessEnvironment(Offscreen());
+    p.start(QStringLiteral(IRLPT_BINARY), c.args);
+    ASSERT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    const QString first = err.section(u'\n', 0, 0);
+    EXPECT_TRUE(first.startsWith("irlpt: opcija " + QString::fromLatin1(c.option))) << err.toStdString();
+  }
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+// The MQTT options, topics and payloads: what is accepted, what is refused
+// and that each refusal names its option.
+#include <gtest/gtest.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <set>
+
+#include "mqtt_options.h"
+#include "mqtt_topics.h"
+
+namespace {
+
+using namespace irlpt::mqtt;
+
+struct UrlCase {
+  const char* url;
+  bool ok;
+  const char* host;
+  int port;
+  bool tls;
+};
+
+TEST(MqttUrl, Table) {
+  const UrlCase cases[] = {
+      {"mqtt://localhost", true, "localhost", 1883, false},
+      {"mqtt://broker.lan:1884", true, "broker.lan", 1884, false},
+      {"mqtt://192.168.1.5/", true, "192.168.1.5", 1883, false},
+      {"mqtts://mqtt.example.org", true, "mqtt.example.org", 8883, true},
+      {"mqtts://10.0.0.1:443", true, "10.0.0.1", 443, true},
+      {"mqtt://[::1]:1883", true, "::1", 1883, false},
+      {"mqtt://[fe80::1]", true, "fe80::1", 1883, false},
+      {"http://localhost", false, "", 0, false},
+      {"localhost:1883", false, "", 0, false},
+      {"mqtt://", false, "", 0, false},
+      {"mqtt://:1883", false, "", 0, false},
+      {"mqtt://host:", false, "", 0, false},
+      {"mqtt://host:0", false, "", 0, false},
+      {"mqtt://host:65536", false, "", 0, false},
+      {"mqtt://host:12ab", false, "", 0, false},
+      {"mqtt://host:1883/path", false, "", 0, false},
+      {"mqtt://user:secret@host", false, "", 0, false},
+      {"mqtt://ho st", false, "", 0, false},
+      {"mqtt://[::1", false, "", 0, false},
+      {"mqtt://[zz::1]", false, "", 0, false},
+      {"mqtt://-host", false, "", 0, false},
+  };
+  for (const UrlCase& c : cases) {
+    SCOPED_TRACE(c.url);
+    BrokerUrl b;
+    const std::string err = ParseBrokerUrl(c.url, &b);
+    EXPECT_EQ(err.empty(), c.ok) << err;
+    if (c.ok) {
+      EXPECT_EQ(b.host, c.host);
+      EXPECT_EQ(b.port, c.port);
+      EXPECT_EQ(b.tls, c.tls);
+    } else {
+      EXPECT_NE(err.find("--mqtt"), std::string::npos) << err;
+    }
+  }
+  // credentials in the URL are refused without being repeated
+  BrokerUrl b;
+  const std::string err = ParseBrokerUrl("mqtt://user:secret@host", &b);
+  EXPECT_EQ(err.find("secret"), std::string::npos) << err;
+  EXPECT_NE(err.find("--mqtt-password-file"), std::string::npos) << err;
+}
+
+TEST(MqttTopicPrefix, Table) {
+  const std::pair<const char*, bool> cases[] = {
+      {"irlpt/kitchen", true}, {"irlpt", true}, {"a/b/c-d_e.f", true}, {"kuća/dnevna", true},
+      {"", false},  {"a/+/b", false}, {"a/#", false}, {"+", false}, {"/a", false},
+      {"a/", false}, {"a//b", false}, {"$SYS/x", false}, {"a\nb", false},
+  };
+  for (const auto& [prefix, ok] : cases) {
+    SCOPED_TRACE(prefix);
+    const std::string err = CheckTopicPrefix(prefix, "--mqtt-topic");
+    EXPECT_EQ(err.empty(), ok) << err;
+    if (!ok) {
+      EXPECT_NE(err.find("--mqtt-topic"), std::string::npos) << err;
+    }
+  }
+  EXPECT_FALSE(CheckTopicPrefix(std::string(201, 'a'), "--mqtt-topic").empty());
+  EXPECT_EQ(CheckTopicPrefix(DefaultTopicPrefix(), "x"), "") << DefaultTopicPrefix();
+  EXPECT_TRUE(DefaultTopicPrefix().starts_with("irlpt/"));
+}
+
+TEST(MqttPayload, Table) {
+  const std::pair<std::string, std::optional<Command>> cases[] = {
+      {"ON", Command::On},   {"OFF", Command::Off}, {"TOGGLE", Command::Toggle},
+      {"on", std::nullopt},  {"Off", std::nullopt}, {"", std::nullopt},
+      {"ON ", std::nullopt}, {" ON", std::nullopt}, {"ON\n", std::nullopt},
+      {"1", std::nullopt},   {"true", std::nullopt}, {std::string("ON\0", 3), std::nullopt},
+  };
+  for (const auto& [payload, want] : cases) {
+    SCOPED_TRACE(payload);
+    EXPECT_EQ(ParseCommand(payload), want);
+  }
+}
+
+TEST(MqttLineTopic, Table) {
+  const Topics t{"irlpt/kuhinja", "homeassistant"};
+  const QStringList leaves{"set"};
+  struct Case {
+    const char* topic;
+    int line;  // -1: not a command topic
+  };
+  const Case cases[] = {
+      {"irlpt/kuhinja/D0/set", 0}, {"irlpt/kuhinja/D7/set", 7}, {"irlpt/kuhinja/D8/set", -1},
+      {"irlpt/kuhinja/D9/set", -1}, {"irlpt/kuhinja/D/set", -1}, {"irlpt/kuhinja/D10/set", -1},
+      {"irlpt/kuhinja/D3/state", -1}, {"irlpt/kuhinja/D3/set/x", -1}, {"irlpt/kuhinja/d3/set", -1},
+      {"irlpt/kuhinjaX/D3/set", -1}, {"irlpt/D3/set", -1}, {"irlpt/kuhinja/D-1/set", -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.topic);
+    const auto got = ParseLineTopic(t, QString::fromUtf8(c.topic), leaves);
+    EXPECT_EQ(got ? got->line : -1, c.line);
+    if (got) {
+      EXPECT_EQ(got->leaf, "set");
+    }
+  }
+}
+
+TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
+  const Topics t{"irlpt/kuća 1", "homeassistant"};
+  EXPECT_EQ(t.nodeId(), "irlpt_ku_a_1");
+  std::set<QString> ids;
+  for (int k = 0; k < kLines; ++k) {
+    QJsonParseError e;
+    const QJsonObject o =
+        QJsonDocument::fromJson(DiscoveryPayload(t, k, QStringLiteral("Svjetlo \"%1\"").arg(k), "1.0.0"), &e)
+            .object();
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+    EXPECT_EQ(o["name"].toString(), QStringLiteral("Svjetlo \"%1\"").arg(k));
+    EXPECT_EQ(o["state_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/state").arg(k));
+    EXPECT_EQ(o["command_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/set").arg(k));
+    EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
+    EXPECT_EQ(o["payload_on"].toString(), "ON");
+    EXPECT_EQ(o["payload_off"].toString(), "OFF");
+    EXPECT_EQ(o["device"].toObject()["model"].toString(), "irlpt");
+    EXPECT_EQ(o["device"].toObject()["sw_version"].toString(), "1.0.0");
+    ids.insert(o["unique_id"].toString());
+    EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1/d%1/config").arg(k));
+  }
+  EXPECT_EQ(ids.size(), 8u);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// The bridge wired to the windows as the program wires them, in one process,
+// against a real broker: a command goes through Form1::SwitchLine (port call,
+// circle) also while the capture window is open, and the event loop keeps
+// answering while the broker is unreachable or silent.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "broker.h"
+#include "fakes.h"
+#include "form1.h"
+#include "form2.h"
+#include "message_board.h"
+#include "mqtt_setup.h"
+#include "switcher.h"
+#include "test_client.h"
+#include "test_pty.h"
+
+namespace {
+
+using namespace irlpt;
+using irlpt::test::Broker;
+using irlpt::test::TestClient;
+using irlpt::test::WaitFor;
+
+struct Rig {
+  explicit Rig(const std::string& url) {
+    options.url = url;
+    EXPECT_EQ(mqtt::ParseBrokerUrl(url, &options.broker), "");
+    options.topic = "irlpt/rig";
+    options.discovery = "none";
+    form1.Load();
+    form1.Timer1.stop();
+    form1.show();
+    bridge = StartMqtt(options, form1, module1, board);
+  }
+  bool traced(const std::string& line) const {
+    return !port.calls.empty() && port.calls.back() == line;
+  }
+
+  QTemporaryDir dir;
+  Module1 module1;
+  test::FakeComm comm1, comm2;
+  test::RecordingPort port;
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form1{module1, comm1, port, file};
+  Form2 form2{module1, comm2, file};
+  Switcher switcher{form1, form2, file};
+  MessageBoard board{&form1};
+  mqtt::MqttOptions options;
+  std::unique_ptr<mqtt::MqttBridge> bridge;
+};
+
+TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpen) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  Rig rig(broker.url());
+  TestClient client(broker.port());
+  ASSERT_TRUE(client.connected());
+  client.subscribe("irlpt/rig/#");
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/status") == "online"; }, 5000));
+
+  QTest::mouseClick(rig.form1.Command1, Qt::LeftButton);  // "Setup"
+  ASSERT_TRUE(rig.form2.isVisible());
+  ASSERT_FALSE(rig.comm1.PortOpen());  // the main window takes no codes now
+
+  client.publish("irlpt/rig/D3/set", "ON");
+  ASSERT_TRUE(WaitFor([&] { return rig.traced("SetPortBit 888 3"); }, 5000));
+  EXPECT_EQ(rig.form1.Shape1[3]->fillColor(), Form1::kOn);
+  EXPECT_EQ(rig.module1.outputOn[3], 1);
+  EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "ON"; }, 5000));
+
+  client.publish("irlpt/rig/D3/set", "OFF");
+  ASSERT_TRUE(WaitFor([&] { return rig.traced("ClrPortBit 888 3"); }, 5000));
+  EXPECT_EQ(rig.form1.Shape1[3]->fillColor(), Form1::kOff);
+  EXPECT_EQ(rig.module1.outputOn[3], 0);
+  EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "OFF"; }, 5000));
+  EXPECT_TRUE(rig.board.messages().isEmpty()) << rig.board.messages().join('\n').toStdString();
+}
+
+// The event loop's answer time, probed from another thread, while `during`
+// runs its course: the same probe as the flood test.
+template <class Done>
+std::vector<double> Probe(Done done) {
+  QObject answerer;
+  std::atomic<int> answered{0};
+  std::atomic<bool> stop{false};
+  std::vector<double> rtt;
+  int unanswered = 0;
+  std::thread probe([&] {
+    for (int stamp = 1; !stop; ++stamp) {
+      const auto t0 = std::chrono::steady_clock::now();
+      QMetaObject::invokeMethod(&answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
+      while (answered != stamp && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      if (answered == stamp)
+        rtt.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      else
+        ++unanswered;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  });
+  QEventLoop loop;
+  QTimer check;
+  QObject::connect(&check, &QTimer::timeout, [&] {
+    if (done()) loop.quit();
+  });
+  check.start(20);
+  loop.exec();
+  stop = true;
+  probe.join();
+  EXPECT_EQ(unanswered, 0);
+  std::sort(rtt.begin(), rtt.end());
+  return rtt;
+}
+
+// Nothing listens (refused at once), or a listener takes the connection and
+// never answers (a broker that hangs): in both the window keeps answering,
+// the trouble is reported once, and the retries do not spin.
+TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
+  for (bool silent : {false, true}) {
+    SCOPED_TRACE(silent ? "silent listener" : "nothing listening");
+    const int port = test::FreePort();
+    int listener = -1;
+    if (silent) {
+      listener = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<uint16_t>(port));
+      ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+      ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nobody answers
+    }
+    Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
+    const std::clock_t cpu0 = std::clock();
+    QElapsedTimer t;
+    t.start();
+    // past the first two retries (1 s, 2 s)
+    const std::vector<double> rtt = Probe([&] { return t.elapsed() > 3500; });
+    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+    if (listener >= 0) ::close(listener);
+
+    ASSERT_FALSE(rtt.empty());
+    EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled (" << rtt.size() << " probes)";
+    // the probe itself costs a little; a spinning loop would take the whole 3.5 s
+    EXPECT_LT(cpuMs, 1500.0);
+    EXPECT_FALSE(rig.bridge->client().isConnected());
+    // a press still switches while the broker is away
+    rig.module1.codes[5] = "P5";
+    rig.comm1.receive("P5");
+    EXPECT_TRUE(rig.traced("SetPortBit 888 5"));
+    if (!silent) {
+      const QStringList m = rig.board.messages();
+      ASSERT_EQ(m.size(), 1) << m.join('\n').toStdString();
+      EXPECT_TRUE(m[0].contains("nije dostupan")) << m[0].toStdString();
+      EXPECT_TRUE(m[0].contains(QString::number(port))) << m[0].toStdString();
+    }
+  }
+}
+
+// A listener that drops every connection at once: each attempt shows as an
+// accepted connection. 1 s, then 2 s, 4 s: in 7.5 s four attempts (0, 1, 3,
+// 7 s) where a fixed 1 s would make eight and a spin thousands.
+TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
+  const int port = test::FreePort();
+  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(static_cast<uint16_t>(port));
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
+  int attempts = 0;
+  QElapsedTimer t;
+  t.start();
+  WaitFor(
+      [&] {
+        for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0;) {
+          ++attempts;
+          ::close(c);
+        }
+        return false;
+      },
+      7500);
+  ::close(listener);
+  EXPECT_GE(attempts, 3);
+  EXPECT_LE(attempts, 5);
+  EXPECT_GE(rig.bridge->client().retryDelayMs(), 8000);
+  EXPECT_LE(rig.bridge->client().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
+  const QStringList m = rig.board.messages();
+  EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
+}
+
+}  // namespace
