@@ -14,8 +14,8 @@
 #include "ieee1284_register.h"
 #include "message_board.h"
 #include "options.h"
-#include "ms_comm.h"
 #include "port_io.h"
+#include "receivers.h"
 #include "switcher.h"
 
 using namespace irlpt;
@@ -55,8 +55,9 @@ int main(int argc, char** argv) {
   CodeFile codeFile(
       QFile::encodeName(QCoreApplication::applicationDirPath() + "/diode.dat").toStdString());
   PortIo port(std::move(reg), QString::fromStdString(options.trace));
-  MSComm MSComm1(QString::fromStdString(options.serial));
-  MSComm MSComm2(QString::fromStdString(options.serial));
+  const Receivers receivers = MakeReceivers(options);
+  SerialControl& MSComm1 = *receivers.MSComm1;
+  SerialControl& MSComm2 = *receivers.MSComm2;
 
   Form1 form1(module1, MSComm1, port, codeFile);
   MessageBoard board(&form1);

@@ -62,9 +62,20 @@ void Form1::Inicijalizacija() {
 
 void Form1::MSComm1_OnComm() {
   Shape1[8]->setFillColor(kBusy);
-  while (MSComm1.InBufferCount() > 0) Text5.append(MSComm1.Input());
-  received = Text5.text();
-  MatchReceivedCode();
+  if (MSComm1.deliversWholeCodes()) {
+    // The receiver has framed each code already: each one alone is what
+    // the collector holds and what is matched, however close they come.
+    while (MSComm1.InBufferCount() > 0) {
+      Text5.clear();
+      Text5.append(MSComm1.Input());
+      received = Text5.text();
+      MatchReceivedCode();
+    }
+  } else {
+    while (MSComm1.InBufferCount() > 0) Text5.append(MSComm1.Input());
+    received = Text5.text();
+    MatchReceivedCode();
+  }
   Shape1[8]->setFillColor(kIdle);
 }
 
