@@ -1,7 +1,5 @@
 #include "lirc_lines.h"
 
-#include <QStringDecoder>
-
 namespace irlpt {
 namespace {
 
@@ -17,11 +15,20 @@ bool IsHex(std::string_view s, std::size_t maxDigits) {
 // is let through whole, control bytes and broken UTF-8 are not.
 bool IsName(std::string_view s) {
   if (s.empty()) return false;
-  for (unsigned char c : s)
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
     if (c <= ' ' || c == 0x7f) return false;
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)utf8.decode(QByteArrayView(s.data(), static_cast<qsizetype>(s.size())));
-  return !utf8.hasError();
+    // Length of the UTF-8 sequence this byte starts; its followers must be
+    // continuation bytes. (Overlong forms do no harm here: the name is only
+    // compared, never decoded.)
+    const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
+                        : (c & 0xF8) == 0xF0 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return false;
+    for (std::size_t k = 1; k < n; ++k)
+      if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+    i += n;
+  }
+  return true;
 }
 
 }  // namespace
