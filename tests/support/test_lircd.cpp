@@ -104,6 +104,7 @@ void Lircd::writeConfig() {
 bool Lircd::start() {
   if (running()) return true;
   QFile::remove(socket_);  // left by a killed lircd
+  QFile::remove(dir_.filePath(QStringLiteral("lircd.log")));  // each run's own
   QStringList args{QStringLiteral("--nodaemon"),
                    QStringLiteral("--options-file=") + dir_.filePath(QStringLiteral("lirc_options.conf")),
                    QStringLiteral("--output=") + socket_,
@@ -158,8 +159,18 @@ QString Lircd::log() const {
   return f.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(f.readAll()) : QString();
 }
 
+int Lircd::clients() const {
+  const QString l = log();
+  return static_cast<int>(l.count(QStringLiteral("accepted new client")) -
+                          l.count(QStringLiteral("removed client")));
+}
+
 bool Lircd::udpListening() const {
-  return log().contains(QStringLiteral("Listening on port %1/udp").arg(udpPort_));
+  // lircd closes the driver when its last client leaves (start()'s own probe
+  // does) and opens it again for the next one.
+  const QString l = log();
+  return clients() >= 1 && l.lastIndexOf(QStringLiteral("Listening on port %1/udp").arg(udpPort_)) >
+                               l.lastIndexOf(QStringLiteral("removed client"));
 }
 
 bool Lircd::simulate(const QString& button, int repeat, const QString& remote) {

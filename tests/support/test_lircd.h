@@ -49,7 +49,10 @@ class Lircd {
   const QString& error() const { return error_; }
   // lircd's log so far (for failure output).
   QString log() const;
-  // The udp driver is open (lircd opens it for its first client).
+  // Clients connected now (irsend's come and go), from lircd's log.
+  int clients() const;
+  // A client is connected and the udp driver is open for it (lircd opens
+  // the driver for its first client and closes it after the last).
   bool udpListening() const;
 
   // irsend SIMULATE "<code> <repeat> <button> <remote>"; true when lircd
