@@ -16,7 +16,9 @@
 #include <fstream>
 #include <thread>
 
+#include "cpu_time.h"
 #include "lirc_receiver.h"
+#include "resident_memory.h"
 #include "test_lircd.h"
 #include "test_pty.h"
 
@@ -132,9 +134,11 @@ TEST_F(LircReceiverTest, MissingSocketIsToldOnceThenKeysWorkOnceLircdStarts) {
   EXPECT_TRUE(text.contains(path)) << text.toStdString();
   EXPECT_TRUE(text.contains("Pokrenite lircd")) << text.toStdString();
   EXPECT_TRUE(rx.PortOpen());
-  // Past two retries: still the one message.
+  // Past two retries: still the one message, and the waiting costs no CPU.
+  const double cpu = irlpt::test::CpuSeconds();
   QTest::qWait(LircReceiver::kRetryMs * 2 + 500);
   EXPECT_EQ(messages.count(), 1);
+  EXPECT_LT(irlpt::test::CpuSeconds() - cpu, 0.5) << "retrying spins";
 
   Lircd lircd(Lircd::Driver::Simulate, path);
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
@@ -205,16 +209,8 @@ TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
       if (k != "KEY_1 flood") ++junkKeys;
     }
   });
-  auto rssKb = [] {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long v = 0;
-    while (in >> key)
-      if (key == "VmRSS:" && in >> v) return v;
-    return 0L;
-  };
   rx.setPortOpen(true);
-  const long rssBefore = rssKb();
+  const long rssBefore = irlpt::test::ResidentKb();
 
   std::atomic<bool> written{false};
   std::thread writer([&] {
@@ -249,7 +245,8 @@ TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
   EXPECT_LE(most, LircReceiver::kMaxWaiting);
   EXPECT_EQ(junkKeys, 0u);
   EXPECT_GT(keys, 0u);
-  EXPECT_LT(rssKb() - rssBefore, 16 * 1024) << "memory grew from " << rssBefore << " KiB";
+  EXPECT_LT(irlpt::test::ResidentKb() - rssBefore, 16 * 1024)
+      << "memory grew from " << rssBefore << " KiB";
 }
 
 }  // namespace
