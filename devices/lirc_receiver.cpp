@@ -1,5 +1,6 @@
 #include "lirc_receiver.h"
 
+#include <QFileInfo>
 #include <QMetaObject>
 #include <cstdlib>
 
@@ -20,7 +21,11 @@ QString LircReceiver::DefaultSocket() {
 }
 
 LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent)
-    : SerialControl(parent), path_(std::move(socketPath)), passRepeats_(passRepeats) {
+    // QLocalSocket looks a bare name up in the temporary folder; a relative
+    // path on the command line means one from the current folder.
+    : SerialControl(parent),
+      path_(QFileInfo(socketPath).absoluteFilePath()),
+      passRepeats_(passRepeats) {
   socket_.setReadBufferSize(kReadBufferSize);
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
@@ -53,7 +58,11 @@ void LircReceiver::setPortOpen(bool open) {
 }
 
 void LircReceiver::connectNow() {
-  if (!open_ || socket_.state() != QLocalSocket::UnconnectedState) return;
+  if (!open_) return;
+  if (socket_.state() != QLocalSocket::UnconnectedState) {
+    if (!up_) retry_.start();  // still closing or connecting: look again later
+    return;
+  }
   reader_.reset();
   // A Unix socket connects or fails at once; either way the answer comes as
   // a signal, and a failure only arms the retry timer.

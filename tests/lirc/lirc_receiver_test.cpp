@@ -7,6 +7,7 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -120,6 +121,19 @@ TEST_F(LircReceiverTest, ClosingDisconnectsSoTheHandOverKeepsOneConnection) {
   // lircd counts one client: irsend's own connection is gone again.
   EXPECT_EQ(lircd.log().count("accepted new client") - lircd.log().count("removed client"), 1)
       << lircd.log().toStdString();
+}
+
+TEST_F(LircReceiverTest, ARelativeSocketPathIsFromTheCurrentFolder) {
+  QTemporaryDir dir;
+  Lircd lircd(Lircd::Driver::Simulate, dir.filePath("lircd"));
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  const QString before = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  LircReceiver rx("lircd", false);
+  QDir::setCurrent(before);
+  EXPECT_EQ(rx.socketPath(), lircd.socket());
+  rx.setPortOpen(true);
+  EXPECT_TRUE(WaitFor([&] { return rx.connected(); }));
 }
 
 TEST_F(LircReceiverTest, MissingSocketIsToldOnceThenKeysWorkOnceLircdStarts) {
