@@ -27,8 +27,9 @@ class SerialControl : public QObject {
   virtual int CommEvent() const = 0;
   virtual int RThreshold() const { return 1; }
   // Whether the receiver frames the codes itself (a decoding daemon such as
-  // lircd): then each Input() is exactly one whole code, to be matched on its
-  // own rather than collected. A serial receiver delivers characters.
+  // lircd): then InBufferCount() counts whole codes and each Input() is
+  // exactly one of them, to be matched on its own rather than collected.
+  // A serial receiver delivers characters.
   virtual bool deliversWholeCodes() const { return false; }
 
  signals:
