@@ -33,8 +33,9 @@ const std::vector<Option>& Table() {
          return NotEmpty(v, "--serial");
        }},
       {"--lirc", "UTIČNICA",
-       "tipke od lircd s njegove utičnice umjesto serijskog prijemnika;\n"
-       "\"default\": utičnica iz LIRC_SOCKET_PATH, inače /run/lirc/lircd",
+       "tipke dekodira lircd, s njegove utičnice (umjesto\n"
+       "serijskog prijemnika); \"default\": utičnica iz\n"
+       "LIRC_SOCKET_PATH, inače /run/lirc/lircd",
        [](Options& o, const std::string& v) {
          o.lirc = v;
          return NotEmpty(v, "--lirc");
