@@ -17,9 +17,10 @@
 #include "message_board.h"
 #include "mqtt_setup.h"
 #include "options.h"
-#include "ms_comm.h"
 #include "output_register.h"
+#include "receivers.h"
 #include "port_io.h"
+#include "receivers.h"
 #include "switcher.h"
 
 using namespace irlpt;
@@ -104,8 +105,9 @@ int main(int argc, char** argv) {
   Module1 module1;
   CodeFile codeFile = CodeFileBesideProgram();
   PortIo port(MakeRegister(options), QString::fromStdString(options.trace));
-  MSComm MSComm1(QString::fromStdString(options.serial));
-  MSComm MSComm2(QString::fromStdString(options.serial));
+  const Receivers receivers = MakeReceivers(options);
+  SerialControl& MSComm1 = *receivers.MSComm1;
+  SerialControl& MSComm2 = *receivers.MSComm2;
 
   Form1 form1(module1, MSComm1, port, codeFile);
   MessageBoard board(&form1);

@@ -85,7 +85,22 @@ const std::vector<Option>& Table() {
       {"--serial", "UREĐAJ", "serijski uređaj IR prijemnika (zadano /dev/ttyS0)",
        [](Options& o, const std::string& v) {
          o.serial = v;
+         o.serialGiven = true;
          return NotEmpty(v, "--serial");
+       }},
+      {"--lirc", "UTIČNICA",
+       "tipke dekodira lircd, s njegove utičnice (umjesto\n"
+       "serijskog prijemnika); \"default\": utičnica iz\n"
+       "LIRC_SOCKET_PATH, inače /run/lirc/lircd",
+       [](Options& o, const std::string& v) {
+         o.lirc = v;
+         return NotEmpty(v, "--lirc");
+       }},
+      {"--lirc-repeats", "",
+       "uz --lirc: i ponavljanja držane tipke prebacuju liniju",
+       [](Options& o, const std::string&) {
+         o.lircRepeats = true;
+         return std::string();
        }},
       {"--parallel", "UREĐAJ",
        "paralelni port: uređaj ppdev (npr. /dev/parport0) ili \"sim\" za\n"
@@ -209,6 +224,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
     return Error("opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu");
+  if (!c.options.lirc.empty() && c.options.serialGiven)
+    return Error("opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd ili sa "
+                 "serijskog prijemnika, navedite samo jednu");
+  if (c.options.lircRepeats && c.options.lirc.empty())
+    return Error("opcija --lirc-repeats vrijedi samo uz --lirc UTIČNICA");
   if (help)
     c.action = CommandLine::Action::Help;
   else if (version)

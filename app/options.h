@@ -11,6 +11,9 @@ namespace irlpt {
 
 struct Options {
   std::string serial = "/dev/ttyS0";  // --serial DEVICE
+  bool serialGiven = false;           // --serial was on the command line
+  std::string lirc;                   // --lirc SOCKET|default; empty: the serial receiver
+  bool lircRepeats = false;           // --lirc-repeats: a held key's repeats toggle too
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
   std::string relayBoard;             // --relay-board DEVICE[:N]: the device; empty: none

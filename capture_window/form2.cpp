@@ -116,9 +116,15 @@ void Form2::MSComm2_OnComm() {
                       QMessageBox::Ok, this);
       box.exec();
     }
-    Code text = TextToBytes(Text2->text());
-    while (MSComm2.InBufferCount() > 0) text += MSComm2.Input();
-    Text2->setText(BytesToText(text));
+    if (MSComm2.deliversWholeCodes()) {
+      // One whole key per event: it becomes the code. Keys pressed while the
+      // box was up wait for their own event.
+      if (MSComm2.InBufferCount() > 0) Text2->setText(BytesToText(MSComm2.Input()));
+    } else {
+      Code text = TextToBytes(Text2->text());
+      while (MSComm2.InBufferCount() > 0) text += MSComm2.Input();
+      Text2->setText(BytesToText(text));
+    }
   }
   inOnComm_ = false;
 

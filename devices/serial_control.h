@@ -1,7 +1,8 @@
 #pragma once
 // What the windows need of the serial receiver: open/close, how many received
 // characters wait, reading them, the kind of the current event, and an event
-// for each arrival. The real control is MSComm (ms_comm.h); tests use fakes.
+// for each arrival. The real controls are MSComm (ms_comm.h) and LircReceiver
+// (lirc_receiver.h); tests use fakes.
 
 #include <QObject>
 #include <QString>
@@ -25,6 +26,11 @@ class SerialControl : public QObject {
   virtual Code Input() = 0;
   virtual int CommEvent() const = 0;
   virtual int RThreshold() const { return 1; }
+  // Whether the receiver frames the codes itself (a decoding daemon such as
+  // lircd): then InBufferCount() counts whole codes and each Input() is
+  // exactly one of them, to be matched on its own rather than collected.
+  // A serial receiver delivers characters.
+  virtual bool deliversWholeCodes() const { return false; }
 
  signals:
   void OnComm();

@@ -72,15 +72,28 @@ void Form1::Inicijalizacija() {
 
 void Form1::MSComm1_OnComm() {
   Shape1[8]->setFillColor(kBusy);
-  while (MSComm1.InBufferCount() > 0) {
-    const Code bytes = MSComm1.Input();
-    Text5.append(bytes);
-    emit charactersRead(bytes);
-  }
-  received = Text5.text();
   // While a code is being learned it switches nothing (as while the capture
   // window has the port).
-  if (!learning) MatchReceivedCode();
+  if (MSComm1.deliversWholeCodes()) {
+    // The receiver has framed each code already: each one alone is what
+    // the collector holds and what is matched, however close they come.
+    while (MSComm1.InBufferCount() > 0) {
+      const Code key = MSComm1.Input();
+      Text5.clear();
+      Text5.append(key);
+      emit charactersRead(key);
+      received = Text5.text();
+      if (!learning) MatchReceivedCode();
+    }
+  } else {
+    while (MSComm1.InBufferCount() > 0) {
+      const Code bytes = MSComm1.Input();
+      Text5.append(bytes);
+      emit charactersRead(bytes);
+    }
+    received = Text5.text();
+    if (!learning) MatchReceivedCode();
+  }
   Shape1[8]->setFillColor(kIdle);
 }
 

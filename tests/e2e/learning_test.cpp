@@ -15,38 +15,13 @@
 #include "e2e_util.h"
 #include "noisy_receiver.h"
 #include "test_pty.h"
+#include "window_points.h"
 #include "x_session.h"
 
 namespace {
 
 using namespace irlpt::e2e;
 using irlpt::test::WaitFor;
-
-// The windows are laid out in twips; at 96 dpi one pixel is 15 twips.
-QPoint Centre(int left, int top, int width, int height) {
-  return {qRound((left + width / 2.0) / 15.0), qRound((top + height / 2.0) / 15.0)};
-}
-
-const QString kMainTitle = QStringLiteral("Upravlje sa IR na paralelnom portu");
-const QString kCaptureTitle = QStringLiteral("Prezimanje kodova daljinskog upravljaca");
-const QString kBoxTitle = QStringLiteral("irlpt");
-
-// Main window.
-const QPoint kSetup = Centre(120, 1800, 1095, 375);
-const QPoint kInsideSetup{qRound(180 / 15.0), qRound(1860 / 15.0)};  // away from its text
-QPoint MainCircle(int k) { return Centre(4680 - 600 * k, 1080, 495, 375); }
-
-// Capture window: the list holds Dioda-0 .. Dioda-7 in eight equal rows.
-QPoint ListEntry(int k) {
-  return {qRound((240 + 855 / 2.0) / 15.0), qRound((1680 + 1620 * (2 * k + 1) / 16.0) / 15.0)};
-}
-// The right end of a row, where no text is: white unless the row is picked.
-QPoint ListRowEnd(int k) { return {(240 + 855) / 15 - 6, ListEntry(k).y()}; }
-const QPoint kPreuzmiKod = Centre(1200, 1920, 2055, 375);
-const QPoint kPovratak = Centre(1560, 3480, 1215, 375);
-QPoint CaptureCircle(int k) { return Centre(2640 - 360 * k, 1200, 375, 255); }
-
-const QColor kWhite(255, 255, 255), kRed(255, 0, 0), kBlue(0, 0, 255), kSetupCyan(0, 255, 255);
 
 constexpr int kChannel = 3;
 const std::string kCode = "KD5E";

@@ -20,6 +20,7 @@
 #include "form1.h"
 #include "form2.h"
 #include "cpu_time.h"
+#include "resident_memory.h"
 #include "ms_comm.h"
 #include "switcher.h"
 #include "test_pty.h"
@@ -270,16 +271,8 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
     QFile f(trace);
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
   };
-  auto rssKb = [] {
-    std::ifstream in("/proc/self/status");
-    std::string key;
-    long v = 0;
-    while (in >> key)
-      if (key == "VmRSS:" && in >> v) return v;
-    return 0L;
-  };
   ASSERT_TRUE(comm.PortOpen());
-  const long rssBefore = rssKb();
+  const long rssBefore = irlpt::test::ResidentKb();
 
   std::atomic<bool> done{false};
   std::thread writer([&] {
@@ -324,7 +317,7 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   loop.exec();
   writer.join();
   probe.join();
-  const long rssAfter = rssKb();
+  const long rssAfter = irlpt::test::ResidentKb();
 
   ASSERT_FALSE(rtt.empty());
   RecordProperty("probes", static_cast<int>(rtt.size()));

@@ -10,6 +10,12 @@ void FakeComm::setPortOpen(bool open) {
 
 Code FakeComm::Input() {
   if (!open_) return {};
+  if (wholeCodes) {
+    if (keys_.empty()) return {};
+    Code key = keys_.front();
+    keys_.pop_front();
+    return key;
+  }
   std::size_t n = chunk == 0 ? buffer_.size() : std::min(chunk, buffer_.size());
   Code out = buffer_.substr(0, n);
   buffer_.erase(0, n);
@@ -18,6 +24,12 @@ Code FakeComm::Input() {
 
 void FakeComm::receive(const std::string& bytes) {
   buffer_ += bytes;
+  raise(comEvReceive);
+}
+
+void FakeComm::receiveKeys(const std::vector<std::string>& keys) {
+  wholeCodes = true;
+  keys_.insert(keys_.end(), keys.begin(), keys.end());
   raise(comEvReceive);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Test doubles for the devices.
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -22,13 +23,21 @@ class FakeComm : public SerialControl {
  public:
   void setPortOpen(bool open) override;
   bool PortOpen() const override { return open_; }
-  int InBufferCount() const override { return open_ ? static_cast<int>(buffer_.size()) : 0; }
+  int InBufferCount() const override {
+    return open_ ? static_cast<int>(wholeCodes ? keys_.size() : buffer_.size()) : 0;
+  }
   Code Input() override;
   int CommEvent() const override { return event_; }
+  bool deliversWholeCodes() const override { return wholeCodes; }
 
   void put(const std::string& bytes) { buffer_ += bytes; }  // no event
   void receive(const std::string& bytes);
   void raise(int kind);
+  // As a receiver that frames codes itself (lircd): `keys` wait, each
+  // handed out whole by one Input(), and one receive event is raised.
+  void receiveKeys(const std::vector<std::string>& keys);
+
+  bool wholeCodes = false;
 
   std::size_t chunk = 0;
   std::vector<bool> openCalls;           // every setPortOpen, in order
@@ -40,6 +49,7 @@ class FakeComm : public SerialControl {
   int depth_ = 0;
   std::optional<int> held_;  // the kind of an event held back
   std::string buffer_;
+  std::deque<std::string> keys_;
 };
 
 // Records every port call as the trace line the program writes.

@@ -1,0 +1,87 @@
+#pragma once
+// Keys decoded by lircd, taken from its Unix socket, as a receiver control:
+// every receiver LIRC supports (USB, a Raspberry Pi's IR pin, TV cards)
+// works through it.
+//
+// Why QLocalSocket and lircd's line protocol rather than lirc_client's
+// lirc_nextcode(): the socket is driven by the window thread's event loop
+// (a notifier, no blocking read, no thread), the client library's config
+// file (~/.lircrc) plays no part, and a lost daemon is noticed as the
+// socket's disconnect. Only the rule for "--lirc default" follows the client
+// library: LIRC_SOCKET_PATH, else LIRC's own default path.
+//
+// setPortOpen(true) connects, setPortOpen(false) disconnects, so the
+// hand-over between the windows keeps one connection. While open but not
+// connected (no socket, nobody listening, lircd gone) it tries again every
+// kRetryMs, telling the user once, and once more when keys work again.
+//
+// Each key is one whole code "<button> <remote>"; a held key's repeats are
+// dropped unless asked for. OnComm is never raised again while its handler
+// runs: keys that arrive meanwhile wait, so each is matched on its own.
+
+#include <QLocalSocket>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+#include "lirc_lines.h"
+#include "serial_control.h"
+
+namespace irlpt {
+
+class LircReceiver : public SerialControl {
+  Q_OBJECT
+ public:
+  static constexpr int kRetryMs = 3000;
+  static constexpr std::size_t kMaxWaiting = 64;         // keys; more in a flood are dropped
+  static constexpr qint64 kReadBufferSize = 64 * 1024;  // bytes Qt holds for us
+
+  // The socket "--lirc default" stands for.
+  static QString DefaultSocket();
+
+  LircReceiver(QString socketPath, bool passRepeats, QObject* parent = nullptr);
+  ~LircReceiver() override;
+
+  // The two windows' receivers tell the user of a missing lircd once between
+  // them, not once each.
+  void shareReports(LircReceiver& other);
+
+  const QString& socketPath() const { return path_; }
+  bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+
+  void setPortOpen(bool open) override;
+  // Open as the window asked, also while lircd is away and it retries.
+  bool PortOpen() const override { return open_; }
+  // Keys waiting.
+  int InBufferCount() const override { return static_cast<int>(keys_.size()); }
+  // Exactly one key while any wait.
+  Code Input() override;
+  int CommEvent() const override { return commEvent_; }
+  bool deliversWholeCodes() const override { return true; }
+
+ private:
+  void connectNow();
+  void onConnected();
+  void onError(QLocalSocket::LocalSocketError error);
+  void onDisconnected();
+  void read();
+  void scheduleDispatch();
+  void dispatch();
+  QString unreachableText(QLocalSocket::LocalSocketError error) const;
+
+  QString path_;
+  bool passRepeats_;
+  QLocalSocket socket_;
+  QTimer retry_;
+  LircLineReader reader_;
+  std::deque<Code> keys_;
+  bool open_ = false;
+  bool up_ = false;  // connected, and not yet told it is gone
+  // The user heard that keys do not come; tell when they do again.
+  std::shared_ptr<bool> told_ = std::make_shared<bool>(false);
+  int commEvent_ = 0;
+  bool inHandler_ = false;
+  bool dispatchQueued_ = false;
+};
+
+}  // namespace irlpt

@@ -1,0 +1,104 @@
+// The windows with a receiver that frames each code itself (as lircd does):
+// each key is matched and learned on its own, while a serial receiver's
+// characters are still collected as before.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "box_answerer.h"
+#include "code_file.h"
+#include "fakes.h"
+#include "form1.h"
+#include "form2.h"
+
+namespace {
+
+using namespace irlpt;
+using irlpt::test::BoxAnswerer;
+using irlpt::test::FakeComm;
+using irlpt::test::RecordingPort;
+
+struct MainWindow {
+  MainWindow() {
+    form.Load();
+    form.Timer1.stop();  // no tick between the events of a case
+    module1.codes[3] = "KEY_1 r";
+    module1.codes[5] = "KEY_2 r";
+    port.calls.clear();
+  }
+  QTemporaryDir dir;
+  Module1 module1;
+  FakeComm comm;
+  RecordingPort port;
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form1 form{module1, comm, port, file};
+};
+
+struct Case {
+  const char* name;
+  bool wholeCodes;
+  std::vector<std::vector<std::string>> events;  // what each event brings
+  std::vector<std::string> calls;
+};
+
+std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
+
+const Case kCases[] = {
+    {"TwoKeysInOneEvent", true, {{"KEY_1 r", "KEY_2 r"}}, {"SetPortBit 888 3", "SetPortBit 888 5"}},
+    {"TwoKeysInTwoEvents", true, {{"KEY_1 r"}, {"KEY_2 r"}}, {"SetPortBit 888 3", "SetPortBit 888 5"}},
+    {"SameKeyTwice", true, {{"KEY_1 r"}, {"KEY_1 r"}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+    {"UnknownKeyBetween", true, {{"KEY_1 r", "KEY_9 r", "KEY_2 r"}},
+     {"SetPortBit 888 3", "SetPortBit 888 5"}},
+    // The serial receiver's characters within one period are one text.
+    {"SerialCollects", false, {{"KEY_1 r"}, {"KEY_2 r"}}, {"SetPortBit 888 3"}},
+    {"SerialInOneRead", false, {{"KEY_1 rKEY_2 r"}}, {}},
+};
+
+class WholeCodes : public ::testing::TestWithParam<Case> {};
+
+TEST_P(WholeCodes, EachKeyIsMatchedOnItsOwn) {
+  const Case& c = GetParam();
+  MainWindow w;
+  for (const std::vector<std::string>& event : c.events) {
+    if (c.wholeCodes) {
+      w.comm.receiveKeys(event);
+      EXPECT_EQ(w.form.Text5.text(), event.back()) << "the collector holds just the last key";
+    } else {
+      for (const std::string& bytes : event) w.comm.receive(bytes);
+    }
+  }
+  EXPECT_EQ(w.port.calls, c.calls);
+  EXPECT_EQ(w.comm.InBufferCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Reception, WholeCodes, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
+  QTemporaryDir dir;
+  Module1 module1;
+  for (int k = 0; k < kChannels; ++k) module1.Reset(k);
+  FakeComm comm;
+  CodeFile file{dir.filePath("diode.dat").toStdString()};
+  Form2 form{module1, comm, file};
+  BoxAnswerer answerer;
+  form.Inicijalizacija();
+  form.izbor = 2;
+  form.Text2->setText("typed");
+  comm.receiveKeys({"KEY_OK r", "KEY_UP r"});
+  ASSERT_EQ(answerer.boxes.size(), 1u);
+  EXPECT_EQ(module1.codes[2], "KEY_OK r");
+  EXPECT_EQ(form.Text2->text(), "KEY_OK r");
+  EXPECT_EQ(module1.captured[2], 1);
+  EXPECT_EQ(comm.InBufferCount(), 1) << "the second key waits for its own event";
+  file.Close();
+  std::array<Code, kChannels> codes;
+  codes.fill(kPlaceholderCode);
+  LineBuffer lb{};
+  int i = 0;
+  CodeFile(dir.filePath("diode.dat").toStdString()).ReadAll(codes, lb, i, nullptr);
+  EXPECT_EQ(codes[2], "KEY_OK r");
+}
+
+}  // namespace
