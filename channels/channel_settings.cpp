@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "file_io.h"
+#include "system_reason.h"
 
 namespace irlpt {
 namespace {
@@ -271,7 +272,7 @@ ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
       return {};
     case FileReadStatus::Failed:
       messages.push_back("Postavke kanala " + path.string() + " ne mogu se pročitati (" +
-                         FileErrorReason(err) + ")." + defaults +
+                         SystemReason(err) + ")." + defaults +
                          " Popravite dozvole (chmod u+r) pa ponovno pokrenite program.");
       return {};
     case FileReadStatus::Read: break;

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "file_io.h"
 #include "path_text.h"
 #include "system_reason.h"
 
@@ -42,20 +43,6 @@ void PadToNextZone(std::string& s) {
 }
 
 std::string Shown(const fs::path& p) { return PathForMessage(p.native()); }
-
-fs::path FolderOf(const fs::path& p) { return p.parent_path().empty() ? "." : p.parent_path(); }
-
-bool WriteAll(int fd, std::string_view data) {
-  while (!data.empty()) {
-    ssize_t n = ::write(fd, data.data(), data.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
 
 CodeFile::Stamp StampOf(const struct stat& st) {
   return {true, st.st_dev, st.st_ino, static_cast<std::int64_t>(st.st_size),

@@ -6,11 +6,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <vector>
 
 namespace irlpt {
-namespace {
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -26,23 +24,6 @@ bool WriteAll(int fd, std::string_view data) {
 
 std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.parent_path().empty() ? "." : path.parent_path();
-}
-
-}  // namespace
-
-std::string FileErrorReason(int err) {
-  switch (err) {
-    case EACCES:
-    case EPERM: return "nema dozvole";
-    case EISDIR: return "to je mapa, a ne datoteka";
-    case EROFS: return "datotečni sustav je samo za čitanje";
-    case ENOSPC: return "disk je pun";
-    case EDQUOT: return "prekoračena je kvota diska";
-    case EFBIG: return "datoteka je prevelika za ograničenje sustava";
-    case EIO: return "greška ulaza/izlaza na disku";
-    case ENOENT: return "mapa ne postoji";
-    default: return std::strerror(err);
-  }
 }
 
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,

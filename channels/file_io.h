@@ -1,7 +1,7 @@
 #pragma once
 // The file handling the channel files share: reading a small regular file
-// whole, replacing a file atomically, and the Croatian words for why a file
-// operation failed.
+// whole, replacing a file atomically. (SystemReason in system_reason.h gives
+// the Croatian words for why a file operation failed.)
 
 #include <filesystem>
 #include <string>
@@ -9,8 +9,12 @@
 
 namespace irlpt {
 
-// Why a file operation failed, in Croatian, for an errno value.
-std::string FileErrorReason(int err);
+// Writes all of `data` to `fd` (a write cut short by a signal goes on);
+// false with errno set on failure.
+bool WriteAll(int fd, std::string_view data);
+
+// The folder `path` is in ("." for a bare name).
+std::filesystem::path FolderOf(const std::filesystem::path& path);
 
 enum class FileReadStatus { Read, Missing, NotRegular, TooBig, Failed };
 

@@ -1,6 +1,7 @@
 #include "line_state_file.h"
 
 #include "file_io.h"
+#include "system_reason.h"
 
 namespace irlpt {
 namespace {
@@ -60,7 +61,7 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
   }
   if (message) {
     const std::string why = status == FileReadStatus::Failed
-                                ? "ne može se pročitati (" + FileErrorReason(err) + ")"
+                                ? "ne može se pročitati (" + SystemReason(err) + ")"
                                 : "je oštećena";
     *message = "Datoteka sa stanjima linija " + path_.string() + " " + why +
                ", pa linije sa start=last počinju isključene. Program će je ponovno zapisati "
@@ -81,7 +82,7 @@ bool LineStateFile::Store(const LineStates& states, std::string* message) {
   }
   if (!failing_ && message)
     *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-               FileErrorReason(err) +
+               SystemReason(err) +
                "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. "
                "Mapa mora biti dostupna za pisanje.";
   failing_ = true;
