@@ -39,7 +39,7 @@ struct Rig {
     form1.Load();
     form1.Timer1.stop();
     form1.show();
-    bridge = StartMqtt(options, form1, module1, board);
+    bridge = StartMqtt(options, form1, module1, file, board);
   }
   bool traced(const std::string& line) const {
     return !port.calls.empty() && port.calls.back() == line;
