@@ -27,13 +27,6 @@ using irlpt::test::WaitFor;
 constexpr char kPrefix[] = "irlpt/uci";
 std::string T(const std::string& leaf) { return std::string(kPrefix) + "/" + leaf; }
 
-QProcessEnvironment NoDisplay() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
-    env.remove(QString::fromLatin1(v));
-  return env;
-}
-
 std::string Bytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
