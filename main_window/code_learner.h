@@ -38,6 +38,7 @@ class CodeLearner : public QObject {
 
   // Why no code was learned; the words are those of the MQTT result.
   enum class Failure { TimedOut, Replaced, Flood, ReceiverClosed };
+  Q_ENUM(Failure)
   static QString FailureName(Failure why);
 
   CodeLearner(Module1& module1, CodeFile& codeFile, Form1& form1, QObject* parent = nullptr);
