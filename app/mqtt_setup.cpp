@@ -4,6 +4,8 @@
 
 #include <QCoreApplication>
 
+#include "code_learner.h"
+
 #ifndef IRLPT_VERSION
 #define IRLPT_VERSION "0"
 #endif
@@ -11,8 +13,8 @@
 namespace irlpt {
 
 std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& form1,
-                                            const Module1& module1, MessageBoard& board,
-                                            const QStringList& lineNames) {
+                                            Module1& module1, CodeFile& codeFile,
+                                            MessageBoard& board, const QStringList& lineNames) {
   if (!options.enabled()) return nullptr;
   mqtt::MqttBridge::Config config;
   config.topics.prefix = QString::fromStdString(options.topic);
@@ -37,6 +39,19 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
   QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::SwitchLine);
   QObject::connect(&form1, &Form1::lineChanged, bridge.get(), &mqtt::MqttBridge::setLineState);
   for (int k = 0; k < kChannels; ++k) bridge->setLineState(k, module1.outputOn[k] != 0);
+
+  // learn: the learner lives as long as the bridge that asks it
+  auto* learner = new CodeLearner(module1, codeFile, form1, bridge.get());
+  QObject::connect(learner, &CodeLearner::message, &board, &MessageBoard::post);
+  QObject::connect(bridge.get(), &mqtt::MqttBridge::learnRequested, learner, &CodeLearner::Learn);
+  mqtt::MqttBridge* b = bridge.get();
+  QObject::connect(learner, &CodeLearner::learned, b, [b](int k, const Code& code, bool stored) {
+    b->publishLearned(k, QByteArray::fromStdString(code), stored);
+  });
+  QObject::connect(learner, &CodeLearner::notLearned, b,
+                   [b](int k, CodeLearner::Failure why, const QString& text) {
+                     b->publishNotLearned(k, CodeLearner::FailureName(why), text);
+                   });
   bridge->start();
   return bridge;
 }

@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <memory>
 
+#include "code_file.h"
 #include "form1.h"
 #include "message_board.h"
 #include "module1.h"
@@ -17,9 +18,12 @@ namespace irlpt {
 // the states start as the channel table holds them (call after Form1::Load,
 // which clears the port), messages go to the board. The password is wiped
 // from `options` once the client has it. `lineNames` are the discovery names
-// ("D<k>" for those missing).
+// ("D<k>" for those missing). A learn on D<k>/learn goes to a CodeLearner
+// owned by the bridge (its child), which keeps the code in `module1` and
+// `codeFile` and answers on D<k>/learned.
 std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& form1,
-                                            const Module1& module1, MessageBoard& board,
+                                            Module1& module1, CodeFile& codeFile,
+                                            MessageBoard& board,
                                             const QStringList& lineNames = {});
 
 }  // namespace irlpt

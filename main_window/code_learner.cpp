@@ -4,19 +4,54 @@
 
 namespace irlpt {
 
+QString CodeLearner::FailureName(Failure why) {
+  switch (why) {
+    case Failure::TimedOut:
+      return QStringLiteral("timeout");
+    case Failure::Replaced:
+      return QStringLiteral("replaced");
+    case Failure::Flood:
+      return QStringLiteral("flood");
+    case Failure::ReceiverClosed:
+      return QStringLiteral("receiver_closed");
+  }
+  return {};
+}
+
 CodeLearner::CodeLearner(Module1& module1, CodeFile& codeFile, Form1& form1, QObject* parent)
     : QObject(parent), module1_(module1), codeFile_(codeFile), form1_(form1) {
   quiet_.setSingleShot(true);
   quiet_.setInterval(kQuietMs);
   connect(&quiet_, &QTimer::timeout, this, &CodeLearner::finish);
+  wait_.setSingleShot(true);
+  wait_.setInterval(kWaitMs);
+  connect(&wait_, &QTimer::timeout, this, [this] {
+    fail(Failure::TimedOut,
+         QStringLiteral("Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. "
+                        "Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku "
+                        "daljinskog upravljača.")
+             .arg(*line_)
+             .arg(wait_.interval() / 1000.0));
+  });
   connect(&form1_, &Form1::charactersRead, this, &CodeLearner::read);
+  // "Setup" gives the receiver to the capture window (the switcher, connected
+  // before, has closed it by now).
+  connect(form1_.Command1, &QPushButton::clicked, this, &CodeLearner::receiverTaken);
 }
 
 bool CodeLearner::Learn(int k) {
   if (k < 0 || k >= kChannels) return false;
+  if (line_)
+    fail(Failure::Replaced,
+         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
   line_ = k;
+  if (!form1_.MSComm1.PortOpen()) {
+    receiverTaken();
+    return true;
+  }
   code_.clear();
   quiet_.stop();
+  wait_.start();
   form1_.learning = true;
   return true;
 }
@@ -25,22 +60,48 @@ void CodeLearner::Cancel() {
   line_.reset();
   code_.clear();
   quiet_.stop();
+  wait_.stop();
   form1_.learning = false;
+}
+
+void CodeLearner::fail(Failure why, const QString& text) {
+  const int k = *line_;
+  Cancel();
+  emit message(text);
+  emit notLearned(k, why, text);
+}
+
+void CodeLearner::receiverTaken() {
+  if (!line_ || form1_.MSComm1.PortOpen()) return;
+  fail(Failure::ReceiverClosed,
+       QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren "
+                      "(otvoren je prozor za učenje kodova, ili se prijemnik nije mogao "
+                      "otvoriti). Zatvorite prozor za učenje (Povratak) ili popravite prijemnik "
+                      "pa zatražite učenje ponovno.")
+           .arg(*line_));
 }
 
 void CodeLearner::read(const Code& bytes) {
   if (!line_) return;
-  code_ += bytes;
-  if (code_.size() > TextCollector::kLimit) {  // no code is that long: a flood
-    const int k = *line_;
-    Cancel();
-    emit message(QStringLiteral("Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka "
-                                "(više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.")
-                     .arg(k)
-                     .arg(TextCollector::kLimit));
+  wait_.stop();
+  if (form1_.MSComm1.deliversWholeCodes()) {
+    // One key is one code; keys after it in the same read are not part of it.
+    if (code_.empty()) code_ = bytes;
+    // Finished from the event loop: the main window is still handling this
+    // key and must see `learning` set, or the key would switch its line now.
+    quiet_.start(0);
     return;
   }
-  quiet_.start();
+  code_ += bytes;
+  if (code_.size() > TextCollector::kLimit) {  // no code is that long: a flood
+    fail(Failure::Flood,
+         QStringLiteral("Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka "
+                        "(više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.")
+             .arg(*line_)
+             .arg(TextCollector::kLimit));
+    return;
+  }
+  quiet_.start(kQuietMs);
 }
 
 void CodeLearner::finish() {

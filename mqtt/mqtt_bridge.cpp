@@ -5,6 +5,8 @@ namespace irlpt::mqtt {
 MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
     : QObject(parent), client_(std::move(client)), config_(std::move(config)) {
   commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
+  // Any payload: a dashboard button may send what it likes.
+  commands_[QStringLiteral("learn")] = [this](int k, const QByteArray&) { emit learnRequested(k); };
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
@@ -39,6 +41,16 @@ void MqttBridge::publishState(int k) {
   client_.publish(config_.topics.state(k), on_[k] ? "ON" : "OFF", true);
 }
 
+void MqttBridge::publishLearned(int k, const QByteArray& code, bool stored) {
+  client_.publish(config_.topics.command(k, QStringLiteral("learned")), LearnedPayload(code, stored),
+                  false);
+}
+
+void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& text) {
+  client_.publish(config_.topics.command(k, QStringLiteral("learned")),
+                  NotLearnedPayload(reason, text), false);
+}
+
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
   const auto leaves = [this] {
     QStringList l;
@@ -50,7 +62,8 @@ void MqttBridge::received(const QString& topic, const QByteArray& payload, bool 
     ignored(topic, QStringLiteral("nepoznata tema"));
     return;
   }
-  // A retained command would switch the line at every reconnect.
+  // A retained command would switch the line (or start learning) at every
+  // reconnect.
   if (retained) {
     ignored(topic, QStringLiteral("zadržana (retained) naredba"));
     return;
@@ -87,8 +100,10 @@ void MqttBridge::ignored(const QString& topic, const QString& why) {
   QString shown;
   for (QChar c : topic.left(120)) shown += c.isPrint() ? c : u'?';
   QString text = QStringLiteral("MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
-                                "TOGGLE na %3/D0/set … D7/set")
-                     .arg(shown, why, config_.topics.prefix);
+                                "TOGGLE na %3/D0/set … D7/set, ili poruka do %4 bajtova na "
+                                "%3/D0/learn … D7/learn")
+                     .arg(shown, why, config_.topics.prefix)
+                     .arg(kMaxPayload);
   if (unreported_ > 0)
     text += QStringLiteral(" (još %1 zanemarenih od prošle poruke)").arg(unreported_);
   unreported_ = 0;

@@ -6,6 +6,9 @@
 // the program connects to Form1::SwitchLine; Form1::lineChanged comes back
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
+// A message on D<k>/learn (any payload up to kMaxPayload bytes, empty too)
+// becomes learnRequested(k); the learner's answer comes back through
+// publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -39,10 +42,16 @@ class MqttBridge : public QObject {
 
   // The state of line k (from Form1::lineChanged, and all eight at start).
   void setLineState(int k, bool on);
+  // The result of a learn for line k (see LearnedPayload); lost when the
+  // broker is away at that moment (the code is kept all the same).
+  void publishLearned(int k, const QByteArray& code, bool stored);
+  void publishNotLearned(int k, const QString& reason, const QString& text);
 
  signals:
   // A command asks for line k on or off.
   void lineRequested(int k, bool on);
+  // A learn asks for the next code received to become line k's.
+  void learnRequested(int k);
   void message(const QString& text);
 
  private:

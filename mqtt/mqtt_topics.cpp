@@ -58,4 +58,17 @@ QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
   return QJsonDocument(config).toJson(QJsonDocument::Compact);
 }
 
+QByteArray LearnedPayload(const QByteArray& code, bool stored) {
+  // Latin-1: each byte its own character; QJsonDocument escapes the control
+  // characters, '"' and '\\'.
+  const QJsonObject result{
+      {"learned", true}, {"code", QString::fromLatin1(code)}, {"stored", stored}};
+  return QJsonDocument(result).toJson(QJsonDocument::Compact);
+}
+
+QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
+  const QJsonObject result{{"learned", false}, {"reason", reason}, {"message", text}};
+  return QJsonDocument(result).toJson(QJsonDocument::Compact);
+}
+
 }  // namespace irlpt::mqtt

@@ -93,6 +93,14 @@ class Child {
   QString err_;
 };
 
+// No display at all (for --no-window): no X, no Wayland, no Qt platform.
+inline QProcessEnvironment NoDisplay() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
+    env.remove(QString::fromLatin1(v));
+  return env;
+}
+
 inline QProcessEnvironment Offscreen() {
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

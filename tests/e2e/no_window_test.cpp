@@ -11,13 +11,6 @@ namespace {
 
 using namespace irlpt::e2e;
 
-QProcessEnvironment NoDisplay() {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XAUTHORITY"})
-    env.remove(QString::fromLatin1(v));
-  return env;
-}
-
 class NoWindow : public ::testing::TestWithParam<int> {};
 
 TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {

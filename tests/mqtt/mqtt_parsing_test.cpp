@@ -99,7 +99,7 @@ TEST(MqttPayload, Table) {
 
 TEST(MqttLineTopic, Table) {
   const Topics t{"irlpt/kuhinja", "homeassistant"};
-  const QStringList leaves{"set"};
+  const QStringList leaves{"set", "learn"};
   struct Case {
     const char* topic;
     int line;  // -1: not a command topic
@@ -107,7 +107,7 @@ TEST(MqttLineTopic, Table) {
   const Case cases[] = {
       {"irlpt/kuhinja/D0/set", 0}, {"irlpt/kuhinja/D7/set", 7}, {"irlpt/kuhinja/D8/set", -1},
       {"irlpt/kuhinja/D9/set", -1}, {"irlpt/kuhinja/D/set", -1}, {"irlpt/kuhinja/D10/set", -1},
-      {"irlpt/kuhinja/D3/state", -1}, {"irlpt/kuhinja/D3/set/x", -1}, {"irlpt/kuhinja/d3/set", -1},
+      {"irlpt/kuhinja/D3/state", -1}, {"irlpt/kuhinja/D2/learned", -1}, {"irlpt/kuhinja/D3/set/x", -1}, {"irlpt/kuhinja/d3/set", -1},
       {"irlpt/kuhinjaX/D3/set", -1}, {"irlpt/D3/set", -1}, {"irlpt/kuhinja/D-1/set", -1},
   };
   for (const Case& c : cases) {
@@ -118,6 +118,11 @@ TEST(MqttLineTopic, Table) {
       EXPECT_EQ(got->leaf, "set");
     }
   }
+  const auto learn = ParseLineTopic(t, "irlpt/kuhinja/D2/learn", leaves);
+  ASSERT_TRUE(learn);
+  EXPECT_EQ(learn->line, 2);
+  EXPECT_EQ(learn->leaf, "learn");
+  EXPECT_FALSE(ParseLineTopic(t, "irlpt/kuhinja/D8/learn", leaves));
 }
 
 TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
@@ -142,6 +147,44 @@ TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
     EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1/d%1/config").arg(k));
   }
   EXPECT_EQ(ids.size(), 8u);
+}
+
+// Every byte comes back as the character of its value, whatever JSON must
+// escape for it (NUL, control characters, '"', '\\', bytes above 127).
+TEST(MqttLearned, TheCodesBytesOnePerCharacter) {
+  QByteArray every;
+  for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
+  for (const QByteArray& code : {QByteArray("KD5E"), QByteArray("\x1b\"\\\r\n", 6), every}) {
+    SCOPED_TRACE(code.toHex().toStdString());
+    for (bool stored : {true, false}) {
+      const QByteArray payload = LearnedPayload(code, stored);
+      EXPECT_FALSE(payload.contains('\0'));
+      EXPECT_FALSE(payload.contains('\n'));
+      QJsonParseError e;
+      const QJsonObject o = QJsonDocument::fromJson(payload, &e).object();
+      ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+      EXPECT_EQ(o.size(), 3);
+      EXPECT_EQ(o["learned"], true);
+      EXPECT_EQ(o["stored"], stored);
+      const QString text = o["code"].toString();
+      ASSERT_EQ(text.size(), code.size());
+      for (qsizetype i = 0; i < code.size(); ++i)
+        EXPECT_EQ(text[i].unicode(), static_cast<unsigned char>(code[i])) << i;
+    }
+  }
+  EXPECT_EQ(LearnedPayload("A\"1", true), R"({"code":"A\"1","learned":true,"stored":true})");
+}
+
+TEST(MqttLearned, AFailureNamesItsReason) {
+  QJsonParseError e;
+  const QJsonObject o =
+      QJsonDocument::fromJson(NotLearnedPayload("timeout", QStringLiteral("Učenje \"D2\"")), &e)
+          .object();
+  ASSERT_EQ(e.error, QJsonParseError::NoError);
+  EXPECT_EQ(o["learned"], false);
+  EXPECT_EQ(o["reason"], "timeout");
+  EXPECT_EQ(o["message"], QStringLiteral("Učenje \"D2\""));
+  EXPECT_FALSE(o.contains("code"));
 }
 
 }  // namespace

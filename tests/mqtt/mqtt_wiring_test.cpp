@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QTest>
 #include <atomic>
@@ -14,6 +16,7 @@
 #include <thread>
 
 #include "broker.h"
+#include "code_learner.h"
 #include "fakes.h"
 #include "form1.h"
 #include "form2.h"
@@ -39,7 +42,7 @@ struct Rig {
     form1.Load();
     form1.Timer1.stop();
     form1.show();
-    bridge = StartMqtt(options, form1, module1, board);
+    bridge = StartMqtt(options, form1, module1, file, board);
   }
   bool traced(const std::string& line) const {
     return !port.calls.empty() && port.calls.back() == line;
@@ -83,6 +86,62 @@ TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpe
   EXPECT_EQ(rig.module1.outputOn[3], 0);
   EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "OFF"; }, 5000));
   EXPECT_TRUE(rig.board.messages().isEmpty()) << rig.board.messages().join('\n').toStdString();
+}
+
+QJsonObject Json(const std::optional<std::string>& payload) {
+  return payload ? QJsonDocument::fromJson(QByteArray::fromStdString(*payload)).object()
+                 : QJsonObject{};
+}
+
+// Learning in the program with the window: a wait with no code ends at the
+// time limit with a failure result and the remote switching again; while the
+// capture window has the receiver a learn is refused at once, and "Setup"
+// ends one that waits.
+TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  Rig rig(broker.url());
+  auto* learner = rig.bridge->findChild<CodeLearner*>();
+  ASSERT_NE(learner, nullptr);
+  learner->setWaitLimitMs(300);
+  TestClient client(broker.port());
+  ASSERT_TRUE(client.connected());
+  client.subscribe("irlpt/rig/#");
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/status") == "online"; }, 5000));
+
+  client.publish("irlpt/rig/D5/learn", "");
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D5/learned").has_value(); }, 5000));
+  QJsonObject o = Json(client.last("irlpt/rig/D5/learned"));
+  EXPECT_EQ(o["learned"], false);
+  EXPECT_EQ(o["reason"], "timeout");
+  EXPECT_TRUE(o["message"].toString().contains("D5")) << client.last("irlpt/rig/D5/learned")->c_str();
+  EXPECT_FALSE(client.lastMessage("irlpt/rig/D5/learned")->retained);
+  rig.module1.codes[5] = "P5";
+  rig.comm1.receive("P5");
+  EXPECT_TRUE(rig.traced("SetPortBit 888 5")) << "the remote switches again";
+
+  // a second learn replaces the first, which says so
+  learner->setWaitLimitMs(CodeLearner::kWaitMs);
+  client.publish("irlpt/rig/D1/learn", "");
+  client.publish("irlpt/rig/D2/learn", "");
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D1/learned").has_value(); }, 5000));
+  EXPECT_EQ(Json(client.last("irlpt/rig/D1/learned"))["reason"], "replaced");
+  EXPECT_EQ(learner->waitingFor(), 2);
+  QTest::mouseClick(rig.form1.Command1, Qt::LeftButton);  // "Setup": the capture window
+  ASSERT_TRUE(rig.form2.isVisible());
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D2/learned").has_value(); }, 5000));
+  EXPECT_EQ(Json(client.last("irlpt/rig/D2/learned"))["reason"], "receiver_closed");
+
+  client.publish("irlpt/rig/D3/learn", "");
+  ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/learned").has_value(); }, 5000));
+  o = Json(client.last("irlpt/rig/D3/learned"));
+  EXPECT_EQ(o["reason"], "receiver_closed");
+  EXPECT_TRUE(o["message"].toString().contains("prozor za učenje"));
+  EXPECT_FALSE(learner->waitingFor());
+  EXPECT_FALSE(rig.form1.learning);
+  EXPECT_EQ(rig.module1.codes[3], kPlaceholderCode);
+  // each failure was said in the messages window too
+  EXPECT_EQ(rig.board.messages().size(), 4) << rig.board.messages().join('\n').toStdString();
 }
 
 // The event loop's answer time, probed from another thread, while `during`
