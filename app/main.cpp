@@ -145,7 +145,8 @@ int main(int argc, char** argv) {
     form2.names[k] = QString::fromStdString(form1.settings[k].name);
     lineNames << form2.names[k];
   }
-  const auto mqttBridge = StartMqtt(commandLine.options.mqtt, form1, module1, codeFile, board, lineNames);
+  const auto mqttBridge =
+      StartMqtt(commandLine.options.mqtt, form1, module1, codeFile, board, lineNames);
   if (!options.noWindow) form1.show();
   return QApplication::exec();
 }
