@@ -9,7 +9,7 @@ void Form1::LoadSettings() {
   settings = ReadChannelSettings(ChannelSettingsPath(codeFile_.path()), messages);
   for (const std::string& text : messages) emit message(QString::fromStdString(text));
   for (int k = 0; k < kChannels; ++k)
-    Shape1[k]->setToolTip(QString::fromStdString(settings[k].name));
+    Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(settings[k].name)));
 }
 
 bool Form1::Matches(int k) const {
