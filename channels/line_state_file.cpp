@@ -47,8 +47,11 @@ std::filesystem::path LineStateFile::Beside(const std::filesystem::path& codeFil
 
 LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* message) const {
   states = {};
-  // A write cut short (kill -9, power loss) leaves its temporary behind.
-  RemoveStaleTemporaries(path_, TemporaryPrefix());
+  // A write cut short (kill -9, power loss) leaves its temporary behind,
+  // beside the file the states are kept in.
+  const LinkTarget target = FollowLinks(path_);
+  if (target.err == 0 && !target.dangling())
+    RemoveStaleTemporaries(target.path, TemporaryPrefix(target.path));
   std::string content;
   int err = 0;
   const FileReadStatus status = ReadRegularFile(path_, 64, content, err);
@@ -70,21 +73,29 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
   return ReadStatus::Damaged;
 }
 
-std::string LineStateFile::TemporaryPrefix() const {
-  return "." + path_.filename().string() + ".";
+std::string LineStateFile::TemporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + ".";
 }
 
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
-  int err = 0;
-  if (ReplaceFile(path_, TemporaryPrefix(), FormatLineStates(states), err)) {
+  // Through a link, the file it leads to is replaced in its own folder and
+  // the link stays; a link to nothing is not replaced by a file.
+  const LinkTarget target = FollowLinks(path_);
+  int err = target.err;
+  if (err == 0 && !target.dangling() &&
+      ReplaceFile(target.path, TemporaryPrefix(target.path), FormatLineStates(states), err)) {
     failing_ = false;
     return true;
   }
   if (!failing_ && message)
     *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-               SystemReason(err) +
-               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. "
-               "Mapa mora biti dostupna za pisanje.";
+               (target.dangling()
+                    ? "to je simbolička veza na " + target.path.string() + ", a te datoteke nema"
+                    : SystemReason(err)) +
+               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. " +
+               (target.dangling() ? std::string("Napravite tu datoteku ili maknite vezu.")
+                                  : "Mapa " + FolderOf(target.path).string() +
+                                        " mora biti dostupna za pisanje.");
   failing_ = true;
   return false;
 }
