@@ -95,7 +95,9 @@ bool LineStateFile::Store(const LineStates& states, std::string* message) {
                "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. " +
                (target.dangling() ? std::string("Napravite tu datoteku ili maknite vezu.")
                                   : "Mapa " + FolderOf(target.path).string() +
-                                        " mora biti dostupna za pisanje.");
+                                        " mora biti dostupna za pisanje (ili neka " +
+                                        path_.filename().string() +
+                                        " bude veza na datoteku u mapi u koju možete pisati).");
   failing_ = true;
   return false;
 }
