@@ -163,6 +163,11 @@ void Form1::showEvent(QShowEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
+  // The lines stay as they are when the program ends, but a pulse in
+  // progress ends now: its time would never run out, and a gate's relay
+  // would stay held until the next start.
+  for (int k = 0; k < kChannels; ++k)
+    if (pulse_[k].isActive() && module1_.outputOn[k] != 0) SwitchLine(k, false);
   emit closing();
   QWidget::closeEvent(e);
 }

@@ -75,6 +75,20 @@ TEST_F(ChannelsE2e, APulseLastsPulseMs) {
   RecordProperty("pulse_ms_measured", static_cast<int>(lengths.back()));
 }
 
+// Ended (SIGTERM, as closing the window) in the middle of a pulse, the
+// pulse ends then: a gate's relay is not held until the next start. The
+// other lines are left as they are.
+TEST_F(ChannelsE2e, EndingDuringAPulseEndsThePulseAndLeavesTheOtherLines) {
+  station_.write("diode.dat", FormatCodeLine(3, "G3") + FormatCodeLine(4, "T4"));
+  station_.write("kanali.ini", "[D3]\nmode=pulse\npulse_ms=60000\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  EXPECT_TRUE(station_.press("G3"));
+  EXPECT_TRUE(station_.press("T4"));
+  station_.program().stop();
+  EXPECT_EQ(station_.program().process().exitCode(), 0);
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(3), Set(4), Clr(3)}));
+}
+
 TEST_F(ChannelsE2e, ExtraCodesWithEscapesMatchAsTheLearnedOne) {
   station_.write("diode.dat", FormatCodeLine(4, "L4"));
   station_.write("kanali.ini", "[D4]\ncodes=\\x1b[A , a\\,b,back\\\\slash,\\x00\\xff,tab\\there\n");
