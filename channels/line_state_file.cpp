@@ -1,5 +1,7 @@
 #include "line_state_file.h"
 
+#include <sys/stat.h>
+
 #include "file_io.h"
 #include "system_reason.h"
 
@@ -79,22 +81,30 @@ std::string LineStateFile::TemporaryPrefix(const std::filesystem::path& file) {
 
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
   // Through a link, the file it leads to is replaced in its own folder and
-  // the link stays; a link to nothing is not replaced by a file.
+  // the link stays. A link to nothing, or to anything but a plain file (a
+  // device, a FIFO), is not followed by a write: that would put a file in
+  // the place of the node it leads to.
   const LinkTarget target = FollowLinks(path_);
+  struct stat st {};
+  const bool dangling = target.dangling();
+  const bool special = target.err == 0 && target.throughLink && !dangling &&
+                       (::stat(target.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
   int err = target.err;
-  if (err == 0 && !target.dangling() &&
+  if (err == 0 && !dangling && !special &&
       ReplaceFile(target.path, TemporaryPrefix(target.path), FormatLineStates(states), err)) {
     failing_ = false;
     return true;
   }
+  const std::string link = "to je simbolička veza na " + target.path.string();
   if (!failing_ && message)
     *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-               (target.dangling()
-                    ? "to je simbolička veza na " + target.path.string() + ", a te datoteke nema"
-                    : SystemReason(err)) +
+               (dangling  ? link + ", a te datoteke nema"
+                : special ? link + ", a to nije obična datoteka"
+                          : SystemReason(err)) +
                "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. " +
-               (target.dangling() ? std::string("Napravite tu datoteku ili maknite vezu.")
-                                  : "Mapa " + FolderOf(target.path).string() +
+               (dangling  ? std::string("Napravite tu datoteku ili maknite vezu.")
+                : special ? std::string("Neka veza vodi na običnu datoteku ili je maknite.")
+                          : "Mapa " + FolderOf(target.path).string() +
                                         " mora biti dostupna za pisanje (ili neka " +
                                         path_.filename().string() +
                                         " bude veza na datoteku u mapi u koju možete pisati).");

@@ -1,6 +1,7 @@
 // kanali.ini and stanje.dat through the real program: a pty as the receiver,
 // the port trace as the lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <fstream>
@@ -238,6 +239,28 @@ TEST_F(ChannelsE2e, AStateFileThatIsALinkIsWrittenThroughIt) {
   for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(elsewhere.path().toStdString()))
     ++left;
   EXPECT_EQ(left, 1u) << "only kept.dat";
+}
+
+// A link that leads to something other than a plain file (a FIFO here; a
+// device such as /dev/null alike) is never replaced, which would put a
+// file in the place of that node in its folder.
+TEST_F(ChannelsE2e, AStateFileLinkToAFifoLeavesTheFifo) {
+  QTemporaryDir elsewhere;
+  const std::filesystem::path link = folder_.file(QStringLiteral("stanje.dat")).toStdString();
+  const std::filesystem::path fifo = elsewhere.filePath(QStringLiteral("fifo")).toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink(fifo, link);
+  station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  station_.write("kanali.ini", "[D2]\nstart=last\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  EXPECT_TRUE(station_.press("C2"));
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO was replaced by a file";
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  const QStringList messages = Messages(station_.program().err());
+  EXPECT_EQ(messages.filter(QStringLiteral("nije obična datoteka")).size(), 1)
+      << messages.join('\n').toStdString();
 }
 
 // Without kanali.ini the program writes no file of its own beside diode.dat.
