@@ -51,7 +51,8 @@ CodeFile CodeFileBesideProgram() {
         "Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; "
         "je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi "
         "kanali imaju početni kod \"abcdefg\", a naučeni kodovi vrijede samo do izlaska iz "
-        "programa.");
+        "programa. Ni postavke kanala kanali.ini se ne čitaju: svi kanali imaju zadane "
+        "postavke.");
   return CodeFile(exe.substr(0, slash) + "/diode.dat");
 }
 

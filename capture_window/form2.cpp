@@ -65,7 +65,7 @@ void Form2::Load() {
   List1->clear();
   for (int k = 0; k < kChannels; ++k) {
     List1->addItem(QStringLiteral("Dioda-%1").arg(k));
-    List1->item(k)->setToolTip(names[k]);
+    List1->item(k)->setToolTip(PlainToolTip(names[k]));
   }
   List1->setCurrentRow(-1);
   Text2->clear();

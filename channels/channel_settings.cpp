@@ -157,10 +157,12 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
   std::size_t lineNo = 0;
   while (!text.empty()) {
     ++lineNo;
-    const std::size_t eol = text.find('\n');
+    // LF, CR LF and a bare CR (old editors) each end a line, as in diode.dat.
+    const std::size_t eol = text.find_first_of("\r\n");
     std::string_view line = text.substr(0, eol);
-    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
+    std::size_t ending = eol == std::string_view::npos ? 0 : 1;
+    if (ending && text[eol] == '\r' && eol + 1 < text.size() && text[eol + 1] == '\n') ending = 2;
+    text.remove_prefix(eol == std::string_view::npos ? text.size() : eol + ending);
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') continue;
 

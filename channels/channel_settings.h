@@ -10,9 +10,9 @@
 //   start=last          off (default) | on | last
 //   codes=KD5E,\x1bA\,B more codes for the line, comma-separated
 //
-// Groups are [D0] ... [D7]; keys and values are case-sensitive; a key given
-// again replaces the earlier value. Spaces and
-// tabs around a key, a value and each code of `codes` are dropped. The codes
+// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7]; keys and
+// values are case-sensitive; a key given again replaces the earlier value.
+// Spaces and tabs around a key, a value and each code of `codes` are dropped. The codes
 // take C-style escapes, so that any byte can be written:
 //   \\  a backslash       \,  a comma            \xHH  the byte 0xHH (two hex digits)
 //   \n  LF                \r  CR                 \t    tab

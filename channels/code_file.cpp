@@ -49,42 +49,6 @@ CodeFile::Stamp StampOf(const struct stat& st) {
           static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
 }
 
-// Where a write goes: the file at the end of the chain of symbolic links at
-// the code file's path (the path itself when it is no link).
-struct Target {
-  fs::path path;
-  bool throughLink = false;
-  bool exists = false;
-  int err = 0;  // the chain cannot be followed (ELOOP, EACCES, ...)
-  bool dangling() const { return err == 0 && throughLink && !exists; }
-};
-
-Target Resolve(const fs::path& start) {
-  Target t{start};
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(t.path.c_str(), &st) != 0) {
-      if (errno != ENOENT && errno != ENOTDIR) t.err = errno;
-      return t;
-    }
-    if (!S_ISLNK(st.st_mode)) {
-      t.exists = true;
-      return t;
-    }
-    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
-    ssize_t n = ::readlink(t.path.c_str(), buf.data(), buf.size());
-    if (n < 0 || static_cast<std::size_t>(n) == buf.size()) {  // (longer: changed meanwhile)
-      t.err = n < 0 ? errno : ENAMETOOLONG;
-      return t;
-    }
-    fs::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
-    t.path = next.is_absolute() ? next : t.path.parent_path() / next;
-    t.throughLink = true;
-  }
-  t.err = ELOOP;
-  return t;
-}
-
 // One read of the whole file, checked before any byte is read.
 struct Loaded {
   enum Result { Ok, Missing, NotRegular, TooBig, Error } result = Error;
@@ -284,7 +248,7 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
 
   if (!unavailable_.empty()) return refuse(unavailable_, unavailable_);
 
-  const Target target = Resolve(path_);
+  const LinkTarget target = FollowLinks(path_);
   if (target.err != 0) return fail(target.err);
   if (target.dangling()) {
     const std::string to = Shown(target.path);
@@ -357,7 +321,7 @@ bool CodeFile::OpenForWriting(std::string* message) {
     if (message) *message = unavailable_.empty() ? refusal_ : unavailable_;
     return false;
   }
-  const Target target = Resolve(path_);
+  const LinkTarget target = FollowLinks(path_);
   if (target.err == 0 && !target.dangling()) RemoveStaleTemporaries(target.path);
   if (target.err != 0 || target.dangling()) {
     if (message)
@@ -409,7 +373,7 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   };
   auto fail = [&](int err) { return failText(SystemReason(err)); };
 
-  const Target target = Resolve(path_);
+  const LinkTarget target = FollowLinks(path_);
   if (target.err != 0) return fail(target.err);
   if (target.dangling())
     return failText("to je simbolička veza na " + Shown(target.path) +

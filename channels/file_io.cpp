@@ -26,6 +26,32 @@ std::filesystem::path FolderOf(const std::filesystem::path& path) {
   return path.parent_path().empty() ? "." : path.parent_path();
 }
 
+LinkTarget FollowLinks(const std::filesystem::path& start) {
+  LinkTarget t{start};
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(t.path.c_str(), &st) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) t.err = errno;
+      return t;
+    }
+    if (!S_ISLNK(st.st_mode)) {
+      t.exists = true;
+      return t;
+    }
+    std::vector<char> buf(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 255) + 1);
+    ssize_t n = ::readlink(t.path.c_str(), buf.data(), buf.size());
+    if (n < 0 || static_cast<std::size_t>(n) == buf.size()) {  // (longer: changed meanwhile)
+      t.err = n < 0 ? errno : ENAMETOOLONG;
+      return t;
+    }
+    std::filesystem::path next(std::string(buf.data(), static_cast<std::size_t>(n)));
+    t.path = next.is_absolute() ? next : t.path.parent_path() / next;
+    t.throughLink = true;
+  }
+  t.err = ELOOP;
+  return t;
+}
+
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
                                std::string& content, int& err) {
   content.clear();

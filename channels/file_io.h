@@ -16,6 +16,20 @@ bool WriteAll(int fd, std::string_view data);
 // The folder `path` is in ("." for a bare name).
 std::filesystem::path FolderOf(const std::filesystem::path& path);
 
+// Where a write to a path goes: the file at the end of the chain of symbolic
+// links at it (the path itself when it is no link). A user keeps a file
+// elsewhere through a link (say, when the program's folder is read-only);
+// a write replaces the file the link leads to and leaves the link alone.
+struct LinkTarget {
+  std::filesystem::path path;
+  bool throughLink = false;
+  bool exists = false;
+  int err = 0;  // the chain cannot be followed (ELOOP, EACCES, ...)
+  // A link to nothing: nothing is to be written in its place.
+  bool dangling() const { return err == 0 && throughLink && !exists; }
+};
+LinkTarget FollowLinks(const std::filesystem::path& path);
+
 enum class FileReadStatus { Read, Missing, NotRegular, TooBig, Failed };
 
 // Reads a whole regular file of at most `maxSize` bytes into `content`. A

@@ -1,5 +1,7 @@
 #include "line_state_file.h"
 
+#include <sys/stat.h>
+
 #include "file_io.h"
 #include "system_reason.h"
 
@@ -47,8 +49,11 @@ std::filesystem::path LineStateFile::Beside(const std::filesystem::path& codeFil
 
 LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* message) const {
   states = {};
-  // A write cut short (kill -9, power loss) leaves its temporary behind.
-  RemoveStaleTemporaries(path_, TemporaryPrefix());
+  // A write cut short (kill -9, power loss) leaves its temporary behind,
+  // beside the file the states are kept in.
+  const LinkTarget target = FollowLinks(path_);
+  if (target.err == 0 && !target.dangling())
+    RemoveStaleTemporaries(target.path, TemporaryPrefix(target.path));
   std::string content;
   int err = 0;
   const FileReadStatus status = ReadRegularFile(path_, 64, content, err);
@@ -70,21 +75,39 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
   return ReadStatus::Damaged;
 }
 
-std::string LineStateFile::TemporaryPrefix() const {
-  return "." + path_.filename().string() + ".";
+std::string LineStateFile::TemporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + ".";
 }
 
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
-  int err = 0;
-  if (ReplaceFile(path_, TemporaryPrefix(), FormatLineStates(states), err)) {
+  // Through a link, the file it leads to is replaced in its own folder and
+  // the link stays. A link to nothing, or to anything but a plain file (a
+  // device, a FIFO), is not followed by a write: that would put a file in
+  // the place of the node it leads to.
+  const LinkTarget target = FollowLinks(path_);
+  struct stat st {};
+  const bool dangling = target.dangling();
+  const bool special = target.err == 0 && target.throughLink && !dangling &&
+                       (::stat(target.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
+  int err = target.err;
+  if (err == 0 && !dangling && !special &&
+      ReplaceFile(target.path, TemporaryPrefix(target.path), FormatLineStates(states), err)) {
     failing_ = false;
     return true;
   }
+  const std::string link = "to je simbolička veza na " + target.path.string();
   if (!failing_ && message)
     *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-               SystemReason(err) +
-               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. "
-               "Mapa mora biti dostupna za pisanje.";
+               (dangling  ? link + ", a te datoteke nema"
+                : special ? link + ", a to nije obična datoteka"
+                          : SystemReason(err)) +
+               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. " +
+               (dangling  ? std::string("Napravite tu datoteku ili maknite vezu.")
+                : special ? std::string("Neka veza vodi na običnu datoteku ili je maknite.")
+                          : "Mapa " + FolderOf(target.path).string() +
+                                        " mora biti dostupna za pisanje (ili neka " +
+                                        path_.filename().string() +
+                                        " bude veza na datoteku u mapi u koju možete pisati).");
   failing_ = true;
   return false;
 }

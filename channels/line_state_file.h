@@ -7,6 +7,7 @@
 // eight digits 0/1 for D0 ... D7, a space, the same byte in two hex digits
 // (bit k = Dk), LF. Anything else is a damaged file. The file is replaced
 // atomically on every change, so a crash leaves the old or the new state.
+// A symbolic link at its place is written through, as diode.dat is.
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,8 @@ class LineStateFile {
   bool Store(const LineStates& states, std::string* message);
 
  private:
-  std::string TemporaryPrefix() const;
+  // The temporaries of a write of `file` beside it.
+  static std::string TemporaryPrefix(const std::filesystem::path& file);
 
   std::filesystem::path path_;
   bool failing_ = false;

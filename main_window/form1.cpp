@@ -117,6 +117,15 @@ void Form1::MatchReceivedCode() {
 
 void Form1::SwitchLine(int k, bool on) {
   const auto bit = static_cast<std::uint8_t>(k);
+  // A pulse line switched on from anywhere (a match, start-up, an MQTT
+  // command) ends as a pulse: its relay is never left held. A match during
+  // the pulse has started its time already; switched off, its pulse is over.
+  if (settings[k].mode == LineMode::Pulse) {
+    if (!on)
+      pulse_[k].stop();
+    else if (!pulse_[k].isActive())
+      pulse_[k].start(settings[k].pulseMs);
+  }
   if (on) {
     port_.SetPortBit(LPTadresa, bit);
     module1_.outputOn[k] = 1;
@@ -154,6 +163,11 @@ void Form1::showEvent(QShowEvent* e) {
 }
 
 void Form1::closeEvent(QCloseEvent* e) {
+  // The lines stay as they are when the program ends, but a pulse in
+  // progress ends now: its time would never run out, and a gate's relay
+  // would stay held until the next start.
+  for (int k = 0; k < kChannels; ++k)
+    if (pulse_[k].isActive() && module1_.outputOn[k] != 0) SwitchLine(k, false);
   emit closing();
   QWidget::closeEvent(e);
 }

@@ -5,11 +5,15 @@
 namespace irlpt {
 
 void Form1::LoadSettings() {
+  // Where the code file's folder is unknown, kanali.ini is not looked for
+  // in any other folder (the current one): every line keeps its defaults,
+  // and so no state file is written anywhere either.
+  if (codeFile_.path().empty()) return;
   std::vector<std::string> messages;
   settings = ReadChannelSettings(ChannelSettingsPath(codeFile_.path()), messages);
   for (const std::string& text : messages) emit message(QString::fromStdString(text));
   for (int k = 0; k < kChannels; ++k)
-    Shape1[k]->setToolTip(QString::fromStdString(settings[k].name));
+    Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(settings[k].name)));
 }
 
 bool Form1::Matches(int k) const {

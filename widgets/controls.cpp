@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QPainter>
+#include <QTextDocument>
 
 namespace irlpt {
 
@@ -45,6 +46,10 @@ void SetButtonColour(QPushButton* button, const QColor& c) {
                      "QPushButton:pressed { background-color: %2; }"
                      "QPushButton:disabled { color: #8a8a8a; border-color: #a0a0a0; }")
           .arg(c.name(), c.darker(120).name()));
+}
+
+QString PlainToolTip(const QString& text) {
+  return Qt::mightBeRichText(text) ? Qt::convertFromPlainText(text) : text;
 }
 
 QFont PickFont(const QStringList& families, qreal pointSize, int weight) {

@@ -39,6 +39,12 @@ void SetBackground(QWidget* w, const QColor& colour);
 // A push button drawn in its own colour.
 void SetButtonColour(QPushButton* button, const QColor& colour);
 
+// A tooltip that shows `text` as written. Qt renders a tooltip that looks
+// like HTML as HTML: a line's name from kanali.ini such as "<b>" would turn
+// bold and an <img> would load a file. Text that Qt takes as plain stays as
+// it is.
+QString PlainToolTip(const QString& text);
+
 // The first installed of `families`, else the closest sans-serif.
 QFont PickFont(const QStringList& families, qreal pointSize, int weight = QFont::Normal);
 

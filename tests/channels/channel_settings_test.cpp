@@ -148,6 +148,19 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
   }
 }
 
+// Lines may end in LF, CR LF or a bare CR (old editors), as in diode.dat;
+// each ending counts as one line in the messages.
+TEST(ChannelSettingsReader, AnyLineEndEndsALine) {
+  std::vector<std::string> messages;
+  const ChannelSettings s =
+      Parse("[D1]\rmode=on\r\r[D2]\r\nstart=on\rcodes=A\\x0d\n\rmode=blink\r", messages);
+  EXPECT_EQ(s[1].mode, LineMode::On);
+  EXPECT_EQ(s[2].start, StartState::On);
+  EXPECT_EQ(s[2].codes, std::vector<Code>{"A\r"});
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("redak 8, [D2] mode"), std::string::npos) << messages[0];
+}
+
 TEST(ChannelSettingsReader, AnUnknownGroupIsSaidOnceAndItsKeysIgnored) {
   std::vector<std::string> messages;
   const ChannelSettings s = Parse("[D9]\nmode=pulse\nfoo=1\nstart=on\n[D1]\nmode=pulse\n", messages);

@@ -4,6 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTextDocument>
 #include <fstream>
 
 #include "form2.h"
@@ -169,6 +170,41 @@ TEST(LineNames, TooltipsOfTheCircles) {
   EXPECT_EQ(w.form.Shape1[7]->toolTip(), QStringLiteral("Garažna vrata"));
   EXPECT_TRUE(w.form.Shape1[3]->toolTip().isEmpty());
   EXPECT_EQ(w.form.settings[7].name, "Garažna vrata");
+}
+
+// Names with markup, as a file from outside may hold them.
+const char* const kMarkupNames[] = {
+    "<b>Lampa</b>", "<img src=\"/etc/passwd\">", "Kotao & <i>peć</i>", "a <br> b  &amp;  c",
+    "<table><tr><td>x</td></tr></table>"};
+
+// What a tooltip shows, as text: Qt renders one that looks like HTML as HTML.
+QString ShownText(const QString& toolTip) {
+  if (!Qt::mightBeRichText(toolTip)) return toolTip;
+  QTextDocument doc;
+  doc.setHtml(toolTip);
+  return doc.toPlainText();
+}
+
+TEST(LineNames, AreShownAsWrittenNeverAsMarkup) {
+  std::string ini;
+  for (std::size_t k = 0; k < std::size(kMarkupNames); ++k)
+    ini += "[D" + std::to_string(k) + "]\nname=" + kMarkupNames[k] + "\n";
+  Window w;
+  w.write("kanali.ini", ini);
+  w.load();
+  irlpt::test::FakeComm comm2;
+  Form2 form2(w.module1, comm2, w.file);
+  for (int k = 0; k < kChannels; ++k) form2.names[k] = QString::fromStdString(w.form.settings[k].name);
+  form2.Load();
+  for (std::size_t k = 0; k < std::size(kMarkupNames); ++k) {
+    const QString name = QString::fromUtf8(kMarkupNames[k]);
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_EQ(ShownText(w.form.Shape1[k]->toolTip()).toStdString(), name.toStdString());
+    EXPECT_EQ(ShownText(form2.List1->item(static_cast<int>(k))->toolTip()).toStdString(),
+              name.toStdString());
+  }
+  EXPECT_TRUE(w.form.Shape1[7]->toolTip().isEmpty());
+  EXPECT_TRUE(form2.List1->item(7)->toolTip().isEmpty());
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 // kanali.ini and stanje.dat through the real program: a pty as the receiver,
 // the port trace as the lines.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "channels_util.h"
 #include "code_file.h"
@@ -70,6 +74,20 @@ TEST_F(ChannelsE2e, APulseLastsPulseMs) {
   EXPECT_LE(std::abs(lengths.back() - kPulseMs), kTolerance)
       << "pulses measured (ms): " << ::testing::PrintToString(lengths);
   RecordProperty("pulse_ms_measured", static_cast<int>(lengths.back()));
+}
+
+// Ended (SIGTERM, as closing the window) in the middle of a pulse, the
+// pulse ends then: a gate's relay is not held until the next start. The
+// other lines are left as they are.
+TEST_F(ChannelsE2e, EndingDuringAPulseEndsThePulseAndLeavesTheOtherLines) {
+  station_.write("diode.dat", FormatCodeLine(3, "G3") + FormatCodeLine(4, "T4"));
+  station_.write("kanali.ini", "[D3]\nmode=pulse\npulse_ms=60000\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  EXPECT_TRUE(station_.press("G3"));
+  EXPECT_TRUE(station_.press("T4"));
+  station_.program().stop();
+  EXPECT_EQ(station_.program().process().exitCode(), 0);
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(3), Set(4), Clr(3)}));
 }
 
 TEST_F(ChannelsE2e, ExtraCodesWithEscapesMatchAsTheLearnedOne) {
@@ -181,6 +199,68 @@ TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
   EXPECT_TRUE(station_.press("X5", 0));
   EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1), Clr(1), Set(5)}));
   EXPECT_TRUE(station_.program().running());
+}
+
+// stanje.dat may be a link to a file kept elsewhere (a read-only program
+// folder, as for diode.dat): the file it leads to is replaced, in its own
+// folder, and the link stays. A link to nothing is said once and nothing is
+// written anywhere.
+TEST_F(ChannelsE2e, AStateFileThatIsALinkIsWrittenThroughIt) {
+  QTemporaryDir elsewhere;
+  const std::filesystem::path link = folder_.file(QStringLiteral("stanje.dat")).toStdString();
+  const std::filesystem::path kept = elsewhere.filePath(QStringLiteral("kept.dat")).toStdString();
+  std::ofstream(kept, std::ios::binary) << "00100000 04\n";
+  std::filesystem::create_symlink(kept, link);
+  station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  station_.write("kanali.ini", "[D2]\nstart=last\n");
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(2)}));
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+  EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
+  EXPECT_EQ(ReadAll(QString::fromStdString(kept.string())).toStdString(), "00000000 00\n");
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+
+  const std::filesystem::path nothing = elsewhere.filePath(QStringLiteral("none.dat")).toStdString();
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(nothing, link);
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  EXPECT_TRUE(station_.press("C2"));
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+  const QStringList messages = Messages(station_.program().err());
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].contains(QString::fromStdString(nothing.string())) &&
+              messages[0].contains(QStringLiteral("simbolička veza")))
+      << messages[0].toStdString();
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_FALSE(std::filesystem::exists(nothing));
+  std::size_t left = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(elsewhere.path().toStdString()))
+    ++left;
+  EXPECT_EQ(left, 1u) << "only kept.dat";
+}
+
+// A link that leads to something other than a plain file (a FIFO here; a
+// device such as /dev/null alike) is never replaced, which would put a
+// file in the place of that node in its folder.
+TEST_F(ChannelsE2e, AStateFileLinkToAFifoLeavesTheFifo) {
+  QTemporaryDir elsewhere;
+  const std::filesystem::path link = folder_.file(QStringLiteral("stanje.dat")).toStdString();
+  const std::filesystem::path fifo = elsewhere.filePath(QStringLiteral("fifo")).toStdString();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  std::filesystem::create_symlink(fifo, link);
+  station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  station_.write("kanali.ini", "[D2]\nstart=last\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  EXPECT_TRUE(station_.press("C2"));
+  EXPECT_TRUE(station_.press("C2"));
+  station_.program().stop();
+  EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO was replaced by a file";
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  const QStringList messages = Messages(station_.program().err());
+  EXPECT_EQ(messages.filter(QStringLiteral("nije obična datoteka")).size(), 1)
+      << messages.join('\n').toStdString();
 }
 
 // Without kanali.ini the program writes no file of its own beside diode.dat.

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 
@@ -125,6 +126,34 @@ TEST(CodeFilePlace, WhenItsOwnFolderIsUnknownItSaysSoAndUsesNoOther) {
   EXPECT_TRUE(said[0].contains("ne može doznati u kojoj se mapi nalazi")) << said[0].toStdString();
   EXPECT_TRUE(said[0].contains("diode.dat")) << said[0].toStdString();
   EXPECT_TRUE(run.program().running());
+}
+
+// Nor does it read kanali.ini or write stanje.dat anywhere else: started
+// from a folder that holds a kanali.ini, it takes nothing from it and writes
+// nothing there.
+TEST(CodeFilePlace, WhenItsOwnFolderIsUnknownNoSettingsOrStatesAreTakenFromElsewhere) {
+  if (::geteuid() != 0 || QProcess::execute("unshare", {"--mount", "true"}) != 0)
+    GTEST_SKIP() << "no mount namespace here (needs root and unshare)";
+  ProgramFolder folder;
+  QTemporaryDir current;
+  const fs::path here = current.path().toStdString();
+  Write(here / "kanali.ini", "[D2]\nstart=on\n[D5]\nstart=last\n");
+  Write(here / "stanje.dat", "00000100 20\n");
+  ProgramRun run("unshare", {"--mount", "sh", "-c", "cd \"$1\" && shift && umount -l /proc && exec \"$0\" \"$@\"",
+                             folder.exe(), current.path()},
+                 folder.file("trace"));
+  ASSERT_TRUE(run.started()) << run.program().err().toStdString();
+  ASSERT_TRUE(run.waitForMessage()) << run.program().err().toStdString();
+  QTest::qWait(300);
+  run.program().stop();
+  EXPECT_EQ(run.trace(), QStringList{"PortOut 888 0"}) << "settings taken from the current folder";
+  const QStringList said = run.messages();
+  ASSERT_EQ(said.size(), 1) << said.join('\n').toStdString();
+  EXPECT_TRUE(said[0].contains("kanali.ini")) << said[0].toStdString();
+  std::size_t entries = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(here)) ++entries;
+  EXPECT_EQ(entries, 2u) << "a file was written into the current folder";
+  EXPECT_EQ(ReadAll(QString::fromStdString((here / "stanje.dat").string())), "00000100 20\n");
 }
 
 struct Refused {

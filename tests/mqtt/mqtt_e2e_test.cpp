@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "broker.h"
+#include "channels_util.h"
 #include "code_file.h"
 #include "e2e_util.h"
 #include "test_client.h"
@@ -143,6 +144,34 @@ TEST_F(MqttProgram, PressesAndCommandsSwitchThroughTheSamePathAndStatesAreRetain
   EXPECT_EQ(p.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 3", "ClrPortBit 888 3",
                                     "SetPortBit 888 6", "ClrPortBit 888 6", "SetPortBit 888 3"}));
   EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+}
+
+// A pulse line (a gate) switched on by a command ends as a pulse, as when
+// its code is pressed: its relay is never left held. Switched off during the
+// pulse, it stays off, and the pulse does not end a second time.
+TEST_F(MqttProgram, OnForAPulseLineIsAPulseThatEndsOnce) {
+  ProgramFolder folder;
+  Station station(folder);
+  station.write(QStringLiteral("kanali.ini"), "[D3]\nmode=pulse\npulse_ms=200\n");
+  ASSERT_TRUE(station.start(1, Offscreen(),
+                            Url(broker) + QStringList{QStringLiteral("--mqtt-topic"), kPrefix}))
+      << station.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  const QStringList pulse{QStringLiteral("PortOut 888 0"), QStringLiteral("SetPortBit 888 3"),
+                          QStringLiteral("ClrPortBit 888 3")};
+
+  client.publish(T("D3/set"), "ON");
+  EXPECT_TRUE(WaitFor([&] { return station.lines().size() >= 3; }, 5000))
+      << "the pulse did not end:\n" << station.lines().join('\n').toStdString();
+  EXPECT_EQ(station.lines(), pulse) << station.lines().join('\n').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D3/state")) == "OFF"; }));
+
+  client.publish(T("D3/set"), "TOGGLE");
+  ASSERT_TRUE(WaitFor([&] { return station.lines().size() >= 4; }, 5000));
+  client.publish(T("D3/set"), "OFF");  // within the pulse
+  ASSERT_TRUE(WaitFor([&] { return station.lines().size() >= 5; }, 5000));
+  QTest::qWait(600);  // past where the pulse would have ended
+  EXPECT_EQ(station.lines(), pulse + pulse.mid(1)) << station.lines().join('\n').toStdString();
 }
 
 TEST_F(MqttProgram, GarbageChangesNothingAndIsReportedAtMostOncePerMinute) {
