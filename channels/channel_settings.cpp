@@ -202,12 +202,14 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
                              " zadržava zadano (" + DefaultText(defaults, key) + ").");
     };
 
-    static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes"};
+    static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes",
+                                                 "off_codes"};
     bool known = false;
     for (std::string_view k : kKeys) known = known || k == key;
     if (!known) {
       report.say(lineNo, at + "nepoznata postavka " + Quote(key) +
-                             "; očekuje se name, mode, pulse_ms, start ili codes. Zanemaruje se.");
+                             "; očekuje se name, mode, pulse_ms, start, codes ili off_codes. "
+                             "Zanemaruje se.");
       continue;
     }
     if (key == "name") {
@@ -240,11 +242,12 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
             std::to_string(kPulseMsMin) + " do " + std::to_string(kPulseMsMax));
       else
         s.pulseMs = ms;
-    } else {  // codes
-      s.codes.clear();
+    } else {  // codes, off_codes
+      std::vector<Code>& list = key == "codes" ? s.codes : s.offCodes;
+      list.clear();
       std::string error;
       if (std::optional<std::vector<Code>> codes = ParseCodeList(value, &error))
-        s.codes = std::move(*codes);
+        list = std::move(*codes);
       else
         bad(error);
     }

@@ -9,10 +9,13 @@
 //   pulse_ms=300        50-60000, default 500
 //   start=last          off (default) | on | last
 //   codes=KD5E,\x1bA\,B more codes for the line, comma-separated
+//   off_codes=KD6E      codes that switch the line off whatever its mode (with
+//                       mode=on: one button switches on, another off)
 //
 // Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7]; keys and
 // values are case-sensitive; a key given again replaces the earlier value.
-// Spaces and tabs around a key, a value and each code of `codes` are dropped. The codes
+// Spaces and tabs around a key, a value and each code of `codes` and
+// `off_codes` are dropped. The codes
 // take C-style escapes, so that any byte can be written:
 //   \\  a backslash       \,  a comma            \xHH  the byte 0xHH (two hex digits)
 //   \n  LF                \r  CR                 \t    tab
@@ -50,7 +53,8 @@ struct ChannelSetting {
   LineMode mode = LineMode::Toggle;
   int pulseMs = kPulseMsDefault;
   StartState start = StartState::Off;
-  std::vector<Code> codes;  // matched as the learned code is
+  std::vector<Code> codes;     // matched as the learned code is
+  std::vector<Code> offCodes;  // switch the line off, whatever its mode
 
   bool operator==(const ChannelSetting&) const = default;
 };

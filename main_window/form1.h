@@ -89,8 +89,11 @@ class Form1 : public QWidget {
  private:
   void MSComm1_OnComm();
   void MatchReceivedCode();
-  // Whether `received` is line k's learned code or one of its extra codes.
+  // Whether `received` is one of line k's codes: its own (the learned one or
+  // an extra code) or one of its off codes.
   bool Matches(int k) const;
+  bool MatchesOwnCode(int k) const;
+  bool MatchesOffCode(int k) const;
   // What a match does to line k, by its mode.
   void ActOnMatch(int k);
   void LoadSettings();

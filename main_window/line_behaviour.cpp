@@ -16,15 +16,29 @@ void Form1::LoadSettings() {
     Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(settings[k].name)));
 }
 
-bool Form1::Matches(int k) const {
+bool Form1::Matches(int k) const { return MatchesOwnCode(k) || MatchesOffCode(k); }
+
+bool Form1::MatchesOwnCode(int k) const {
   if (module1_.codes[k] == received) return true;
   for (const Code& code : settings[k].codes)
     if (code == received) return true;
   return false;
 }
 
+bool Form1::MatchesOffCode(int k) const {
+  for (const Code& code : settings[k].offCodes)
+    if (code == received) return true;
+  return false;
+}
+
 void Form1::ActOnMatch(int k) {
   const bool on = module1_.outputOn[k] != 0;
+  // The line's own codes do what its mode says; an off code only switches
+  // it off (a remote's separate "off" button for a line whose mode is on).
+  if (!MatchesOwnCode(k)) {
+    if (on) SwitchLine(k, false);
+    return;
+  }
   switch (settings[k].mode) {
     case LineMode::Toggle: SwitchLine(k, !on); break;
     case LineMode::On:

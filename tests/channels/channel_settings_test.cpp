@@ -94,7 +94,8 @@ TEST(ChannelSettingsReader, AFullFile) {
       "start=on\n"
       "[D6]\n"
       "mode=on\n"
-      "\t codes =\t\n";
+      "\t codes =\t\n"
+      "off_codes=KD6E, \\x20x\n";
   std::vector<std::string> messages;
   const ChannelSettings s = Parse(text, messages);
   EXPECT_TRUE(messages.empty()) << messages.front();
@@ -106,6 +107,7 @@ TEST(ChannelSettingsReader, AFullFile) {
   EXPECT_EQ(s[7].start, StartState::On);
   EXPECT_EQ(s[6].mode, LineMode::On);
   EXPECT_TRUE(s[6].codes.empty());
+  EXPECT_EQ(s[6].offCodes, (std::vector<Code>{"KD6E", " x"}));
   for (int k : {1, 2, 4, 5}) EXPECT_EQ(s[k], ChannelSetting{}) << k;
 }
 
@@ -118,7 +120,7 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
     std::vector<const char*> said;  // all in the one message
   };
   const Case cases[] = {
-      {"colour=red", {"[D2]", "\"colour\"", "name, mode, pulse_ms, start ili codes"}},
+      {"colour=red", {"[D2]", "\"colour\"", "name, mode, pulse_ms, start, codes ili off_codes"}},
       {"mode=blink", {"[D2] mode", "\"blink\"", "toggle, pulse, on ili off", "(toggle)"}},
       {"mode=Pulse", {"[D2] mode", "\"Pulse\""}},
       {"start=maybe", {"[D2] start", "off, on ili last", "(off)"}},
@@ -129,6 +131,7 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
       {"pulse_ms=99999999999999999999", {"[D2] pulse_ms"}},
       {"codes=A,\\q", {"[D2] codes", "\\q", "\\xHH"}},
       {"codes=A,,B", {"[D2] codes", "prazan kod"}},
+      {"off_codes=\\x4", {"[D2] off_codes", "\\xHH"}},
       {"just words", {"\"just words\"", "ključ=vrijednost"}},
       {"[D8]", {"\"[D8]\"", "[D0]"}},
       {"[Dioda-2]", {"\"[Dioda-2]\"", "[D0]"}},

@@ -94,6 +94,29 @@ TEST(LineModes, ExtraCodesMatchAsTheLearnedOneOncePerPass) {
                                  "SetPortBit 888 1"}));
 }
 
+// One relay, two buttons: the learned code only switches it on, an off code
+// only off; a pulse line's off code ends the pulse at once, and an off code
+// shared with a toggle line leaves that line's own rule alone.
+TEST(LineModes, OffCodesSwitchOffWhateverTheMode) {
+  Window w;
+  w.load();
+  w.module1.codes[6] = "ON";
+  w.form.settings[6].mode = LineMode::On;
+  w.form.settings[6].offCodes = {"OFF"};
+  w.module1.codes[2] = "P";
+  w.form.settings[2].mode = LineMode::Pulse;
+  w.form.settings[2].pulseMs = 60000;
+  w.form.settings[2].offCodes = {"OFF"};
+  w.module1.codes[3] = "OFF";  // a toggle line whose own code is the same
+  w.port.calls.clear();
+  for (const char* code : {"OFF", "ON", "ON", "P", "OFF", "OFF"}) w.press(code);
+  EXPECT_EQ(w.port.calls, (Calls{"SetPortBit 888 3", "SetPortBit 888 6", "SetPortBit 888 2",
+                                 "ClrPortBit 888 2", "ClrPortBit 888 3", "ClrPortBit 888 6",
+                                 "SetPortBit 888 3"}));
+  EXPECT_EQ(w.module1.outputOn[6], 0);
+  EXPECT_EQ(w.module1.outputOn[2], 0);
+}
+
 struct StartCase {
   const char* name;
   std::string ini;
