@@ -203,6 +203,40 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
   }
 }
 
+// The last will of an earlier connection on the same prefix (irlpt before a
+// power cut, whose connection the broker drops only at its keep-alive, after
+// the new irlpt is online) must not leave the status "offline" while irlpt runs.
+TEST_F(MqttProgram, AStaleLastWillDoesNotLeaveTheStatusOffline) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  QProcess ghost;  // the earlier connection: a client with irlpt's last will
+  ghost.start("mosquitto_sub",
+              {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-i", "ghost", "-t",
+               QString::fromStdString(T("nothing")), "--will-topic",
+               QString::fromStdString(T("status")), "--will-payload", "offline", "--will-retain",
+               "--will-qos", "1"});
+  ASSERT_TRUE(ghost.waitForStarted(5000));
+  ASSERT_TRUE(WaitFor([&] { return broker.log().find(" as ghost ") != std::string::npos; }, 5000))
+      << broker.log();
+  client.clear();
+  ghost.kill();  // its connection ends without a goodbye: the broker sends the will now
+  ghost.waitForFinished(5000);
+  auto statuses = [&] {
+    std::string s;
+    for (const auto& m : client.messages())
+      if (m.topic == T("status")) s += m.payload + " ";
+    return s;
+  };
+  ASSERT_TRUE(WaitFor([&] { return statuses().starts_with("offline "); }, 5000)) << statuses();
+  EXPECT_TRUE(WaitFor([&] { return statuses() == "offline online "; }, 5000))
+      << statuses() << p.err();
+  TestClient late(broker.port());
+  late.subscribe(T("status"));
+  ASSERT_TRUE(WaitFor([&] { return late.lastMessage(T("status")).has_value(); }));
+  EXPECT_EQ(late.lastMessage(T("status"))->payload, "online");
+  EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+}
+
 TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
   {
     Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
