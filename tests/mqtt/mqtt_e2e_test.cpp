@@ -237,6 +237,32 @@ TEST_F(MqttProgram, AStaleLastWillDoesNotLeaveTheStatusOffline) {
   EXPECT_TRUE(p.messages().isEmpty()) << p.err();
 }
 
+// A pulse line (a gate, a garage door) switched on by a command ends as a
+// pulse, as for a press: a relay is never left held.
+TEST_F(MqttProgram, OnForAPulseLineIsAPulse) {
+  ProgramFolder folder;
+  {
+    QFile ini(folder.file("kanali.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[D4]\nmode=pulse\npulse_ms=300\n");
+  }
+  Pty pty;
+  const QString trace = folder.file("trace");
+  Child child(NoDisplay());
+  ASSERT_TRUE(child.start(folder.exe(), {"--no-window", "--serial", QString::fromStdString(pty.path()),
+                                         "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
+                                         QString::fromStdString(broker.url()), "--mqtt-topic",
+                                         kPrefix}));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << child.err().toStdString();
+  client.publish(T("D4/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return TraceLines(trace).size() == 3; }, 5000))
+      << TraceLines(trace).join('|').toStdString();
+  EXPECT_EQ(TraceLines(trace),
+            (QStringList{"PortOut 888 0", "SetPortBit 888 4", "ClrPortBit 888 4"}));
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D4/state")) == "OFF"; }));
+  EXPECT_TRUE(Messages(child.err()).isEmpty()) << child.err().toStdString();
+}
+
 TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
   {
     Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
