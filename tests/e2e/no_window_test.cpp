@@ -79,6 +79,9 @@ TEST(Service, InstalledUnitVerifies) {
                                 .arg(prefix.filePath(QStringLiteral("bin/irlpt")))))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
+  // A mistake in the options (exit code 2) is not started again and again.
+  EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
   EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("bin/irlpt"))).isExecutable());
 
   QProcess verify;
