@@ -256,9 +256,11 @@ void MqttClient::report(Trouble trouble, int code) {
       text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
       break;
     case Trouble::Tls:
-      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: certifikat poslužitelja "
-                            "nije potpisan zadanim CA (--mqtt-ca ili sustavski u /etc/ssl/certs) "
-                            "ili ne glasi na %2")
+      // libmosquitto tells no handshake failure from another: both causes.
+      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
+                            "portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), "
+                            "ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili "
+                            "sustavski u /etc/ssl/certs) ili ne glasi na %2")
                  .arg(broker, QString::fromStdString(config_.broker.host)) + again;
       break;
     case Trouble::Refused:

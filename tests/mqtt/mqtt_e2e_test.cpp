@@ -399,6 +399,18 @@ TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
   EXPECT_NE(client.last(T("status")), "online");
 }
 
+// mqtts:// to a port where the broker speaks plain MQTT: the message says
+// so, not only that a certificate may be wrong.
+TEST(MqttTls, APlainBrokerBehindMqttsIsNamedAsSuch) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  Program p({"--mqtt", QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port())});
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("ne govori TLS")) << p.err();
+}
+
 // Without --mqtt nothing of it runs: no socket at all; with it, the client's.
 TEST(MqttCommandLine, WithoutMqttTheProgramOpensNoSocket) {
   auto sockets = [](const std::string& pid) {
