@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "code_file.h"
+#include "device_access.h"
 #include "display_check.h"
 #include "end_on_signal.h"
 #include "form1.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
 
+  // Without windows no "Setup"/"Povratak" reopens a receiver: the devices'
+  // messages say to start irlpt again.
+  SetReopenByRestart(options.noWindow);
   Module1 module1;
   CodeFile codeFile = CodeFileBesideProgram();
   PortIo port(MakeRegister(options), QString::fromStdString(options.trace));

@@ -36,7 +36,7 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
   auto bridge = std::make_unique<mqtt::MqttBridge>(std::move(client), std::move(config));
   mqtt::Wipe(client.password);
   QObject::connect(bridge.get(), &mqtt::MqttBridge::message, &board, &MessageBoard::post);
-  QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::SwitchLine);
+  QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::RequestLine);
   QObject::connect(&form1, &Form1::lineChanged, bridge.get(), &mqtt::MqttBridge::setLineState);
   for (int k = 0; k < kChannels; ++k) bridge->setLineState(k, module1.outputOn[k] != 0);
 

@@ -14,7 +14,7 @@
 namespace irlpt {
 
 // Without --mqtt: nothing (no socket, no timer). Otherwise a started bridge:
-// commands go to Form1::SwitchLine, Form1::lineChanged comes back as states,
+// commands go to Form1::RequestLine, Form1::lineChanged comes back as states,
 // the states start as the channel table holds them (call after Form1::Load,
 // which clears the port), messages go to the board. The password is wiped
 // from `options` once the client has it. `lineNames` are the discovery names

@@ -119,10 +119,8 @@ void MSComm::dispatch() {
 void MSComm::onError(QSerialPort::SerialPortError error) {
   if (!FirstFailure(port_, error, failed_, [this] { dispatchQueued_ = false; })) return;
   emit message(QStringLiteral("Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
-                              "odspojen?). Port je zatvoren. Priključite prijemnik, pa port "
-                              "otvorite ponovno prelaskom između prozora (\"Setup\", "
-                              "\"Povratak\").")
-                   .arg(device_));
+                              "odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.")
+                   .arg(device_, QString::fromStdString(ReopenAdvice())));
 }
 
 QString MSComm::openFailureText() const {
@@ -151,14 +149,11 @@ QString MSComm::openFailureText() const {
       if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
         return QStringLiteral("Serijski port %1 zaključan je datotekom %2 koju je ostavio program "
                               "koji više ne radi (PID %3), a nju smije ukloniti samo njezin "
-                              "vlasnik ili administrator. Uklonite je (sudo rm %2), pa port "
-                              "otvorite ponovno prelaskom između prozora (\"Setup\", "
-                              "\"Povratak\").")
-            .arg(device_, lock, QString::number(owner));
+                              "vlasnik ili administrator. Uklonite je (sudo rm %2), pa %4.")
+            .arg(device_, lock, QString::number(owner), QString::fromStdString(ReopenAdvice()));
       return QStringLiteral("Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj "
-                            "program, pa port otvorite ponovno prelaskom između prozora "
-                            "(\"Setup\", \"Povratak\").")
-          .arg(device_);
+                            "program, pa %2.")
+          .arg(device_, QString::fromStdString(ReopenAdvice()));
     }
     case QSerialPort::DeviceNotFoundError:
       return notSerial;

@@ -56,6 +56,12 @@ void Form1::ActOnMatch(int k) {
   }
 }
 
+void Form1::RequestLine(int k, bool on) {
+  if (k < 0 || k >= kChannels) return;
+  if (on && settings[k].mode == LineMode::Pulse) pulse_[k].start(settings[k].pulseMs);
+  SwitchLine(k, on);
+}
+
 void Form1::RestoreStartStates() {
   bool keepStates = false;
   for (const ChannelSetting& s : settings) keepStates = keepStates || s.start == StartState::Last;

@@ -23,6 +23,12 @@ void MqttBridge::connected() {
   const Topics& t = config_.topics;
   for (const auto& [leaf, handler] : commands_)
     client_.subscribe(t.prefix + QStringLiteral("/+/") + leaf);
+  // The last will of an earlier connection on this prefix (this irlpt before
+  // a power cut, whose connection the broker drops only at its keep-alive)
+  // may come after our "online": we answer it (see received). QoS 0: the
+  // broker's copies of our own status need no acknowledgement, so none is
+  // still on its way when the connection is closed at exit.
+  client_.subscribe(t.status(), 0);
   client_.publish(t.status(), "online", true);
   if (!t.discovery.isEmpty())
     for (int k = 0; k < kLines; ++k)
@@ -52,6 +58,11 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 }
 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
+  if (topic == config_.topics.status()) {
+    // A retained one is what was there before our "online", which follows it.
+    if (!retained && payload == "offline") client_.publish(topic, "online", true);
+    return;
+  }
   const auto leaves = [this] {
     QStringList l;
     for (const auto& [leaf, handler] : commands_) l << leaf;

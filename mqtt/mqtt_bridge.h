@@ -9,6 +9,8 @@
 // A message on D<k>/learn (any payload up to kMaxPayload bytes, empty too)
 // becomes learnRequested(k); the learner's answer comes back through
 // publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
+// An "offline" that arrives on the status topic while connected is a stale
+// last will of an earlier connection: "online" is published again.
 
 #include <QElapsedTimer>
 #include <QObject>

@@ -2,6 +2,7 @@
 
 #include <mosquitto.h>
 
+#include <QDeadlineTimer>
 #include <QHostAddress>
 #include <algorithm>
 
@@ -68,6 +69,7 @@ mosquitto* MqttClient::create() {
   mosquitto_connect_callback_set(m, &MqttClient::OnConnect);
   mosquitto_disconnect_callback_set(m, &MqttClient::OnDisconnect);
   mosquitto_message_callback_set(m, &MqttClient::OnMessage);
+  mosquitto_publish_callback_set(m, &MqttClient::OnPublish);
   return m;
 }
 
@@ -254,9 +256,11 @@ void MqttClient::report(Trouble trouble, int code) {
       text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
       break;
     case Trouble::Tls:
-      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: certifikat poslužitelja "
-                            "nije potpisan zadanim CA (--mqtt-ca ili sustavski u /etc/ssl/certs) "
-                            "ili ne glasi na %2")
+      // libmosquitto tells no handshake failure from another: both causes.
+      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
+                            "portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), "
+                            "ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili "
+                            "sustavski u /etc/ssl/certs) ili ne glasi na %2")
                  .arg(broker, QString::fromStdString(config_.broker.host)) + again;
       break;
     case Trouble::Refused:
@@ -293,9 +297,9 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
   return rc == MOSQ_ERR_SUCCESS;
 }
 
-bool MqttClient::subscribe(const QString& pattern) {
+bool MqttClient::subscribe(const QString& pattern, int qos) {
   if (!connected_ || !mosq_) return false;
-  const int rc = mosquitto_subscribe(mosq_, nullptr, pattern.toUtf8().constData(), 1);
+  const int rc = mosquitto_subscribe(mosq_, nullptr, pattern.toUtf8().constData(), qos);
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
 }
@@ -306,13 +310,26 @@ void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
     closing_ = true;
     return;
   }
-  publish(topic, payload, true);
   closing_ = true;
+  unwatchSocket();
+  int mid = 0;
+  const QByteArray t = topic.toUtf8();
+  mosquitto_publish(mosq_, &mid, t.constData(), static_cast<int>(payload.size()),
+                    payload.constData(), 1, true);
+  // Closing a socket with unread data makes the kernel reset the connection,
+  // and the broker may then lose the goodbye and send the last will as well.
+  // Its acknowledgement is the last it sends (a copy of the message to our
+  // own subscription goes before it), so after it the close is orderly. The
+  // event loop has ended: a short bounded wait here holds up nothing.
+  const QDeadlineTimer deadline(kCloseWaitMs);
+  while (lastAcknowledged_ != mid && !deadline.hasExpired() && mosquitto_socket(mosq_) >= 0)
+    if (mosquitto_loop(mosq_, static_cast<int>(std::max<qint64>(1, deadline.remainingTime())), 1) !=
+        MOSQ_ERR_SUCCESS)
+      break;
   mosquitto_disconnect(mosq_);
   // The local socket buffer takes these few bytes; a few tries at most, no wait.
   for (int n = 0; n < 8 && mosquitto_socket(mosq_) >= 0 && mosquitto_want_write(mosq_); ++n)
     mosquitto_loop_write(mosq_, 1);
-  unwatchSocket();
 }
 
 void MqttClient::OnConnect(mosquitto*, void* self, int rc) {
@@ -321,6 +338,10 @@ void MqttClient::OnConnect(mosquitto*, void* self, int rc) {
 
 void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {
   static_cast<MqttClient*>(self)->events_.push_back({Event::Disconnect, rc});
+}
+
+void MqttClient::OnPublish(mosquitto*, void* self, int mid) {
+  static_cast<MqttClient*>(self)->lastAcknowledged_ = mid;
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {

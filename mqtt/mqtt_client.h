@@ -61,10 +61,12 @@ class MqttClient : public QObject {
   bool isConnected() const { return connected_; }
   // QoS 1; false when not connected (nothing is queued for later).
   bool publish(const QString& topic, const QByteArray& payload, bool retain);
-  bool subscribe(const QString& pattern);
+  bool subscribe(const QString& pattern, int qos = 1);
   // Publishes `payload` on `topic` and disconnects, so the broker keeps its
-  // last will to itself. For a clean exit.
+  // last will to itself. For a clean exit: waits up to kCloseWaitMs for the
+  // broker's acknowledgement (see the definition).
   void closeWith(const QString& topic, const QByteArray& payload);
+  static constexpr int kCloseWaitMs = 500;
   QString brokerName() const;
   int retryDelayMs() const { return retryMs_; }
 
@@ -103,6 +105,7 @@ class MqttClient : public QObject {
   static void OnConnect(mosquitto*, void* self, int rc);
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
+  static void OnPublish(mosquitto*, void* self, int mid);
 
   Config config_;
   mosquitto* mosq_ = nullptr;
@@ -117,6 +120,7 @@ class MqttClient : public QObject {
   bool inLibrary_ = false;
   bool closing_ = false;
   int lastConnack_ = 0;
+  int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   Trouble reported_ = Trouble::None;
   std::vector<Event> events_;
 };

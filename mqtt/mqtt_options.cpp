@@ -8,6 +8,9 @@
 #include <cstring>
 #include <fstream>
 
+#include <QByteArray>
+#include <QString>
+
 namespace irlpt::mqtt {
 namespace {
 
@@ -87,6 +90,15 @@ std::string CheckTopicPrefix(std::string_view prefix, std::string_view option) {
   if (prefix.starts_with('$')) return o + "prefiks tema ne smije počinjati znakom $";
   for (unsigned char c : prefix)
     if (c < 0x20 || c == 0x7f) return o + "prefiks tema ne smije sadržavati kontrolne znakove";
+  // A topic is UTF-8 (the broker drops a client that sends another); Qt
+  // would otherwise put U+FFFD for each bad byte, a topic nobody expects.
+  const QByteArray bytes(prefix.data(), static_cast<qsizetype>(prefix.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() != bytes)
+    return o + "prefiks tema mora biti tekst u UTF-8 (je li kodna stranica terminala UTF-8?)";
+  for (QChar c : text)
+    if (c.unicode() >= 0x80 && c.unicode() < 0xa0)
+      return o + "prefiks tema ne smije sadržavati kontrolne znakove";
   return {};
 }
 

@@ -53,6 +53,22 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Signals, NoWindow, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+// Without windows there is no "Setup"/"Povratak" to reopen a receiver that
+// went away: the message says what does.
+TEST(NoWindowOption, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
+  ProgramFolder folder;
+  Station station(folder);
+  ASSERT_TRUE(station.start(1, NoDisplay(), {QStringLiteral("--no-window")}))
+      << station.program().err().toStdString();
+  station.pty().closeMaster();  // the receiver unplugged
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !Messages(station.program().err()).isEmpty(); }, 5000));
+  const QStringList m = Messages(station.program().err());
+  ASSERT_EQ(m.size(), 1) << station.program().err().toStdString();
+  EXPECT_TRUE(m[0].contains(QStringLiteral("je nestao"))) << m[0].toStdString();
+  EXPECT_FALSE(m[0].contains(QStringLiteral("Setup"))) << m[0].toStdString();
+  EXPECT_TRUE(m[0].contains(QStringLiteral("systemctl --user restart irlpt"))) << m[0].toStdString();
+}
+
 TEST(NoWindowOption, InTheHelp) {
   QProcess p;
   p.setProcessEnvironment(NoDisplay());
@@ -79,6 +95,9 @@ TEST(Service, InstalledUnitVerifies) {
                                 .arg(prefix.filePath(QStringLiteral("bin/irlpt")))))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
+  // A mistake in the options (exit code 2) is not started again and again.
+  EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
+  EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
   EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("bin/irlpt"))).isExecutable());
 
   QProcess verify;

@@ -232,6 +232,66 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
   }
 }
 
+// The last will of an earlier connection on the same prefix (irlpt before a
+// power cut, whose connection the broker drops only at its keep-alive, after
+// the new irlpt is online) must not leave the status "offline" while irlpt runs.
+TEST_F(MqttProgram, AStaleLastWillDoesNotLeaveTheStatusOffline) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  QProcess ghost;  // the earlier connection: a client with irlpt's last will
+  ghost.start("mosquitto_sub",
+              {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-i", "ghost", "-t",
+               QString::fromStdString(T("nothing")), "--will-topic",
+               QString::fromStdString(T("status")), "--will-payload", "offline", "--will-retain",
+               "--will-qos", "1"});
+  ASSERT_TRUE(ghost.waitForStarted(5000));
+  ASSERT_TRUE(WaitFor([&] { return broker.log().find(" as ghost ") != std::string::npos; }, 5000))
+      << broker.log();
+  client.clear();
+  ghost.kill();  // its connection ends without a goodbye: the broker sends the will now
+  ghost.waitForFinished(5000);
+  auto statuses = [&] {
+    std::string s;
+    for (const auto& m : client.messages())
+      if (m.topic == T("status")) s += m.payload + " ";
+    return s;
+  };
+  ASSERT_TRUE(WaitFor([&] { return statuses().starts_with("offline "); }, 5000)) << statuses();
+  EXPECT_TRUE(WaitFor([&] { return statuses() == "offline online "; }, 5000))
+      << statuses() << p.err();
+  TestClient late(broker.port());
+  late.subscribe(T("status"));
+  ASSERT_TRUE(WaitFor([&] { return late.lastMessage(T("status")).has_value(); }));
+  EXPECT_EQ(late.lastMessage(T("status"))->payload, "online");
+  EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+}
+
+// A pulse line (a gate, a garage door) switched on by a command ends as a
+// pulse, as for a press: a relay is never left held.
+TEST_F(MqttProgram, OnForAPulseLineIsAPulse) {
+  ProgramFolder folder;
+  {
+    QFile ini(folder.file("kanali.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[D4]\nmode=pulse\npulse_ms=300\n");
+  }
+  Pty pty;
+  const QString trace = folder.file("trace");
+  Child child(NoDisplay());
+  ASSERT_TRUE(child.start(folder.exe(), {"--no-window", "--serial", QString::fromStdString(pty.path()),
+                                         "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
+                                         QString::fromStdString(broker.url()), "--mqtt-topic",
+                                         kPrefix}));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << child.err().toStdString();
+  client.publish(T("D4/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return TraceLines(trace).size() == 3; }, 5000))
+      << TraceLines(trace).join('|').toStdString();
+  EXPECT_EQ(TraceLines(trace),
+            (QStringList{"PortOut 888 0", "SetPortBit 888 4", "ClrPortBit 888 4"}));
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D4/state")) == "OFF"; }));
+  EXPECT_TRUE(Messages(child.err()).isEmpty()) << child.err().toStdString();
+}
+
 TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
   {
     Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
@@ -366,6 +426,18 @@ TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
   ASSERT_EQ(m.size(), 1) << p.err();
   EXPECT_TRUE(m[0].contains("TLS")) << p.err();
   EXPECT_NE(client.last(T("status")), "online");
+}
+
+// mqtts:// to a port where the broker speaks plain MQTT: the message says
+// so, not only that a certificate may be wrong.
+TEST(MqttTls, APlainBrokerBehindMqttsIsNamedAsSuch) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  Program p({"--mqtt", QStringLiteral("mqtts://127.0.0.1:%1").arg(broker.port())});
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("ne govori TLS")) << p.err();
 }
 
 // Without --mqtt nothing of it runs: no socket at all; with it, the client's.

@@ -70,6 +70,8 @@ TEST(MqttTopicPrefix, Table) {
       {"irlpt/kitchen", true}, {"irlpt", true}, {"a/b/c-d_e.f", true}, {"kuća/dnevna", true},
       {"", false},  {"a/+/b", false}, {"a/#", false}, {"+", false}, {"/a", false},
       {"a/", false}, {"a//b", false}, {"$SYS/x", false}, {"a\nb", false},
+      {"ku\xe6" "a", false},  // Latin-1, no UTF-8: MQTT topics are UTF-8
+      {"a\xc2\x85" "b", false},  // U+0085, a control character brokers refuse
   };
   for (const auto& [prefix, ok] : cases) {
     SCOPED_TRACE(prefix);
