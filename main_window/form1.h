@@ -43,9 +43,7 @@ class Form1 : public QWidget {
   // circle together, then lineChanged. A matched code toggles through it;
   // other sources of commands use it too.
   void SwitchLine(int k, bool on);
-  // A line asked on or off from outside (an MQTT command): SwitchLine, but a
-  // pulse line switched on ends as its pulse, as for a press, so a gate's
-  // relay is never left held.
+  // A line asked on or off from outside (an MQTT command), checked: k 0-7.
   void RequestLine(int k, bool on);
 
   // The timer's handler: empties the collector. (Public so that tests can

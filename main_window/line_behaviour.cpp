@@ -58,8 +58,7 @@ void Form1::ActOnMatch(int k) {
 
 void Form1::RequestLine(int k, bool on) {
   if (k < 0 || k >= kChannels) return;
-  if (on && settings[k].mode == LineMode::Pulse) pulse_[k].start(settings[k].pulseMs);
-  SwitchLine(k, on);
+  SwitchLine(k, on);  // which makes a pulse line's switching on a pulse
 }
 
 void Form1::RestoreStartStates() {
@@ -76,9 +75,8 @@ void Form1::RestoreStartStates() {
   for (int k = 0; k < kChannels; ++k) {
     const StartState start = settings[k].start;
     if (start != StartState::On && !(start == StartState::Last && last[k])) continue;
-    // A pulse line is never left on (a gate's relay held after a crash in
-    // mid-pulse): switched on at start-up, it ends as any pulse does.
-    if (settings[k].mode == LineMode::Pulse) pulse_[k].start(settings[k].pulseMs);
+    // A pulse line switched on here ends as any pulse does (SwitchLine): a
+    // gate's relay is never left held after a crash in mid-pulse.
     SwitchLine(k, true);
   }
   if (!keepStates) return;

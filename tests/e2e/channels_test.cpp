@@ -166,7 +166,7 @@ struct BadSetting {
 // the lines and keys around it keep working.
 TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
   const BadSetting bad[] = {
-      {"colour=red", "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start ili codes"},
+      {"colour=red", "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes ili off_codes"},
       {"mode=blink", "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on ili off"},
       {"start=sometimes", "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
       {"pulse_ms=10", "[D1] pulse_ms: \"10\" nije dopušteno; očekuje se cijeli broj milisekundi od 50 do 60000"},
