@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -43,6 +44,8 @@ std::string ParseRelayBoard(Options& o, const std::string& v) {
     o.relays = n[0] - '0';
   } else if (colon != std::string::npos && colon + 1 == v.size()) {
     return "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)";
+  } else {
+    o.relays = 8;  // a second --relay-board without N: its own default, not the first one's N
   }
   if (device.empty())
     return "opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili "
@@ -168,6 +171,13 @@ const std::vector<Option>& Table() {
   return table;
 }
 
+// The same path, or two paths to one device (a link such as
+// /dev/serial/by-id/... and the ttyUSB it leads to).
+bool SameDevice(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
 bool IsQtOptionWithValue(std::string_view a) {
   return a == "-platform" || a == "-display" || a == "-style" || a == "-geometry";
 }
@@ -199,6 +209,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ++i;
       continue;
     }
+    for (const char* flag : {"--help", "--version"})
+      if (a.starts_with(std::string(flag) + "="))
+        return Error("opcija " + std::string(flag) + " ne prima vrijednost");
     if (!a.starts_with("-"))
       return Error("suvišan argument \"" + a + "\": program prima samo opcije");
     const std::size_t eq = a.find('=');
@@ -224,6 +237,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
     return Error("opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu");
+  if (!o.relayBoard.empty() && o.lirc.empty() && SameDevice(o.relayBoard, o.serial))
+    return Error("opcije --serial i --relay-board navode isti uređaj " + o.relayBoard +
+                 (o.serialGiven ? "" : " (zadani --serial)") +
+                 ": IR prijemnik i relejna pločica trebaju svaki svoj uređaj");
   if (!c.options.lirc.empty() && c.options.serialGiven)
     return Error("opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd ili sa "
                  "serijskog prijemnika, navedite samo jednu");

@@ -167,7 +167,7 @@ TEST(App, CommandLineWithoutADisplay) {
       {{"--parallel="}, 2, "--parallel traži vrijednost"},
       {{"--parallel", ""}, 2, "--parallel traži vrijednost"},
       {{"--parallel-trace="}, 2, "--parallel-trace traži vrijednost"},
-      {{"--help="}, 2, "--help"},
+      {{"--help="}, 2, "opcija --help ne prima vrijednost"},
       // a run: said in Croatian instead of Qt's abort
       {{}, 1, "nema grafičkog zaslona"},
       {{"--serial", "/dev/ttyUSB0", "--parallel", "sim"}, 1, "QT_QPA_PLATFORM=offscreen"},

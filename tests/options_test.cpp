@@ -26,6 +26,9 @@ TEST(Options, RelayBoardAndGpioValues) {
            Case{{"--gpio", "gpiochip0:17,27,22,5,6,13,19,26"}, "", 8, "gpiochip0",
                 {17, 27, 22, 5, 6, 13, 19, 26}},
            Case{{"--gpio=/dev/gpiochip4:0"}, "", 8, "/dev/gpiochip4", {0}},
+           // given twice, the later value counts whole: its N or the default 8
+           Case{{"--relay-board", "/dev/ttyUSB0:4", "--relay-board", "/dev/ttyUSB1"},
+                "/dev/ttyUSB1", 8, "", {}},
        }) {
     const CommandLine cl = ParseCommandLine(c.args);
     ASSERT_EQ(cl.action, CommandLine::Action::Run) << c.args.back() << ": " << cl.error;
@@ -61,6 +64,12 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
            Case{{"--parallel", "sim", "--relay-board", "/dev/ttyUSB0"}, "isključuju"},
            Case{{"--gpio", "gpiochip0:4", "--relay-board", "/dev/ttyUSB0"}, "isključuju"},
            Case{{"--parallel", "/dev/parport0", "--gpio", "gpiochip0:4"}, "isključuju"},
+           // one device cannot be both the receiver and the board
+           Case{{"--serial", "/dev/ttyUSB0", "--relay-board", "/dev/ttyUSB0:4"}, "isti uređaj"},
+           Case{{"--relay-board", "/dev/ttyS0"}, "isti uređaj"},  // the receiver's default
+           // a flag with a value is named as the flag it is
+           Case{{"--help=yes"}, "opcija --help ne prima vrijednost"},
+           Case{{"--version=2"}, "opcija --version ne prima vrijednost"},
        }) {
     const CommandLine cl = ParseCommandLine(c.args);
     ASSERT_EQ(cl.action, CommandLine::Action::Error) << c.args.back();
