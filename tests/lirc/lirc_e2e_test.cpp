@@ -204,6 +204,26 @@ TEST_F(LircProgram, DefaultMeansTheSocketOfLircSocketPath) {
       << program.child().err().toStdString();
 }
 
+// A path that is there but is no socket (the folder /run/lirc instead of
+// the socket in it, a file): said so, not that lircd is not running.
+TEST(LircNotASocket, APathThatIsNoSocketIsNamedAsSuch) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lircd.conf"));
+  QFile(file).open(QIODevice::WriteOnly);
+  for (const QString& path : {dir.path(), file}) {
+    SCOPED_TRACE(path.toStdString());
+    Program program;
+    ASSERT_TRUE(program.start(path)) << program.child().err().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }))
+        << program.child().err().toStdString();
+    const QString told = program.messages()[0];
+    EXPECT_TRUE(told.contains(path) && told.contains(QStringLiteral("nije utičnica")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("ne sluša nitko"))) << told.toStdString();
+    EXPECT_TRUE(program.child().running());
+  }
+}
+
 // Not a lircd matter, so no skip: the command line alone.
 TEST(LircCommandLine, LircWithSerialOrRepeatsWithoutLircIsAUsageError) {
   for (const QStringList& args :
