@@ -264,21 +264,40 @@ std::string HelpText() {
       "Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem.\n"
       "\n"
       "Opcije:\n";
+  // Help texts start in one column, and no line is over 79 characters (an
+  // 80-column terminal wraps none): each help is filled between words, and an
+  // option too wide for the column has its help on the lines below it.
+  constexpr std::size_t kColumn = 30, kWidth = 79;
+  auto width = [](std::string_view s) {  // characters, not UTF-8 bytes
+    std::size_t n = 0;
+    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+    return n;
+  };
   auto add = [&](std::string left, std::string_view help) {
-    constexpr std::size_t kColumn = 30;
     left = "  " + left;
-    std::size_t width = 0;  // characters, not UTF-8 bytes
-    for (unsigned char ch : left) width += (ch & 0xC0) != 0x80;
-    left.append(width < kColumn ? kColumn - width : 1, ' ');
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t nl = help.find('\n', start);
-      text += (start == 0 ? left : std::string(kColumn, ' '));
-      text += help.substr(start, nl == std::string_view::npos ? nl : nl - start);
-      text += '\n';
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
+    if (width(left) + 2 > kColumn) {
+      text += left + '\n';
+      left.clear();
     }
+    left.append(kColumn - width(left), ' ');
+    // The help is one paragraph, filled word by word.
+    std::string line;
+    std::size_t start = 0;
+    auto flush = [&] {
+      text += (left.empty() ? std::string(kColumn, ' ') : left) + line + '\n';
+      left.clear();
+      line.clear();
+    };
+    while (start < help.size()) {
+      const std::size_t end = help.find_first_of(" \n", start);
+      const std::string_view word =
+          help.substr(start, end == std::string_view::npos ? end : end - start);
+      start = end == std::string_view::npos ? help.size() : end + 1;
+      if (word.empty()) continue;
+      if (!line.empty() && kColumn + width(line) + 1 + width(word) > kWidth) flush();
+      line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    flush();
   };
   for (const Option& o : Table())
     add(std::string(o.name) + (o.valueName.empty() ? "" : " " + std::string(o.valueName)),

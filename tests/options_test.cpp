@@ -77,3 +77,38 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
     EXPECT_EQ(cl.error.find('\n'), std::string::npos) << cl.error;
   }
 }
+
+namespace {
+
+// Characters, not UTF-8 bytes.
+std::size_t Width(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+// --help in an 80-column terminal: no line wraps, and every option's help
+// starts in the one column (an option too wide for it has its help below).
+TEST(Options, HelpFitsEightyColumnsInOneColumn) {
+  constexpr std::size_t kColumn = 30;
+  const std::string help = HelpText();
+  std::size_t start = 0, options = 0;
+  while (start < help.size()) {
+    const std::size_t nl = help.find('\n', start);
+    const std::string line = help.substr(start, nl - start);
+    start = nl + 1;
+    EXPECT_LE(Width(line), 79u) << line;
+    if (line.starts_with("  -")) {
+      ++options;
+      // the option, at least two spaces, then its help in the column
+      const std::size_t gap = line.find("  ", 2);
+      if (gap == std::string::npos) continue;  // alone on its line
+      EXPECT_EQ(Width(line.substr(0, line.find_first_not_of(' ', gap))), kColumn) << line;
+    } else if (line.starts_with(" ")) {
+      EXPECT_EQ(line.find_first_not_of(' '), kColumn) << line;
+    }
+  }
+  EXPECT_GE(options, 10u);
+}
