@@ -66,6 +66,9 @@ std::string ParseGpio(Options& o, const std::string& v) {
     const std::string_view item = rest.substr(0, comma);
     unsigned offset = 0;
     const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), offset);
+    if (AllDigits(item) && ec == std::errc::result_out_of_range)
+      return "opcija --gpio: broj linije \"" + std::string(item) +
+             "\" je prevelik (GPIO čip ima najviše nekoliko stotina linija)";
     if (!AllDigits(item) || ec != std::errc() || end != item.data() + item.size())
       return "opcija --gpio: \"" + std::string(item) +
              "\" nije broj linije (brojevi linija su cijeli brojevi od 0 naviše)";

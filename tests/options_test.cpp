@@ -58,7 +58,8 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
            Case{{"--gpio", "gpiochip0:17,-1"}, "\"-1\" nije broj linije"},
            Case{{"--gpio", "gpiochip0:17,x2"}, "\"x2\" nije broj linije"},
            Case{{"--gpio", "gpiochip0:+3"}, "\"+3\" nije broj linije"},
-           Case{{"--gpio", "gpiochip0:99999999999"}, "\"99999999999\" nije broj linije"},
+           // a number, but past any line: said so, not that it is no number
+           Case{{"--gpio", "gpiochip0:99999999999"}, "\"99999999999\" je prevelik"},
            Case{{"--gpio", "gpiochip0:17,27,17"}, "linija 17 navedena je dvaput"},
            Case{{"--gpio", "gpiochip0:1,2,3,4,5,6,7,8,9"}, "najviše 8 linija"},
            Case{{"--parallel", "sim", "--relay-board", "/dev/ttyUSB0"}, "isključuju"},
