@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
   SetReopenByRestart(options.noWindow);
   Module1 module1;
   CodeFile codeFile = CodeFileBesideProgram();
-  PortIo port(MakeRegister(options), QString::fromStdString(options.trace));
+  PortIo port(MakeRegister(options), PortIo::TracePath{options.trace});
   const Receivers receivers = MakeReceivers(options);
   SerialControl& MSComm1 = *receivers.MSComm1;
   SerialControl& MSComm2 = *receivers.MSComm2;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 
@@ -43,6 +44,8 @@ std::string ParseRelayBoard(Options& o, const std::string& v) {
     o.relays = n[0] - '0';
   } else if (colon != std::string::npos && colon + 1 == v.size()) {
     return "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)";
+  } else {
+    o.relays = 8;  // a second --relay-board without N: its own default, not the first one's N
   }
   if (device.empty())
     return "opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili "
@@ -63,6 +66,9 @@ std::string ParseGpio(Options& o, const std::string& v) {
     const std::string_view item = rest.substr(0, comma);
     unsigned offset = 0;
     const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), offset);
+    if (AllDigits(item) && ec == std::errc::result_out_of_range)
+      return "opcija --gpio: broj linije \"" + std::string(item) +
+             "\" je prevelik (GPIO čip ima najviše nekoliko stotina linija)";
     if (!AllDigits(item) || ec != std::errc() || end != item.data() + item.size())
       return "opcija --gpio: \"" + std::string(item) +
              "\" nije broj linije (brojevi linija su cijeli brojevi od 0 naviše)";
@@ -168,6 +174,13 @@ const std::vector<Option>& Table() {
   return table;
 }
 
+// The same path, or two paths to one device (a link such as
+// /dev/serial/by-id/... and the ttyUSB it leads to).
+bool SameDevice(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return a == b || std::filesystem::equivalent(a, b, ec);
+}
+
 bool IsQtOptionWithValue(std::string_view a) {
   return a == "-platform" || a == "-display" || a == "-style" || a == "-geometry";
 }
@@ -199,6 +212,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       ++i;
       continue;
     }
+    for (const char* flag : {"--help", "--version"})
+      if (a.starts_with(std::string(flag) + "="))
+        return Error("opcija " + std::string(flag) + " ne prima vrijednost");
     if (!a.starts_with("-"))
       return Error("suvišan argument \"" + a + "\": program prima samo opcije");
     const std::size_t eq = a.find('=');
@@ -224,6 +240,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
     return Error("opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu");
+  if (!o.relayBoard.empty() && o.lirc.empty() && SameDevice(o.relayBoard, o.serial))
+    return Error("opcije --serial i --relay-board navode isti uređaj " + o.relayBoard +
+                 (o.serialGiven ? "" : " (zadani --serial)") +
+                 ": IR prijemnik i relejna pločica trebaju svaki svoj uređaj");
   if (!c.options.lirc.empty() && c.options.serialGiven)
     return Error("opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd ili sa "
                  "serijskog prijemnika, navedite samo jednu");
@@ -247,21 +267,40 @@ std::string HelpText() {
       "Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem.\n"
       "\n"
       "Opcije:\n";
+  // Help texts start in one column, and no line is over 79 characters (an
+  // 80-column terminal wraps none): each help is filled between words, and an
+  // option too wide for the column has its help on the lines below it.
+  constexpr std::size_t kColumn = 30, kWidth = 79;
+  auto width = [](std::string_view s) {  // characters, not UTF-8 bytes
+    std::size_t n = 0;
+    for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+    return n;
+  };
   auto add = [&](std::string left, std::string_view help) {
-    constexpr std::size_t kColumn = 30;
     left = "  " + left;
-    std::size_t width = 0;  // characters, not UTF-8 bytes
-    for (unsigned char ch : left) width += (ch & 0xC0) != 0x80;
-    left.append(width < kColumn ? kColumn - width : 1, ' ');
-    std::size_t start = 0;
-    for (;;) {
-      const std::size_t nl = help.find('\n', start);
-      text += (start == 0 ? left : std::string(kColumn, ' '));
-      text += help.substr(start, nl == std::string_view::npos ? nl : nl - start);
-      text += '\n';
-      if (nl == std::string_view::npos) break;
-      start = nl + 1;
+    if (width(left) + 2 > kColumn) {
+      text += left + '\n';
+      left.clear();
     }
+    left.append(kColumn - width(left), ' ');
+    // The help is one paragraph, filled word by word.
+    std::string line;
+    std::size_t start = 0;
+    auto flush = [&] {
+      text += (left.empty() ? std::string(kColumn, ' ') : left) + line + '\n';
+      left.clear();
+      line.clear();
+    };
+    while (start < help.size()) {
+      const std::size_t end = help.find_first_of(" \n", start);
+      const std::string_view word =
+          help.substr(start, end == std::string_view::npos ? end : end - start);
+      start = end == std::string_view::npos ? help.size() : end + 1;
+      if (word.empty()) continue;
+      if (!line.empty() && kColumn + width(line) + 1 + width(word) > kWidth) flush();
+      line += (line.empty() ? "" : " ") + std::string(word);
+    }
+    flush();
   };
   for (const Option& o : Table())
     add(std::string(o.name) + (o.valueName.empty() ? "" : " " + std::string(o.valueName)),

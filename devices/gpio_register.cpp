@@ -36,6 +36,8 @@ std::string ChipOpenFailureText(const std::string& chip, int error) {
              PermissionRemedy(path, "SUBSYSTEM==\"gpio\"", "gpio") + kMeanwhile;
     case ENOTTY:
     case ENODEV:
+    case ENXIO:   // a device node without its driver
+    case EISDIR:  // a folder, say /dev instead of /dev/gpiochip0
     case EINVAL:
       return path + " nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. "
              "gpiochip0 ili /dev/gpiochip0)." + kMeanwhile;

@@ -1,5 +1,8 @@
 #include "lirc_receiver.h"
 
+#include <sys/stat.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
 #include <cstdlib>
@@ -145,6 +148,14 @@ QString LircReceiver::unreachableText(QLocalSocket::LocalSocketError error) cons
   const QString retry = QStringLiteral(
       " Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
                             .arg(kRetryMs / 1000);
+  // Something else at the path (the folder /run/lirc instead of the socket
+  // in it, a file): lircd may well be running, the path is wrong.
+  struct stat st {};
+  if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && !S_ISSOCK(st.st_mode))
+    return QStringLiteral("%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
+                          "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
+               .arg(path_, S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
+           retry;
   switch (error) {
     case QLocalSocket::ServerNotFoundError:
       return QStringLiteral("Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "

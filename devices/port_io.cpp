@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <string_view>
 
+#include "path_text.h"
 #include "system_reason.h"
 
 namespace irlpt {
@@ -38,7 +39,13 @@ bool WriteAll(int fd, std::string_view data, int* err) {
 }  // namespace
 
 PortIo::PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile, QObject* parent)
-    : QObject(parent), reg_(std::move(reg)), traceFile_(traceFile) {
+    : PortIo(std::move(reg), TracePath{QFile::encodeName(traceFile).toStdString()}, parent) {}
+
+PortIo::PortIo(std::unique_ptr<DataRegister> reg, TracePath tracePath, QObject* parent)
+    : QObject(parent),
+      reg_(std::move(reg)),
+      traceFile_(QString::fromStdString(PathForMessage(tracePath.bytes))),
+      tracePath_(QByteArray::fromStdString(tracePath.bytes)) {
   reg_->setFaultHandler([this](const std::string& text) { failed(text); });
 }
 
@@ -103,8 +110,8 @@ void PortIo::failed(const std::string& text) {
 }
 
 void PortIo::trace(const char* call, std::int16_t address, int arg) {
-  if (traceFile_.isEmpty() || traceFailed_) return;
-  const QByteArray path = QFile::encodeName(traceFile_);
+  if (tracePath_.isEmpty() || traceFailed_) return;
+  const QByteArray& path = tracePath_;
   if (traceFd_ < 0) {
     traceFd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
                       0644);

@@ -9,6 +9,7 @@
 // with a message, not waited for) and written without blocking; the first
 // failure is reported once and ends the trace.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -62,6 +63,12 @@ class PortIo : public QObject, public ParallelPort {
   // `traceFile`: when not empty, one line per call is appended and flushed.
   PortIo(std::unique_ptr<DataRegister> reg, const QString& traceFile = {},
          QObject* parent = nullptr);
+  // The trace file as the command line gave it: bytes, as the file system
+  // has them (a name that is not UTF-8 stays the file named).
+  struct TracePath {
+    std::string bytes;
+  };
+  PortIo(std::unique_ptr<DataRegister> reg, TracePath tracePath, QObject* parent = nullptr);
   ~PortIo() override;
 
   void PortOut(std::int16_t address, std::uint8_t data) override;
@@ -89,7 +96,8 @@ class PortIo : public QObject, public ParallelPort {
   enum class State { Closed, Open, Failed } state_ = State::Closed;
   bool writeFailing_ = false;
   std::int16_t lastAddress_ = 0;
-  QString traceFile_;
+  QString traceFile_;     // for messages
+  QByteArray tracePath_;  // for the file calls
   int traceFd_ = -1;
   bool traceFailed_ = false;
 };

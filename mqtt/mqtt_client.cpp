@@ -1,6 +1,9 @@
 #include "mqtt_client.h"
 
 #include <mosquitto.h>
+#include <sys/socket.h>
+
+#include <cerrno>
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -130,10 +133,13 @@ void MqttClient::watchSocket() {
   socket_ = mosquitto_socket(mosq_);
   if (socket_ < 0) return;
   readable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Read);
-  connect(readable_.get(), &QSocketNotifier::activated, this,
-          [this] { service([this] { return mosquitto_loop_read(mosq_, 1); }); });
+  connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
+    if (connectFailed()) return;
+    service([this] { return mosquitto_loop_read(mosq_, 1); });
+  });
   writable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Write);
   connect(writable_.get(), &QSocketNotifier::activated, this, [this] {
+    if (connectFailed()) return;
     // During a TLS handshake libmosquitto moves on in loop_read; a read with
     // nothing waiting does no harm.
     service([this] {
@@ -143,6 +149,24 @@ void MqttClient::watchSocket() {
   });
   writable_->setEnabled(mosquitto_want_write(mosq_));
   misc_.start();
+}
+
+// A refused connect wakes both notifiers. Plain MQTT sees the error in
+// libmosquitto's read or write; during a TLS handshake libmosquitto takes
+// the failing write (EPIPE) for one to try again, and the notifiers would
+// fire without end until the connect time-out: ask the socket itself.
+bool MqttClient::connectFailed() {
+  if (connected_ || socket_ < 0) return false;
+  int error = 0;
+  socklen_t length = sizeof error;
+  sockaddr_storage peer{};
+  socklen_t peerLength = sizeof peer;
+  const bool failedConnect =
+      (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) ||
+      (::getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 &&
+       errno == ENOTCONN);
+  if (failedConnect) failed(Trouble::Unreachable, MOSQ_ERR_ERRNO);
+  return failedConnect;
 }
 
 void MqttClient::unwatchSocket() {
@@ -250,7 +274,13 @@ void MqttClient::report(Trouble trouble, int code) {
       break;
     case Trouble::Unreachable:
       text = QStringLiteral("MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt")
-                 .arg(broker) + again;
+                 .arg(broker);
+      // A broker without TLS resets the handshake, which the socket no
+      // longer tells from a refused connection: both causes.
+      if (config_.broker.tls)
+        text += QStringLiteral(" (ili na tom portu ne govori TLS: mqtts:// na portu običnog "
+                               "MQTT-a, obično 1883)");
+      text += again;
       break;
     case Trouble::Lost:
       text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;

@@ -94,6 +94,8 @@ class MqttClient : public QObject {
   void connectTo(const std::string& address);
   void failed(Trouble trouble, int code);
   void watchSocket();
+  // The connect under way was refused: reported, retried; true then.
+  bool connectFailed();
   void unwatchSocket();
   // Calls libmosquitto (`step` is loop_read, loop_write or loop_misc), writes
   // what became due, then handles what its callbacks collected.

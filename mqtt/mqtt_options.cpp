@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include <QByteArray>
@@ -129,8 +130,23 @@ std::string CompleteMqttOptions(MqttOptions& o) {
   }
   if (!o.caFile.empty() && !o.broker.tls)
     return "opcija --mqtt-ca vrijedi samo uz adresu mqtts://";
-  if (!o.caFile.empty() && !std::ifstream(o.caFile))
-    return "opcija --mqtt-ca: datoteka " + o.caFile + " ne može se pročitati";
+  if (!o.caFile.empty()) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(o.caFile, ec))
+      return "opcija --mqtt-ca: " + o.caFile +
+             (std::filesystem::exists(o.caFile, ec) ? " nije datoteka" : " ne postoji") +
+             " (očekuje se datoteka s CA certifikatom u obliku PEM)";
+    std::ifstream in(o.caFile);
+    if (!in) return "opcija --mqtt-ca: datoteka " + o.caFile + " ne može se pročitati";
+    // A PEM certificate; anything else would show later as every broker's
+    // certificate failing its check. (A CA file is small: the first 1 MiB.)
+    std::string head(1 << 20, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head.find("-----BEGIN CERTIFICATE-----") == std::string::npos)
+      return "opcija --mqtt-ca: u datoteci " + o.caFile +
+             " nema certifikata u obliku PEM (-----BEGIN CERTIFICATE-----)";
+  }
   if (!o.passwordFile.empty() && o.user.empty())
     return "opcija --mqtt-password-file vrijedi samo uz --mqtt-user";
   if (o.topic.empty()) o.topic = DefaultTopicPrefix();

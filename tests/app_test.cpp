@@ -1,8 +1,10 @@
 // The program as a user starts it.
 #include <gtest/gtest.h>
+#include <dirent.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
@@ -167,7 +169,7 @@ TEST(App, CommandLineWithoutADisplay) {
       {{"--parallel="}, 2, "--parallel traži vrijednost"},
       {{"--parallel", ""}, 2, "--parallel traži vrijednost"},
       {{"--parallel-trace="}, 2, "--parallel-trace traži vrijednost"},
-      {{"--help="}, 2, "--help"},
+      {{"--help="}, 2, "opcija --help ne prima vrijednost"},
       // a run: said in Croatian instead of Qt's abort
       {{}, 1, "nema grafičkog zaslona"},
       {{"--serial", "/dev/ttyUSB0", "--parallel", "sim"}, 1, "QT_QPA_PLATFORM=offscreen"},
@@ -277,4 +279,45 @@ TEST(App, TraceIntoAFifoWithoutReaderOrAFullDevice) {
     EXPECT_TRUE(lines[0].contains(QString::fromUtf8(c.reason))) << lines[0].toStdString();
     EXPECT_EQ(program.p.state(), QProcess::Running);
   }
+}
+
+// A trace file whose name is not UTF-8 (a Latin-1 folder or name): the port
+// calls go into that very file, and no other file is made beside it. (The
+// name cannot pass through QProcess, which takes text: fork and exec.)
+TEST(App, TraceFileWhoseNameIsNotUtf8) {
+  QTemporaryDir dir;
+  const std::string folder = QFile::encodeName(dir.path()).toStdString();
+  const std::string trace = folder + "/zapis-\xe8-latin1";
+  const std::string socket = folder + "/no-lircd";
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    ::execl(IRLPT_BINARY, "irlpt", "--no-window", "--parallel", "sim", "--lirc", socket.c_str(),
+            "--parallel-trace", trace.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  auto content = [&] {
+    std::string text;
+    if (FILE* f = std::fopen(trace.c_str(), "rb")) {
+      char buf[256];
+      text.assign(buf, std::fread(buf, 1, sizeof buf, f));
+      std::fclose(f);
+    }
+    return text;
+  };
+  const bool traced = WaitFor([&] { return content() == "PortOut 888 0\n"; }, 10000);
+  ::kill(pid, SIGTERM);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(traced) << "trace: \"" << content() << "\"";
+  std::vector<std::string> names;  // as bytes: Qt would show the name as other bytes
+  if (DIR* d = ::opendir(folder.c_str())) {
+    while (const dirent* e = ::readdir(d))
+      if (std::strcmp(e->d_name, ".") != 0 && std::strcmp(e->d_name, "..") != 0)
+        names.emplace_back(e->d_name);
+    ::closedir(d);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{"zapis-\xe8-latin1"});
+  for (const std::string& name : names) ::unlink((folder + "/" + name).c_str());
 }

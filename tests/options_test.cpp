@@ -26,6 +26,9 @@ TEST(Options, RelayBoardAndGpioValues) {
            Case{{"--gpio", "gpiochip0:17,27,22,5,6,13,19,26"}, "", 8, "gpiochip0",
                 {17, 27, 22, 5, 6, 13, 19, 26}},
            Case{{"--gpio=/dev/gpiochip4:0"}, "", 8, "/dev/gpiochip4", {0}},
+           // given twice, the later value counts whole: its N or the default 8
+           Case{{"--relay-board", "/dev/ttyUSB0:4", "--relay-board", "/dev/ttyUSB1"},
+                "/dev/ttyUSB1", 8, "", {}},
        }) {
     const CommandLine cl = ParseCommandLine(c.args);
     ASSERT_EQ(cl.action, CommandLine::Action::Run) << c.args.back() << ": " << cl.error;
@@ -55,16 +58,58 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
            Case{{"--gpio", "gpiochip0:17,-1"}, "\"-1\" nije broj linije"},
            Case{{"--gpio", "gpiochip0:17,x2"}, "\"x2\" nije broj linije"},
            Case{{"--gpio", "gpiochip0:+3"}, "\"+3\" nije broj linije"},
-           Case{{"--gpio", "gpiochip0:99999999999"}, "\"99999999999\" nije broj linije"},
+           // a number, but past any line: said so, not that it is no number
+           Case{{"--gpio", "gpiochip0:99999999999"}, "\"99999999999\" je prevelik"},
            Case{{"--gpio", "gpiochip0:17,27,17"}, "linija 17 navedena je dvaput"},
            Case{{"--gpio", "gpiochip0:1,2,3,4,5,6,7,8,9"}, "najviše 8 linija"},
            Case{{"--parallel", "sim", "--relay-board", "/dev/ttyUSB0"}, "isključuju"},
            Case{{"--gpio", "gpiochip0:4", "--relay-board", "/dev/ttyUSB0"}, "isključuju"},
            Case{{"--parallel", "/dev/parport0", "--gpio", "gpiochip0:4"}, "isključuju"},
+           // one device cannot be both the receiver and the board
+           Case{{"--serial", "/dev/ttyUSB0", "--relay-board", "/dev/ttyUSB0:4"}, "isti uređaj"},
+           Case{{"--relay-board", "/dev/ttyS0"}, "isti uređaj"},  // the receiver's default
+           // a flag with a value is named as the flag it is
+           Case{{"--help=yes"}, "opcija --help ne prima vrijednost"},
+           Case{{"--version=2"}, "opcija --version ne prima vrijednost"},
        }) {
     const CommandLine cl = ParseCommandLine(c.args);
     ASSERT_EQ(cl.action, CommandLine::Action::Error) << c.args.back();
     EXPECT_NE(cl.error.find(c.words), std::string::npos) << cl.error;
     EXPECT_EQ(cl.error.find('\n'), std::string::npos) << cl.error;
   }
+}
+
+namespace {
+
+// Characters, not UTF-8 bytes.
+std::size_t Width(const std::string& s) {
+  std::size_t n = 0;
+  for (unsigned char ch : s) n += (ch & 0xC0) != 0x80;
+  return n;
+}
+
+}  // namespace
+
+// --help in an 80-column terminal: no line wraps, and every option's help
+// starts in the one column (an option too wide for it has its help below).
+TEST(Options, HelpFitsEightyColumnsInOneColumn) {
+  constexpr std::size_t kColumn = 30;
+  const std::string help = HelpText();
+  std::size_t start = 0, options = 0;
+  while (start < help.size()) {
+    const std::size_t nl = help.find('\n', start);
+    const std::string line = help.substr(start, nl - start);
+    start = nl + 1;
+    EXPECT_LE(Width(line), 79u) << line;
+    if (line.starts_with("  -")) {
+      ++options;
+      // the option, at least two spaces, then its help in the column
+      const std::size_t gap = line.find("  ", 2);
+      if (gap == std::string::npos) continue;  // alone on its line
+      EXPECT_EQ(Width(line.substr(0, line.find_first_not_of(' ', gap))), kColumn) << line;
+    } else if (line.starts_with(" ")) {
+      EXPECT_EQ(line.find_first_not_of(' '), kColumn) << line;
+    }
+  }
+  EXPECT_GE(options, 10u);
 }

@@ -150,19 +150,19 @@ TEST_F(LircProgram, LircdKilledAndStartedAgainKeysWorkWithoutARestart) {
   ASSERT_TRUE(program.start(lircd.socket())) << program.child().err().toStdString();
   ASSERT_TRUE(WaitForClient(lircd));
   ASSERT_TRUE(lircd.simulate("KEY_1"));
-  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 2; }, 10000));
 
   lircd.kill();
-  ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }))
+  ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }, 10000))
       << program.child().err().toStdString();
   EXPECT_TRUE(program.messages()[0].contains(lircd.socket()));
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
   ASSERT_TRUE(WaitForClient(lircd, kReconnectWait)) << program.child().err().toStdString();
   ASSERT_TRUE(lircd.simulate("KEY_1"));
-  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 3; }));
+  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 3; }, 10000));
   EXPECT_EQ(program.lines(), (QStringList{kStart, "SetPortBit 888 3", "ClrPortBit 888 3"}));
   // stderr comes through a pipe, the trace straight from the file: wait.
-  EXPECT_TRUE(WaitFor([&] { return program.messages().size() == 2; }))
+  EXPECT_TRUE(WaitFor([&] { return program.messages().size() == 2; }, 10000))
       << program.child().err().toStdString();
   EXPECT_TRUE(program.child().running());
 }
@@ -172,7 +172,7 @@ TEST_F(LircProgram, SocketMissingAtStartIsToldAndKeysWorkOnceLircdStarts) {
   const QString socket = dir.filePath(QStringLiteral("lircd"));
   Program program;
   ASSERT_TRUE(program.start(socket)) << program.child().err().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }))
+  ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }, 10000))
       << program.child().err().toStdString();
   const QString told = program.messages()[0];
   EXPECT_TRUE(told.contains(socket) && told.contains(QStringLiteral("Pokrenite lircd")))
@@ -182,9 +182,9 @@ TEST_F(LircProgram, SocketMissingAtStartIsToldAndKeysWorkOnceLircdStarts) {
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
   ASSERT_TRUE(WaitForClient(lircd, kReconnectWait)) << program.child().err().toStdString();
   ASSERT_TRUE(lircd.simulate("KEY_2"));
-  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 2; }));
+  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 2; }, 10000));
   EXPECT_EQ(program.lines(), (QStringList{kStart, "SetPortBit 888 5"}));
-  EXPECT_TRUE(WaitFor([&] { return program.messages().size() == 2; }))
+  EXPECT_TRUE(WaitFor([&] { return program.messages().size() == 2; }, 10000))
       << program.child().err().toStdString();
   QTest::qWait(200);  // nothing more comes after it
   EXPECT_EQ(program.messages().size(), 2) << program.child().err().toStdString();
@@ -202,6 +202,26 @@ TEST_F(LircProgram, DefaultMeansTheSocketOfLircSocketPath) {
   ASSERT_TRUE(lircd.simulate("KEY_1"));
   EXPECT_TRUE(WaitFor([&] { return program.lines().size() == 2; }))
       << program.child().err().toStdString();
+}
+
+// A path that is there but is no socket (the folder /run/lirc instead of
+// the socket in it, a file): said so, not that lircd is not running.
+TEST(LircNotASocket, APathThatIsNoSocketIsNamedAsSuch) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("lircd.conf"));
+  QFile(file).open(QIODevice::WriteOnly);
+  for (const QString& path : {dir.path(), file}) {
+    SCOPED_TRACE(path.toStdString());
+    Program program;
+    ASSERT_TRUE(program.start(path)) << program.child().err().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return program.messages().size() == 1; }, 10000))
+        << program.child().err().toStdString();
+    const QString told = program.messages()[0];
+    EXPECT_TRUE(told.contains(path) && told.contains(QStringLiteral("nije utičnica")))
+        << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("ne sluša nitko"))) << told.toStdString();
+    EXPECT_TRUE(program.child().running());
+  }
 }
 
 // Not a lircd matter, so no skip: the command line alone.

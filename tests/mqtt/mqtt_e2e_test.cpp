@@ -499,6 +499,10 @@ TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
        "--mqtt-password-file"},
       {{"--mqtt", "mqtts://localhost", "--mqtt-ca", dir.filePath("missing.pem")}, "--mqtt-ca"},
       {{"--mqtt", "mqtt://localhost", "--mqtt-ca", "/etc/hostname"}, "--mqtt-ca"},
+      // a folder, or a file that holds no certificate: told now, not as the
+      // broker's certificate failing at every connect
+      {{"--mqtt", "mqtts://localhost", "--mqtt-ca", dir.path()}, "--mqtt-ca"},
+      {{"--mqtt", "mqtts://localhost", "--mqtt-ca", "/etc/hostname"}, "--mqtt-ca"},
       {{"--mqtt-user", "u"}, "--mqtt-user"},
   };
   for (const Case& c : cases) {

@@ -183,10 +183,12 @@ std::vector<double> Probe(Done done) {
 
 // Nothing listens (refused at once), or a listener takes the connection and
 // never answers (a broker that hangs): in both the window keeps answering,
-// the trouble is reported once, and the retries do not spin.
+// the trouble is reported once, and the retries do not spin; over TLS too
+// (where the refused connect is seen only when the handshake writes).
 TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
+  for (const std::string scheme : {"mqtt", "mqtts"})
   for (bool silent : {false, true}) {
-    SCOPED_TRACE(silent ? "silent listener" : "nothing listening");
+    SCOPED_TRACE(scheme + (silent ? ": silent listener" : ": nothing listening"));
     const int port = test::FreePort();
     int listener = -1;
     if (silent) {
@@ -198,7 +200,7 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
       ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
       ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nobody answers
     }
-    Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
+    Rig rig(scheme + "://127.0.0.1:" + std::to_string(port));
     const std::clock_t cpu0 = std::clock();
     QElapsedTimer t;
     t.start();

@@ -136,6 +136,12 @@ bool Lircd::start() {
     }
     QThread::msleep(20);
   }
+  // That probe counts as a client in the log until lircd notices it has
+  // gone; wait for that, so that clients() counts only the program's (a test
+  // that waited for a client could otherwise send a key before the program
+  // had connected, and the key was lost).
+  while (running() && !log().contains(QStringLiteral("removed client")) && t.elapsed() < 15000)
+    QThread::msleep(10);
   return true;
 }
 
