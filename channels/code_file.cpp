@@ -80,26 +80,15 @@ Loaded Load(const fs::path& path) {
     return l;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  std::vector<char> chunk(64 * 1024);
-  for (;;) {
-    ssize_t n = ::read(fd, chunk.data(), chunk.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      l.err = errno;
-      ::close(fd);
-      return l;
-    }
-    if (n == 0) break;
-    l.content.append(chunk.data(), static_cast<std::size_t>(n));
-    // It grew while being read: still no more than the limit is taken.
-    if (static_cast<std::int64_t>(l.content.size()) > CodeFile::kMaxSize) {
-      ::close(fd);
-      l.result = Loaded::TooBig;
-      return l;
-    }
-  }
+  // It may grow while being read: still no more than the limit is taken.
+  const int got = ReadToEnd(fd, static_cast<std::size_t>(CodeFile::kMaxSize), l.content);
   ::close(fd);
-  l.result = Loaded::Ok;
+  if (got == EFBIG)
+    l.result = Loaded::TooBig;
+  else if (got != 0)
+    l.err = got;
+  else
+    l.result = Loaded::Ok;
   return l;
 }
 

@@ -73,27 +73,31 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
     return FileReadStatus::TooBig;
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  const int got = ReadToEnd(fd, maxSize, content);
+  ::close(fd);
+  if (got == 0) return FileReadStatus::Read;
+  if (got == EFBIG) return FileReadStatus::TooBig;
+  err = got;
+  return FileReadStatus::Failed;
+}
 
+int ReadToEnd(int fd, std::size_t maxSize, std::string& content) {
   std::vector<char> chunk(64 * 1024);
   for (;;) {
-    ssize_t n = ::read(fd, chunk.data(), chunk.size());
+    const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0) {
       if (errno == EINTR) continue;
-      err = errno;
-      ::close(fd);
+      const int err = errno;
       content.clear();
-      return FileReadStatus::Failed;
+      return err;
     }
-    if (n == 0) break;
+    if (n == 0) return 0;
     content.append(chunk.data(), static_cast<std::size_t>(n));
     if (content.size() > maxSize) {  // grew while being read
-      ::close(fd);
       content.clear();
-      return FileReadStatus::TooBig;
+      return EFBIG;
     }
   }
-  ::close(fd);
-  return FileReadStatus::Read;
 }
 
 bool ReplaceFile(const std::filesystem::path& path, const std::string& temporaryPrefix,

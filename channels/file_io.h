@@ -43,6 +43,11 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 // `temporaryPrefix` + 6 characters), written, flushed to disk, renamed over
 // the old one, then the folder flushed. The old file's permissions are kept.
 // On failure the old file stays as it was, `err` gets the errno.
+// Reads `fd` to its end into `content`: 0, EFBIG once more than `maxSize`
+// bytes came (a file that grew while read), or the errno of a failed read;
+// `content` is empty on failure.
+int ReadToEnd(int fd, std::size_t maxSize, std::string& content);
+
 bool ReplaceFile(const std::filesystem::path& path, const std::string& temporaryPrefix,
                  std::string_view content, int& err);
 
