@@ -18,6 +18,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace bench {
@@ -187,6 +188,40 @@ inline Summary Summarise(std::vector<double> v) {
     return v[std::min(v.size() - 1, static_cast<std::size_t>(q * (v.size() - 1) + 0.5))];
   };
   return {at(0.50), at(0.99), v.back(), v.size()};
+}
+
+// Presses every subject in turn: each one's presses `spacingMs` apart, the
+// others' in between, press n on line n % 8.
+template <std::size_t N, class Subject>
+void PressInTurn(Subject (&subjects)[N], int presses, int spacingMs) {
+  const auto slot = std::chrono::milliseconds(spacingMs) / N;
+  auto next = Clock::now();
+  for (int n = 0; n < presses; ++n)
+    for (Subject& s : subjects) {
+      std::this_thread::sleep_until(next);
+      s.press(n % 8);
+      next += slot;
+    }
+}
+
+// The table of results, one row a subject (`name`, `ms`, `missed`, `wrong`);
+// false, with a line on stderr, when a subject answered nothing.
+template <std::size_t N, class Subject>
+bool PrintResults(const Subject (&subjects)[N], Summary (&sum)[N], int& bad) {
+  std::printf("%-10s %9s %9s %9s %7s %7s\n", "program", "p50 ms", "p99 ms", "max ms", "missed",
+              "wrong");
+  bad = 0;
+  for (std::size_t s = 0; s < N; ++s) {
+    if (subjects[s].ms.empty()) {
+      std::fprintf(stderr, "%s answered nothing\n", subjects[s].name);
+      return false;
+    }
+    sum[s] = Summarise(subjects[s].ms);
+    bad += subjects[s].missed + subjects[s].wrong;
+    std::printf("%-10s %9.3f %9.3f %9.3f %7d %7d\n", subjects[s].name, sum[s].p50, sum[s].p99,
+                sum[s].max, subjects[s].missed, subjects[s].wrong);
+  }
+  return true;
 }
 
 }  // namespace bench

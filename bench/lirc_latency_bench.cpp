@@ -166,31 +166,13 @@ int main(int argc, char** argv) {
     s.press(0, false);
   }
 
-  const auto slot = std::chrono::milliseconds(spacing) / 3;
-  auto next = Clock::now();
-  for (int n = 0; n < presses; ++n)
-    for (Subject& s : subjects) {
-      std::this_thread::sleep_until(next);
-      s.press(n % 8);
-      next += slot;
-    }
+  PressInTurn(subjects, presses, spacing);
 
   std::printf("LIRC latency over %d keys, %d ms apart per program (lircd SIMULATE -> trace line)\n",
               presses, spacing);
-  std::printf("%-10s %9s %9s %9s %7s %7s\n", "program", "p50 ms", "p99 ms", "max ms", "missed",
-              "wrong");
   Summary sum[3];
   int bad = 0;
-  for (int s = 0; s < 3; ++s) {
-    if (subjects[s].ms.empty()) {
-      std::fprintf(stderr, "%s answered no key\n", subjects[s].name);
-      return 1;
-    }
-    sum[s] = Summarise(subjects[s].ms);
-    bad += subjects[s].missed + subjects[s].wrong;
-    std::printf("%-10s %9.3f %9.3f %9.3f %7d %7d\n", subjects[s].name, sum[s].p50, sum[s].p99,
-                sum[s].max, subjects[s].missed, subjects[s].wrong);
-  }
+  if (!PrintResults(subjects, sum, bad)) return 1;
   std::printf("ratio irlpt/floor:  p50 %.2f (target <= 1.5), p99 %.2f\n", sum[0].p50 / sum[2].p50,
               sum[0].p99 / sum[2].p99);
   std::printf("ratio irlpt/irexec: p50 %.2f (target < 1), p99 %.2f\n", sum[0].p50 / sum[1].p50,
