@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
       std::fputs(VersionText().c_str(), stdout);
       return 0;
     case CommandLine::Action::Error:
-      std::fprintf(stderr, "irlpt: %s\n\n%s", commandLine.error.c_str(), HelpText().c_str());
+      // One line that names the option: the help's forty lines after it
+      // would scroll it out of sight.
+      std::fprintf(stderr, "irlpt: %s (pomoć: irlpt --help)\n", commandLine.error.c_str());
       return kExitUsage;
     case CommandLine::Action::Run:
       break;

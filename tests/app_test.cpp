@@ -101,7 +101,8 @@ TEST(App, CommandLine) {
     int status;
     const char* out;
   };
-  for (const Case& c : {Case{{"--bogus"}, 2, "--serial"}, Case{{"stray"}, 2, "--parallel"},
+  for (const Case& c : {Case{{"--bogus"}, 2, "nepoznata opcija: --bogus (pomoć: irlpt --help)"},
+                        Case{{"stray"}, 2, "suvišan argument \"stray\""},
                         Case{{"--version"}, 0, "irlpt"}, Case{{"--help"}, 0, "--parallel-trace"},
                         Case{{"--help"}, 0, "--relay-board"}, Case{{"--help"}, 0, "--gpio"},
                         Case{{"--parallel", "sim", "--gpio", "gpiochip0:17"}, 2, "isključuju"}}) {
@@ -110,8 +111,11 @@ TEST(App, CommandLine) {
     p.start(IRLPT_BINARY, c.args);
     ASSERT_TRUE(p.waitForFinished(5000));
     EXPECT_EQ(p.exitCode(), c.status) << c.args.join(' ').toStdString();
-    const QString all = QString::fromLocal8Bit(p.readAllStandardOutput() + p.readAllStandardError());
+    const QByteArray out = p.readAllStandardOutput(), err = p.readAllStandardError();
+    const QString all = QString::fromLocal8Bit(out + err);
     EXPECT_TRUE(all.contains(c.out)) << all.toStdString();
+    // a mistake is one line on stderr, nothing else
+    if (c.status == 2) EXPECT_TRUE(out.isEmpty() && err.count('\n') == 1) << all.toStdString();
   }
 }
 
