@@ -57,6 +57,13 @@ CodeFile CodeFileBesideProgram() {
   return CodeFile(exe.substr(0, slash) + "/diode.dat");
 }
 
+// diode.dat (and kanali.ini, stanje.dat beside it) in the folder of
+// --data-dir, else beside the program.
+CodeFile CodeFileFor(const Options& options) {
+  if (options.dataDir.empty()) return CodeFileBesideProgram();
+  return CodeFile(options.dataDir + "/diode.dat");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -110,7 +117,7 @@ int main(int argc, char** argv) {
   // messages say to start irlpt again.
   SetReopenByRestart(options.noWindow);
   Module1 module1;
-  CodeFile codeFile = CodeFileBesideProgram();
+  CodeFile codeFile = CodeFileFor(options);
   PortIo port(MakeRegister(options), PortIo::TracePath{options.trace});
   const Receivers receivers = MakeReceivers(options);
   SerialControl& MSComm1 = *receivers.MSComm1;
