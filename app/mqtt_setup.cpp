@@ -2,24 +2,18 @@
 
 #include <unistd.h>
 
-#include <QCoreApplication>
-
-#include "code_learner.h"
-
 #ifndef IRLPT_VERSION
 #define IRLPT_VERSION "0"
 #endif
 
 namespace irlpt {
 
-std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& form1,
-                                            Module1& module1, CodeFile& codeFile,
-                                            MessageBoard& board, const QStringList& lineNames) {
+std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   if (!options.enabled()) return nullptr;
   mqtt::MqttBridge::Config config;
   config.topics.prefix = QString::fromStdString(options.topic);
   if (options.discoveryOn()) config.topics.discovery = QString::fromStdString(options.discovery);
-  config.lineNames = lineNames;
+  for (const ChannelSetting& s : engine.settings()) config.lineNames << QString::fromStdString(s.name);
   config.version = QStringLiteral(IRLPT_VERSION);
 
   mqtt::MqttClient::Config client;
@@ -35,23 +29,28 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
 
   auto bridge = std::make_unique<mqtt::MqttBridge>(std::move(client), std::move(config));
   mqtt::Wipe(client.password);
-  QObject::connect(bridge.get(), &mqtt::MqttBridge::message, &board, &MessageBoard::post);
-  QObject::connect(bridge.get(), &mqtt::MqttBridge::lineRequested, &form1, &Form1::RequestLine);
-  QObject::connect(&form1, &Form1::lineChanged, bridge.get(), &mqtt::MqttBridge::setLineState);
-  for (int k = 0; k < kChannels; ++k) bridge->setLineState(k, module1.outputOn[k] != 0);
-
-  // learn: the learner lives as long as the bridge that asks it
-  auto* learner = new CodeLearner(module1, codeFile, form1, bridge.get());
-  QObject::connect(learner, &CodeLearner::message, &board, &MessageBoard::post);
-  QObject::connect(bridge.get(), &mqtt::MqttBridge::learnRequested, learner, &CodeLearner::Learn);
   mqtt::MqttBridge* b = bridge.get();
-  QObject::connect(learner, &CodeLearner::learned, b, [b](int k, const Code& code, bool stored) {
+  Lines& lines = engine.lines();
+  QObject::connect(b, &mqtt::MqttBridge::message, &engine.log(),
+                   qOverload<const QString&>(&MessageLog::post));
+  QObject::connect(b, &mqtt::MqttBridge::lineRequested, &lines, [&lines](int k, bool on) {
+    lines.request(k, on ? Lines::Request::On : Lines::Request::Off);
+  });
+  QObject::connect(&lines, &Lines::changed, b, &mqtt::MqttBridge::setLineState);
+  for (int k = 0; k < kChannels; ++k) b->setLineState(k, lines.isOn(k));
+
+  Learner& learner = engine.learner();
+  QObject::connect(b, &mqtt::MqttBridge::learnRequested, &learner, &Learner::learn);
+  QObject::connect(&learner, &Learner::learned, b, [b](int k, const Code& code, bool stored) {
     b->publishLearned(k, QByteArray::fromStdString(code), stored);
   });
-  QObject::connect(learner, &CodeLearner::notLearned, b,
-                   [b](int k, CodeLearner::Failure why, const QString& text) {
-                     b->publishNotLearned(k, CodeLearner::FailureName(why), text);
+  QObject::connect(&learner, &Learner::notLearned, b,
+                   [b](int k, Learner::Failure why, const QString& text) {
+                     b->publishNotLearned(k, Learner::FailureName(why), text);
                    });
+  // The learner outlives the bridge; a learn waiting when the bridge goes
+  // would have nobody to answer.
+  QObject::connect(b, &QObject::destroyed, &learner, &Learner::cancel);
   bridge->start();
   return bridge;
 }

@@ -16,10 +16,4 @@ std::unique_ptr<DataRegister> MakeRegister(const Options& options) {
   return std::make_unique<Ieee1284Register>(options.parallel);
 }
 
-void RetryOnSwitch(PortIo& port, Form1& form1, Form2& form2) {
-  for (QPushButton* button : {form1.Command1, form2.Command2})
-    QObject::connect(button, &QPushButton::clicked, &port, &PortIo::Retry);
-  QObject::connect(&form2, &Form2::closedByFrame, &port, &PortIo::Retry);
-}
-
 }  // namespace irlpt

@@ -67,7 +67,7 @@ class MqttBridge : public QObject {
 
   MqttClient client_;
   Config config_;
-  std::array<bool, kLines> on_{};
+  std::array<bool, kChannels> on_{};
   // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;

@@ -1,10 +1,10 @@
-#include "code_learner.h"
+#include "learner.h"
 
 #include "learned_code.h"
 
 namespace irlpt {
 
-QString CodeLearner::FailureName(Failure why) {
+QString Learner::FailureName(Failure why) {
   switch (why) {
     case Failure::TimedOut:
       return QStringLiteral("timeout");
@@ -18,11 +18,12 @@ QString CodeLearner::FailureName(Failure why) {
   return {};
 }
 
-CodeLearner::CodeLearner(Module1& module1, CodeFile& codeFile, Form1& form1, QObject* parent)
-    : QObject(parent), module1_(module1), codeFile_(codeFile), form1_(form1) {
+Learner::Learner(Module1& table, CodeFile& codeFile, Reception& reception, MessageLog& log,
+                 QObject* parent)
+    : QObject(parent), table_(table), codeFile_(codeFile), reception_(reception), log_(log) {
   quiet_.setSingleShot(true);
   quiet_.setInterval(kQuietMs);
-  connect(&quiet_, &QTimer::timeout, this, &CodeLearner::finish);
+  connect(&quiet_, &QTimer::timeout, this, &Learner::finish);
   wait_.setSingleShot(true);
   wait_.setInterval(kWaitMs);
   connect(&wait_, &QTimer::timeout, this, [this] {
@@ -33,46 +34,45 @@ CodeLearner::CodeLearner(Module1& module1, CodeFile& codeFile, Form1& form1, QOb
              .arg(*line_)
              .arg(wait_.interval() / 1000.0));
   });
-  connect(&form1_, &Form1::charactersRead, this, &CodeLearner::read);
-  // "Setup" gives the receiver to the capture window (the switcher, connected
-  // before, has closed it by now).
-  connect(form1_.Command1, &QPushButton::clicked, this, &CodeLearner::receiverTaken);
+  // A capture session takes the port: a learn waiting on it would wait for
+  // nothing.
+  connect(&reception_, &Reception::portTaken, this, &Learner::receiverTaken);
 }
 
-bool CodeLearner::Learn(int k) {
+bool Learner::learn(int k) {
   if (k < 0 || k >= kChannels) return false;
   if (line_)
     fail(Failure::Replaced,
          QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
   line_ = k;
-  if (!form1_.MSComm1.PortOpen()) {
+  if (!reception_.receiverOpen() ||
+      !reception_.claimCodes([this](const Code& bytes) { read(bytes); })) {
     receiverTaken();
     return true;
   }
   code_.clear();
   quiet_.stop();
   wait_.start();
-  form1_.learning = true;
   return true;
 }
 
-void CodeLearner::Cancel() {
+void Learner::cancel() {
+  if (line_) reception_.releaseCodes();
   line_.reset();
   code_.clear();
   quiet_.stop();
   wait_.stop();
-  form1_.learning = false;
 }
 
-void CodeLearner::fail(Failure why, const QString& text) {
+void Learner::fail(Failure why, const QString& text) {
   const int k = *line_;
-  Cancel();
-  emit message(text);
+  cancel();
+  log_.post(text);
   emit notLearned(k, why, text);
 }
 
-void CodeLearner::receiverTaken() {
-  if (!line_ || form1_.MSComm1.PortOpen()) return;
+void Learner::receiverTaken() {
+  if (!line_ || (reception_.receiverOpen() && !reception_.portClaimed())) return;
   fail(Failure::ReceiverClosed,
        QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren "
                       "(otvoren je prozor za učenje kodova, ili se prijemnik nije mogao "
@@ -81,14 +81,14 @@ void CodeLearner::receiverTaken() {
            .arg(*line_));
 }
 
-void CodeLearner::read(const Code& bytes) {
+void Learner::read(const Code& bytes) {
   if (!line_) return;
   wait_.stop();
-  if (form1_.MSComm1.deliversWholeCodes()) {
+  if (reception_.receiver().deliversWholeCodes()) {
     // One key is one code; keys after it in the same read are not part of it.
     if (code_.empty()) code_ = bytes;
-    // Finished from the event loop: the main window is still handling this
-    // key and must see `learning` set, or the key would switch its line now.
+    // Finished from the event loop: reception is still handling this key
+    // and must see the claim held, or the key would switch its line now.
     quiet_.start(0);
     return;
   }
@@ -104,25 +104,44 @@ void CodeLearner::read(const Code& bytes) {
   quiet_.start(kQuietMs);
 }
 
-void CodeLearner::finish() {
+void Learner::finish() {
   if (!line_ || code_.empty()) return;
   const int k = *line_;
   const Code code = code_;
-  Cancel();
-  // What the main window collected was the code being learned: it must not
+  cancel();
+  // What reception collected was the code being learned: it must not
   // switch a line on a later event of the same period.
-  form1_.Text5.clear();
+  reception_.collector().clear();
 
   // A writing session as the capture window's: it says why nothing can be
   // stored, and clears away what interrupted writes left.
   std::string text;
   bool stored = codeFile_.OpenForWriting(&text);
-  if (!stored) emit message(QString::fromStdString(text));
-  const std::vector<std::string> problems = KeepLearnedCode(module1_, codeFile_, k, code);
+  if (!stored) log_.post(text);
+  stored = keep(k, code) && stored;
   codeFile_.Close();
-  for (const std::string& problem : problems) emit message(QString::fromStdString(problem));
-  stored = stored && problems.empty();
   emit learned(k, code, stored);
 }
+
+bool Learner::keep(int k, const Code& code) {
+  const std::vector<std::string> problems = KeepLearnedCode(table_, codeFile_, k, code);
+  for (const std::string& problem : problems) log_.post(problem);
+  return problems.empty();
+}
+
+bool Learner::beginCapture() {
+  if (!reception_.claimPort()) return false;
+  std::string text;
+  if (!codeFile_.OpenForWriting(&text)) log_.post(text);
+  return true;
+}
+
+bool Learner::capture(int k, const Code& code) {
+  if (k < 0 || k >= kChannels || !mayCapture(k)) return false;
+  keep(k, code);
+  return true;
+}
+
+void Learner::endCapture() { codeFile_.Close(); }
 
 }  // namespace irlpt

@@ -1,18 +1,16 @@
-// What the channel settings make of the main window: the mode of a matched
-// line, extra codes, start states and names.
+// What the channel settings make of the lines: the mode of a matched line,
+// extra codes, off codes, start states; requests from a face.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <QTextDocument>
 #include <fstream>
 
-#include "form2.h"
 #include "test_pty.h"
-#include "window_rig.h"
+#include "engine_rig.h"
 
 using namespace irlpt;
-using irlpt::test::Window;
+using Window = irlpt::test::EngineRig;
 using irlpt::test::WaitFor;
 
 namespace {
@@ -40,27 +38,26 @@ TEST(LineModes, WhatOneMatchDoes) {
   for (const ModeCase& c : cases) {
     SCOPED_TRACE(testing::Message() << static_cast<int>(c.mode) << " on=" << c.on);
     Window w;
-    w.load();
-    w.form.settings[4].mode = c.mode;
-    w.module1.codes[4] = "K4";
-    if (c.on) w.form.SwitchLine(4, true);
+    w.start();
+    w.setting(4).mode = c.mode;
+    w.table().codes[4] = "K4";
+    if (c.on) w.lines().request(4, Lines::Request::On);
     w.port.calls.clear();
     w.press("K4");
     EXPECT_EQ(w.port.calls, c.calls);
-    EXPECT_EQ(w.module1.outputOn[4] != 0, c.onAfter);
-    EXPECT_EQ(w.form.Shape1[4]->fillColor(), c.onAfter ? Form1::kOn : Form1::kOff);
+    EXPECT_EQ(w.table().outputOn[4] != 0, c.onAfter);
   }
 }
 
 TEST(LineModes, APulseEndsThroughTheSamePathAndAMatchDuringItStartsItsTimeAgain) {
   constexpr int kPulse = 400;
   Window w;
-  w.load();
-  w.form.settings[2].mode = LineMode::Pulse;
-  w.form.settings[2].pulseMs = kPulse;
-  w.module1.codes[2] = "P";
+  w.start();
+  w.setting(2).mode = LineMode::Pulse;
+  w.setting(2).pulseMs = kPulse;
+  w.table().codes[2] = "P";
   std::vector<std::pair<int, bool>> changed;
-  QObject::connect(&w.form, &Form1::lineChanged, [&](int k, bool on) { changed.emplace_back(k, on); });
+  QObject::connect(&w.lines(), &Lines::changed, [&](int k, bool on) { changed.emplace_back(k, on); });
   w.port.calls.clear();
   w.press("P");
   QElapsedTimer sinceFirst;
@@ -75,17 +72,16 @@ TEST(LineModes, APulseEndsThroughTheSamePathAndAMatchDuringItStartsItsTimeAgain)
   // Without the restart it would have ended kPulse after the first match.
   EXPECT_GE(sinceSecond.elapsed(), kPulse - 1);
   EXPECT_EQ(w.port.calls, (Calls{"SetPortBit 888 2", "ClrPortBit 888 2"}));
-  EXPECT_EQ(w.module1.outputOn[2], 0);
-  EXPECT_EQ(w.form.Shape1[2]->fillColor(), Form1::kOff);
+  EXPECT_EQ(w.table().outputOn[2], 0);
   EXPECT_EQ(changed, (std::vector<std::pair<int, bool>>{{2, true}, {2, false}}));
 }
 
 TEST(LineModes, ExtraCodesMatchAsTheLearnedOneOncePerPass) {
   Window w;
-  w.load();
-  w.module1.codes[1] = "L";
-  w.form.settings[1].codes = {"X", std::string("\x1b\0,", 3), "L"};  // "L" twice: one toggle
-  w.module1.codes[6] = "X";                                          // another line, same code
+  w.start();
+  w.table().codes[1] = "L";
+  w.setting(1).codes = {"X", std::string("\x1b\0,", 3), "L"};  // "L" twice: one toggle
+  w.table().codes[6] = "X";                                          // another line, same code
   w.port.calls.clear();
   for (const std::string& code : {std::string("X"), std::string("\x1b\0,", 3), std::string("L"),
                                   std::string("XL"), std::string("x")})
@@ -99,22 +95,22 @@ TEST(LineModes, ExtraCodesMatchAsTheLearnedOneOncePerPass) {
 // shared with a toggle line leaves that line's own rule alone.
 TEST(LineModes, OffCodesSwitchOffWhateverTheMode) {
   Window w;
-  w.load();
-  w.module1.codes[6] = "ON";
-  w.form.settings[6].mode = LineMode::On;
-  w.form.settings[6].offCodes = {"OFF"};
-  w.module1.codes[2] = "P";
-  w.form.settings[2].mode = LineMode::Pulse;
-  w.form.settings[2].pulseMs = 60000;
-  w.form.settings[2].offCodes = {"OFF"};
-  w.module1.codes[3] = "OFF";  // a toggle line whose own code is the same
+  w.start();
+  w.table().codes[6] = "ON";
+  w.setting(6).mode = LineMode::On;
+  w.setting(6).offCodes = {"OFF"};
+  w.table().codes[2] = "P";
+  w.setting(2).mode = LineMode::Pulse;
+  w.setting(2).pulseMs = 60000;
+  w.setting(2).offCodes = {"OFF"};
+  w.table().codes[3] = "OFF";  // a toggle line whose own code is the same
   w.port.calls.clear();
   for (const char* code : {"OFF", "ON", "ON", "P", "OFF", "OFF"}) w.press(code);
   EXPECT_EQ(w.port.calls, (Calls{"SetPortBit 888 3", "SetPortBit 888 6", "SetPortBit 888 2",
                                  "ClrPortBit 888 2", "ClrPortBit 888 3", "ClrPortBit 888 6",
                                  "SetPortBit 888 3"}));
-  EXPECT_EQ(w.module1.outputOn[6], 0);
-  EXPECT_EQ(w.module1.outputOn[2], 0);
+  EXPECT_EQ(w.table().outputOn[6], 0);
+  EXPECT_EQ(w.table().outputOn[2], 0);
 }
 
 struct StartCase {
@@ -135,16 +131,16 @@ TEST_P(StartStates, AfterThePortIsCleared) {
   Window w;
   w.write("kanali.ini", c.ini);
   if (c.stateFile) w.write("stanje.dat", *c.stateFile);
-  w.load();
+  w.start();
   EXPECT_EQ(w.port.calls, c.calls);
-  EXPECT_EQ(w.messages.size(), c.messages) << w.messages.join('\n').toStdString();
+  EXPECT_EQ(w.messages().size(), c.messages) << w.messages().join('\n').toStdString();
   if (c.stateAfter)
     EXPECT_EQ(w.read("stanje.dat"), *c.stateAfter);
   else
     EXPECT_EQ(w.read("stanje.dat"), c.stateFile.value_or(""));
   EXPECT_TRUE(w.comm.PortOpen());
   // Followed on every change while `last` is in use.
-  w.form.SwitchLine(7, true);
+  w.lines().request(7, Lines::Request::On);
   if (c.stateAfter) {
     EXPECT_EQ(w.read("stanje.dat")[7], '1');
   }
@@ -177,76 +173,72 @@ TEST(StartStatesOfPulseLines, EndAsAPulse) {
     Window w;
     w.write("kanali.ini", std::string("[D3]\nmode=pulse\npulse_ms=50\nstart=") + start + "\n");
     w.write("stanje.dat", "00010000 08\n");
-    w.load();
+    w.start();
     EXPECT_EQ(w.port.calls, (Calls{"PortOut 888 0", "SetPortBit 888 3"}));
     ASSERT_TRUE(WaitFor([&] { return w.port.calls.size() == 3; }, 5000));
     EXPECT_EQ(w.port.calls.back(), "ClrPortBit 888 3");
-    EXPECT_TRUE(w.messages.isEmpty());
+    EXPECT_TRUE(w.messages().isEmpty());
   }
 }
 
-TEST(LineNames, TooltipsOfTheCircles) {
-  Window w;
-  w.write("kanali.ini", "[D0]\nname=Lampa\n[D7]\nname=Garažna vrata\n");
-  w.load();
-  EXPECT_EQ(w.form.Shape1[0]->toolTip(), QStringLiteral("Lampa"));
-  EXPECT_EQ(w.form.Shape1[7]->toolTip(), QStringLiteral("Garažna vrata"));
-  EXPECT_TRUE(w.form.Shape1[3]->toolTip().isEmpty());
-  EXPECT_EQ(w.form.settings[7].name, "Garažna vrata");
-}
-
-// Names with markup, as a file from outside may hold them.
-const char* const kMarkupNames[] = {
-    "<b>Lampa</b>", "<img src=\"/etc/passwd\">", "Kotao & <i>peć</i>", "a <br> b  &amp;  c",
-    "<table><tr><td>x</td></tr></table>"};
-
-// What a tooltip shows, as text: Qt renders one that looks like HTML as HTML.
-QString ShownText(const QString& toolTip) {
-  if (!Qt::mightBeRichText(toolTip)) return toolTip;
-  QTextDocument doc;
-  doc.setHtml(toolTip);
-  return doc.toPlainText();
-}
-
-TEST(LineNames, AreShownAsWrittenNeverAsMarkup) {
-  std::string ini;
-  for (std::size_t k = 0; k < std::size(kMarkupNames); ++k)
-    ini += "[D" + std::to_string(k) + "]\nname=" + kMarkupNames[k] + "\n";
-  Window w;
-  w.write("kanali.ini", ini);
-  w.load();
-  irlpt::test::FakeComm comm2;
-  Form2 form2(w.module1, comm2, w.file);
-  for (int k = 0; k < kChannels; ++k) form2.names[k] = QString::fromStdString(w.form.settings[k].name);
-  form2.Load();
-  for (std::size_t k = 0; k < std::size(kMarkupNames); ++k) {
-    const QString name = QString::fromUtf8(kMarkupNames[k]);
-    SCOPED_TRACE(name.toStdString());
-    EXPECT_EQ(ShownText(w.form.Shape1[k]->toolTip()).toStdString(), name.toStdString());
-    EXPECT_EQ(ShownText(form2.List1->item(static_cast<int>(k))->toolTip()).toStdString(),
-              name.toStdString());
+// The one request path every face uses (MQTT, a web page): checked, no
+// second port call for a line already as asked.
+TEST(LineRequests, SwitchOnlyWhatChanges) {
+  struct Case {
+    int k;
+    bool onBefore;
+    Lines::Request request;
+    bool accepted;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {4, false, Lines::Request::On, true, {"SetPortBit 888 4"}},
+      {4, true, Lines::Request::On, true, {}},
+      {4, true, Lines::Request::Off, true, {"ClrPortBit 888 4"}},
+      {4, false, Lines::Request::Off, true, {}},
+      {4, false, Lines::Request::Toggle, true, {"SetPortBit 888 4"}},
+      {4, true, Lines::Request::Toggle, true, {"ClrPortBit 888 4"}},
+      {8, false, Lines::Request::On, false, {}},
+      {-1, false, Lines::Request::Toggle, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.k << " on=" << c.onBefore << " request="
+                                    << static_cast<int>(c.request));
+    Window w;
+    w.start();
+    if (c.onBefore) w.lines().request(c.k, Lines::Request::On);
+    w.port.calls.clear();
+    int changes = 0;
+    QObject::connect(&w.lines(), &Lines::changed, [&] { ++changes; });
+    EXPECT_EQ(w.lines().request(c.k, c.request), c.accepted);
+    EXPECT_EQ(w.port.calls, c.calls);
+    EXPECT_EQ(changes, static_cast<int>(c.calls.size()));
   }
-  EXPECT_TRUE(w.form.Shape1[7]->toolTip().isEmpty());
-  EXPECT_TRUE(form2.List1->item(7)->toolTip().isEmpty());
 }
 
-}  // namespace
-
-namespace {
-
-TEST(LineNames, TooltipsOfTheCaptureListEntriesAtEveryLoad) {
+TEST(LineRequests, APulseLineSwitchedOnEndsAsItsPulse) {
   Window w;
-  irlpt::test::FakeComm comm2;
-  Form2 form2(w.module1, comm2, w.file);
-  form2.names[2] = QStringLiteral("Pumpa");
-  for (int load = 0; load < 2; ++load) {
-    form2.Load();
-    ASSERT_EQ(form2.List1->count(), 8);
-    EXPECT_EQ(form2.List1->item(2)->toolTip(), QStringLiteral("Pumpa"));
-    EXPECT_EQ(form2.List1->item(2)->text(), QStringLiteral("Dioda-2"));
-    EXPECT_TRUE(form2.List1->item(3)->toolTip().isEmpty());
-    form2.Unload();
-  }
+  w.start();
+  w.setting(1).mode = LineMode::Pulse;
+  w.setting(1).pulseMs = 50;
+  w.port.calls.clear();
+  w.lines().request(1, Lines::Request::On);
+  ASSERT_TRUE(WaitFor([&] { return w.port.calls.size() == 2; }, 5000));
+  EXPECT_EQ(w.port.calls, (Calls{"SetPortBit 888 1", "ClrPortBit 888 1"}));
+}
+
+// The program ends: a pulse in progress ends, every other line stays.
+TEST(LineRequests, TheEndEndsPulsesOnly) {
+  Window w;
+  w.start();
+  w.setting(1).mode = LineMode::Pulse;
+  w.setting(1).pulseMs = 60000;
+  w.lines().request(1, Lines::Request::On);
+  w.lines().request(3, Lines::Request::On);
+  w.port.calls.clear();
+  w.engine.end();
+  EXPECT_EQ(w.port.calls, Calls{"ClrPortBit 888 1"});
+  EXPECT_TRUE(w.lines().isOn(3));
 }
 
 }  // namespace

@@ -1,0 +1,39 @@
+#pragma once
+// The parts of the messages that depend on the face the program shows: with
+// its windows a closed receiver is reopened by switching between them
+// ("Setup", "Povratak") and the circles show the lines; as a service
+// (irlptd, irlpt --no-window) there is neither. Every device and every part of
+// the core takes these sentences from the Advice it was given, never from a
+// global, so one process can only ever speak of the face it has.
+
+#include <string>
+
+namespace irlpt {
+
+enum class Face { Windows, Service };
+
+class Advice {
+ public:
+  explicit Advice(Face face = Face::Windows) : face_(face) {}
+  Face face() const { return face_; }
+
+  // How a receiver that was closed is opened again; ends a sentence.
+  std::string reopenReceiver() const;
+  // Where the lines are seen while their output drives nothing, as a
+  // sentence: " Do tada krugovi na zaslonu prikazuju ...".
+  std::string linesMeanwhile() const;
+  // The same as a clause (for the GPIO chip's "Program radi dalje bez GPIO
+  // linija: ...").
+  std::string linesShownBy() const;
+  // After a failed write: " Krugovi na zaslonu i dalje prikazuju ...".
+  std::string linesStill() const;
+  // For lines past the last relay or GPIO line: "(prikazuju se samo ...)".
+  std::string linesShownOnly() const;
+  // When a relay board that was away gets the state of every relay again.
+  std::string relayBoardWhenBack() const;
+
+ private:
+  Face face_;
+};
+
+}  // namespace irlpt
