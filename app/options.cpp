@@ -197,6 +197,7 @@ CommandLine Error(std::string text) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   bool help = false, version = false;
+  std::string_view mqttOptionGiven;  // the first --mqtt-... option, which needs --mqtt
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-h" || a == "--help") {
@@ -236,6 +237,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    std::string(option->valueName) + ")");
     }
     if (std::string err = option->apply(c.options, value); !err.empty()) return Error(err);
+    if (option->name.starts_with("--mqtt-") && mqttOptionGiven.empty())
+      mqttOptionGiven = option->name;
   }
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
@@ -254,7 +257,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   else if (version)
     c.action = CommandLine::Action::Version;
   // Only for a run: the options that depend on each other, and the MQTT
-  // password (it is read, and wiped from the environment, here).
+  // password (it is read, and wiped from the environment, here). Every
+  // --mqtt-... option, a new one too, is a mistake without --mqtt.
+  else if (!mqttOptionGiven.empty() && !c.options.mqtt.enabled())
+    return Error("opcija " + std::string(mqttOptionGiven) + " vrijedi samo uz --mqtt URL");
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
   return c;

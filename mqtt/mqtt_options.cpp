@@ -120,14 +120,9 @@ void Wipe(std::string& secret) {
 }
 
 std::string CompleteMqttOptions(MqttOptions& o) {
-  if (!o.enabled()) {
-    for (const auto& [given, name] :
-         {std::pair{!o.caFile.empty(), "--mqtt-ca"}, std::pair{!o.user.empty(), "--mqtt-user"},
-          std::pair{!o.passwordFile.empty(), "--mqtt-password-file"},
-          std::pair{!o.topic.empty(), "--mqtt-topic"}})
-      if (given) return "opcija " + std::string(name) + " vrijedi samo uz --mqtt URL";
-    return {};
-  }
+  // (Whether an --mqtt-... option came without --mqtt is the command line's
+  // check: it knows which were given.)
+  if (!o.enabled()) return {};
   if (!o.caFile.empty() && !o.broker.tls)
     return "opcija --mqtt-ca vrijedi samo uz adresu mqtts://";
   if (!o.caFile.empty()) {

@@ -1,9 +1,42 @@
-// The command line's rows for the output registers.
+// The command line: the rows for the output registers, the help, and the
+// mistakes as the program itself reports them.
 #include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
 
 #include "options.h"
 
 using namespace irlpt;
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  QString out, err;
+};
+
+// The program itself, without a display: a mistake ends it before any.
+Ran RunIrlpt(const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    env.remove(QString::fromLatin1(v));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(IRLPT_BINARY), args);
+  Ran r;
+  if (!p.waitForFinished(10000)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+}  // namespace
 
 TEST(Options, RelayBoardAndGpioValues) {
   struct Case {
@@ -112,4 +145,29 @@ TEST(Options, HelpFitsEightyColumnsInOneColumn) {
     }
   }
   EXPECT_GE(options, 10u);
+}
+
+// Every --mqtt-... option the help lists, a new one too, is a mistake without
+// --mqtt: exit code 2 and one line naming it.
+TEST(Options, EveryMqttOptionWithoutMqttIsAMistakeNamingIt) {
+  const QString help = RunIrlpt({QStringLiteral("--help")}).out;
+  const QRegularExpression row(QStringLiteral("^  (--mqtt-[a-z-]+)( \\S+)?"),
+                               QRegularExpression::MultilineOption);
+  QStringList seen;
+  for (const auto& m : row.globalMatch(help)) {
+    const QString option = m.captured(1);
+    seen << option;
+    const QStringList args = m.captured(2).isEmpty() ? QStringList{option}
+                                                     : QStringList{option, QStringLiteral("x")};
+    const Ran r = RunIrlpt(args);
+    EXPECT_EQ(r.status, kExitUsage) << option.toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(r.err, "irlpt: opcija " + option +
+                         " vrijedi samo uz --mqtt URL (pomoć: irlpt --help)\n")
+        << option.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  }
+  // the help's table was read: the options documented for MQTT are in it
+  for (const char* option : {"--mqtt-ca", "--mqtt-user", "--mqtt-password-file", "--mqtt-topic",
+                             "--mqtt-discovery"})
+    EXPECT_TRUE(seen.contains(QLatin1String(option))) << option << " in " << help.toStdString();
 }
