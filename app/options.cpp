@@ -185,6 +185,19 @@ bool IsQtOptionWithValue(std::string_view a) {
   return a == "-platform" || a == "-display" || a == "-style" || a == "-geometry";
 }
 
+// A stray argument on a command line with MQTT options may be the password
+// given by mistake (after --mqtt-user NAME, say): such a one is named by its
+// place, never echoed.
+std::string StrayArgument(const std::vector<std::string>& args, std::size_t i) {
+  const bool nearSecrets = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a.starts_with("--mqtt");
+  });
+  if (!nearSecrets) return "suvišan argument \"" + args[i] + "\": program prima samo opcije";
+  return "suvišan argument na mjestu " + std::to_string(i + 1) +
+         " (ne ispisuje se, mogla bi to biti lozinka): program prima samo opcije, a lozinka "
+         "za MQTT dolazi iz --mqtt-password-file ili IRLPT_MQTT_PASSWORD";
+}
+
 CommandLine Error(std::string text) {
   CommandLine c;
   c.action = CommandLine::Action::Error;
@@ -216,8 +229,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (const char* flag : {"--help", "--version"})
       if (a.starts_with(std::string(flag) + "="))
         return Error("opcija " + std::string(flag) + " ne prima vrijednost");
-    if (!a.starts_with("-"))
-      return Error("suvišan argument \"" + a + "\": program prima samo opcije");
+    if (!a.starts_with("-")) return Error(StrayArgument(args, i));
     const std::size_t eq = a.find('=');
     const std::string_view name = std::string_view(a).substr(0, eq);
     const Option* option = nullptr;

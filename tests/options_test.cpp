@@ -171,3 +171,28 @@ TEST(Options, EveryMqttOptionWithoutMqttIsAMistakeNamingIt) {
                              "--mqtt-discovery"})
     EXPECT_TRUE(seen.contains(QLatin1String(option))) << option << " in " << help.toStdString();
 }
+
+// A stray argument where a password may have gone by mistake is named by its
+// place and never echoed; elsewhere it is shown, so that it is easy to find.
+TEST(Options, AStrayArgumentNearMqttOptionsIsNamedByItsPlaceOnly) {
+  struct Case {
+    QStringList args;
+    QString said;
+  };
+  const QString secret = QStringLiteral("Tajna-lozinka1");
+  for (const Case& c : {
+           Case{{"--mqtt", "mqtt://localhost", "--mqtt-user", "ana", secret}, "na mjestu 5"},
+           Case{{"--mqtt-user=ana", secret, "--mqtt", "mqtt://localhost"}, "na mjestu 2"},
+           Case{{secret, "--mqtt-password-file", "/nonexistent"}, "na mjestu 1"},
+           Case{{"--mqtt=mqtt://localhost", secret}, "na mjestu 2"},
+           Case{{"--serial", "/dev/ttyS0", secret}, "suvišan argument \"" + secret + "\""},
+       }) {
+    const Ran r = RunIrlpt(c.args);
+    const std::string line = c.args.join(' ').toStdString();
+    EXPECT_EQ(r.status, kExitUsage) << line;
+    EXPECT_TRUE(r.err.startsWith("irlpt: suvišan argument")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.said)) << line << ": " << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    if (!c.said.contains(secret)) EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
+  }
+}
