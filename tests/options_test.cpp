@@ -2,8 +2,14 @@
 // mistakes as the program itself reports them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "options.h"
 
@@ -195,4 +201,89 @@ TEST(Options, AStrayArgumentNearMqttOptionsIsNamedByItsPlaceOnly) {
     EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
     if (!c.said.contains(secret)) EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
   }
+}
+
+namespace {
+
+// irlpt with a password file, up to the end of its start or its mistake.
+Ran RunWithPasswordFile(const QString& path) {
+  return RunIrlpt({QStringLiteral("--mqtt"), QStringLiteral("mqtt://127.0.0.1:1"),
+                   QStringLiteral("--mqtt-user"), QStringLiteral("ana"),
+                   QStringLiteral("--mqtt-password-file"), path});
+}
+
+}  // namespace
+
+// Whatever the password file's path names, the start is not held up: a
+// device that never ends, a FIFO nobody writes to, a file far too big each
+// end it at once with one line naming the option and what is wrong.
+TEST(Options, APasswordFileThatIsNoSmallFileIsRefusedAtOnce) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo")), big = dir.filePath(QStringLiteral("big")),
+                empty = dir.filePath(QStringLiteral("empty"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4097, 'x'));
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    QString path, said;
+  };
+  for (const Case& c : {
+           Case{QStringLiteral("/dev/zero"), QStringLiteral("nije obična datoteka")},
+           Case{fifo, QStringLiteral("u koju nitko ne piše")},
+           Case{big, QStringLiteral("veća je od 4 KiB")},
+           Case{empty, QStringLiteral("je prazna")},
+           Case{dir.path(), QStringLiteral("to je mapa")},
+           Case{dir.filePath(QStringLiteral("missing")), QStringLiteral("ne postoji")},
+       }) {
+    const Ran r = RunWithPasswordFile(c.path);
+    EXPECT_EQ(r.status, kExitUsage) << c.path.toStdString() << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("irlpt: opcija --mqtt-password-file: " + c.path + " "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+  }
+}
+
+// The password's first line, from a file or from a pipe with a writer (as
+// bash's <(...) gives); a pipe whose writer keeps it open but says nothing
+// is given up after a short wait.
+TEST(Options, ThePasswordIsTheFirstLineOfAFileOrAPipe) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("pw")), fifo = dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const int writer = ::open(fifo.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  struct Case {
+    QString path;
+    std::string written, password, error;
+  };
+  for (const Case& c : {
+           Case{file, "tajna\r\ndrugi redak\n", "tajna", ""},
+           Case{file, "bez kraja retka", "bez kraja retka", ""},
+           Case{fifo, "iz cijevi\nostalo", "iz cijevi", ""},
+           Case{fifo, "", "", "nije stigla u 2 s"},
+       }) {
+    if (c.path == file) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.written.data(), static_cast<qint64>(c.written.size()));
+    } else {
+      ASSERT_EQ(::write(writer, c.written.data(), c.written.size()),
+                static_cast<ssize_t>(c.written.size()));
+    }
+    mqtt::MqttOptions o;
+    o.url = "mqtt://127.0.0.1";
+    o.user = "ana";
+    o.passwordFile = c.path.toStdString();
+    const std::string err = mqtt::CompleteMqttOptions(o);
+    EXPECT_EQ(o.password, c.password) << c.written;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(err.empty(), c.error.empty()) << err;
+  }
+  ::close(writer);
 }
