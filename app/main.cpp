@@ -60,8 +60,11 @@ CodeFile CodeFileBesideProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file-size limit must make a write fail, not kill the program.
+  // A file-size limit must make a write fail, not kill the program; so must
+  // a pipe whose reader has gone (stderr into "| head -1", a journal
+  // restarted), before the first message is written.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 
   CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

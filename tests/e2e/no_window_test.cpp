@@ -2,6 +2,9 @@
 // end it cleanly; and the systemd user unit that starts it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QStandardPaths>
 
 #include "channels_util.h"
@@ -52,6 +55,34 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
 
 INSTANTIATE_TEST_SUITE_P(Signals, NoWindow, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+
+// Its stderr a pipe whose reader has gone (irlpt ... 2>&1 | head -1, a
+// journal restarted): a message written there ends nothing.
+TEST(NoWindowOption, AStderrWithoutAReaderEndsNothing) {
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
+  station.write("kanali.ini", "[D3]\nmode=blink\n");  // a message at start
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  ::close(pipeFds[0]);
+  const int writeEnd = pipeFds[1];
+  station.setChildSetup([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
+  const bool started = station.start(1, NoDisplay(), {QStringLiteral("--no-window")});
+  ::close(writeEnd);
+  ASSERT_TRUE(started) << "ended at the first message";
+  EXPECT_TRUE(station.press("A1B2"));
+  station.pty().closeMaster();  // the receiver unplugged: one more message
+  QTest::qWait(300);
+  QProcess& p = station.program().process();
+  ASSERT_TRUE(station.program().running()) << "ended at a message while running";
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(station.lines(), (QStringList{QStringLiteral("PortOut 888 0"),
+                                          QStringLiteral("SetPortBit 888 3")}));
+}
 
 // Without windows there is no "Setup"/"Povratak" to reopen a receiver that
 // went away: the message says what does.
