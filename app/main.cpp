@@ -1,7 +1,6 @@
 // irlpt: an infrared remote control switches the parallel port's data lines.
 
 #include <QApplication>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@
 using namespace irlpt;
 
 int main(int argc, char** argv) {
-  // A file-size limit must make a write fail, not kill the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreSignalsOfFailedWrites();
 
   CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -21,6 +21,9 @@
 using namespace irlpt::remote;
 
 int main(int argc, char** argv) {
+    // Whoever reads our stdout may close it after the first line, and a
+    // message to a stderr without a reader must not end the program either.
+    std::signal(SIGPIPE, SIG_IGN);
     const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
     switch (options.action) {
     case Options::Action::Help:
@@ -41,9 +44,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
         return kExitFailure;
     }
-
-    // Whoever reads our stdout may close it after the first line.
-    std::signal(SIGPIPE, SIG_IGN);
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
