@@ -73,12 +73,19 @@ void Learner::fail(Failure why, const QString& text) {
 
 void Learner::receiverTaken() {
   if (!line_ || (reception_.receiverOpen() && !reception_.portClaimed())) return;
+  // Without windows no capture window can hold the receiver: it could not
+  // be opened, and only a new start opens it again.
   fail(Failure::ReceiverClosed,
-       QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren "
-                      "(otvoren je prozor za učenje kodova, ili se prijemnik nije mogao "
-                      "otvoriti). Zatvorite prozor za učenje (Povratak) ili popravite prijemnik "
-                      "pa zatražite učenje ponovno.")
-           .arg(*line_));
+       (log_.face() == Face::Service
+            ? QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik je zatvoren (nije se mogao "
+                             "otvoriti). Popravite prijemnik, %2, pa zatražite učenje ponovno.")
+                  .arg(*line_)
+                  .arg(QString::fromStdString(log_.advice().reopenReceiver()))
+            : QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je "
+                             "zatvoren (otvoren je prozor za učenje kodova, ili se prijemnik nije "
+                             "mogao otvoriti). Zatvorite prozor za učenje (Povratak) ili "
+                             "popravite prijemnik pa zatražite učenje ponovno.")
+                  .arg(*line_)));
 }
 
 void Learner::read(const Code& bytes) {

@@ -10,6 +10,8 @@
 #include "test_pty.h"
 
 using namespace irlpt;
+using irlpt::test::FakeComm;
+using irlpt::test::RecordingPort;
 using irlpt::test::WaitFor;
 
 namespace {
@@ -230,6 +232,30 @@ TEST(Learner, AWholeKeyIsOneCode) {
   EXPECT_EQ(rig.read("diode.dat"), FormatCodeLine(7, "KEY_1 remote"));
   rig.fakeComm.receiveKeys({"KEY_1 remote"});
   EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 7"});
+}
+
+// Refused the same way to every face that asks, in the words of the face the
+// program shows: without windows there is no capture window to close.
+TEST(Learner, AClosedReceiverIsExplainedForTheFaceThereIs) {
+  struct Case {
+    Face face;
+    const char* says;
+    const char* never;
+  };
+  for (const Case& c : {Case{Face::Windows, "Povratak", "systemctl"},
+                        Case{Face::Service, "systemctl --user restart irlpt", "prozor"}}) {
+    FakeComm receiver, capture;
+    RecordingPort port;
+    CodeFile file("/nonexistent/irlpt-learner/diode.dat");
+    Engine engine(receiver, capture, port, file, c.face);
+    QSignalSpy refused(&engine.learner(), &Learner::notLearned);
+    ASSERT_TRUE(engine.learner().learn(1));  // never started: the receiver is closed
+    ASSERT_EQ(refused.count(), 1);
+    const QString text = refused[0][2].toString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.never))) << text.toStdString();
+    EXPECT_EQ(engine.log().messages(), QStringList{text});
+  }
 }
 
 }  // namespace
