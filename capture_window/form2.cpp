@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-
 namespace irlpt {
 
 Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
