@@ -6,7 +6,8 @@
 //
 // eight digits 0/1 for D0 ... D7, a space, the same byte in two hex digits
 // (bit k = Dk), LF. Anything else is a damaged file. The file is replaced
-// atomically on every change, so a crash leaves the old or the new state.
+// atomically at every store (LineStateKeeper stores a little after the
+// changes), so a crash leaves the old or the new state.
 // A symbolic link at its place is written through, as diode.dat is; a FIFO
 // or a device, in its place or through a link, is never written.
 

@@ -1,7 +1,9 @@
 // kanali.ini and stanje.dat through the real program: a pty as the receiver,
 // the port trace as the lines.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,34 @@ using irlpt::FormatCodeLine;
 QString Set(int k) { return QStringLiteral("SetPortBit 888 %1").arg(k); }
 QString Clr(int k) { return QStringLiteral("ClrPortBit 888 %1").arg(k); }
 const QString kCleared = QStringLiteral("PortOut 888 0");
+
+// How many writes of a file named `name` in `folder` began from the moment
+// this is made: each replace of stanje.dat creates its temporary, named
+// ".stanje.dat." and six characters, beside it.
+class Writes {
+ public:
+  Writes(const QString& folder, const std::string& name)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), prefix_("." + name + ".") {
+    EXPECT_GE(::inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_CREATE), 0);
+  }
+  ~Writes() { ::close(fd_); }
+  int count() {
+    alignas(inotify_event) char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd_, buf, sizeof buf)) > 0)
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len && std::string_view(e->name).starts_with(prefix_)) ++count_;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  std::string prefix_;
+  int count_ = 0;
+};
 
 class ChannelsE2e : public ::testing::Test {
  protected:
@@ -155,6 +185,42 @@ TEST_F(ChannelsE2e, KillNineJustAfterAChangeLeavesTheOldOrTheNewState) {
   RecordProperty("new_states", sawNew);
   ASSERT_TRUE(station_.start(on ? 2 : 1));
   EXPECT_EQ(station_.lines(), (on ? QStringList{kCleared, Set(2)} : QStringList{kCleared}));
+}
+
+// One code switches all eight lines: eight changes at once. The state file
+// is written once for them, holds the last state shortly after, and holds
+// it when a signal ends the program before that write was due; kill -9 just
+// after such a burst leaves the state before or after it, whole.
+TEST_F(ChannelsE2e, ABurstOfChangesIsWrittenOnceAndKeptAtTheEnd) {
+  std::string ini;
+  for (int k = 0; k < 8; ++k) ini += "[D" + std::to_string(k) + "]\nstart=last\ncodes=ALL\n";
+  station_.write("kanali.ini", ini);
+  station_.write("diode.dat", "");
+  const std::string allOn = "11111111 ff\n", allOff = "00000000 00\n";
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  ASSERT_EQ(station_.read("stanje.dat"), allOff);
+  Writes writes(folder_.file(QString()), "stanje.dat");
+  EXPECT_TRUE(station_.press("ALL", 8));
+  EXPECT_TRUE(irlpt::test::WaitFor([&] { return station_.read("stanje.dat") == allOn; }, 5000))
+      << station_.read("stanje.dat");
+  EXPECT_EQ(writes.count(), 1) << "one write for the burst";
+
+  const qsizetype before = station_.lines().size();
+  station_.pty().write("ALL");
+  ASSERT_TRUE(station_.waitLines(before + 8));
+  QProcess& p = station_.program().process();
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(station_.read("stanje.dat"), allOff) << "the last state is written at the end";
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  station_.pty().write("ALL");
+  ASSERT_TRUE(station_.waitLines(9));
+  station_.kill();
+  ASSERT_TRUE(station_.program().process().waitForFinished(5000));
+  const std::string kept = station_.read("stanje.dat");
+  EXPECT_TRUE(kept == allOff || kept == allOn) << kept;
 }
 
 struct BadSetting {
