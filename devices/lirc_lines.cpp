@@ -74,8 +74,16 @@ void LircLineReader::feed(const QByteArray& bytes, std::vector<LircKey>& keys) {
 
 void LircLineReader::line(std::string_view text, std::vector<LircKey>& keys) {
   if (inBlock_) {
-    if (text == "END") inBlock_ = false;
-    return;
+    if (text == "END") {
+      inBlock_ = false;
+      block_.clear();
+      return;
+    }
+    if (block_.size() < kMaxReplyLines) {
+      block_.emplace_back(text);
+      return;
+    }
+    dropReply(keys);  // and this line is read as any line outside a block
   }
   if (text == "BEGIN") {
     inBlock_ = true;
@@ -84,10 +92,21 @@ void LircLineReader::line(std::string_view text, std::vector<LircKey>& keys) {
   if (std::optional<LircKey> key = ParseLircLine(text)) keys.push_back(std::move(*key));
 }
 
+void LircLineReader::dropReply(std::vector<LircKey>& keys) {
+  if (!inBlock_) return;
+  inBlock_ = false;
+  dropped_ = true;
+  for (const std::string& held : block_)
+    if (std::optional<LircKey> key = ParseLircLine(held)) keys.push_back(std::move(*key));
+  block_.clear();
+}
+
 void LircLineReader::reset() {
   partial_.clear();
   overlong_ = false;
   inBlock_ = false;
+  block_.clear();
+  dropped_ = false;
 }
 
 }  // namespace irlpt

@@ -33,6 +33,13 @@ LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &LircReceiver::connectNow);
+  replyLimit_.setSingleShot(true);
+  replyLimit_.setInterval(LircLineReader::kReplyMs);
+  connect(&replyLimit_, &QTimer::timeout, this, [this] {
+    std::vector<LircKey> found;
+    reader_.dropReply(found);
+    take(found);
+  });
   connect(&socket_, &QLocalSocket::connected, this, &LircReceiver::onConnected);
   connect(&socket_, &QLocalSocket::errorOccurred, this, &LircReceiver::onError);
   connect(&socket_, &QLocalSocket::disconnected, this, &LircReceiver::onDisconnected);
@@ -55,6 +62,7 @@ void LircReceiver::setPortOpen(bool open) {
     return;
   }
   retry_.stop();
+  replyLimit_.stop();
   up_ = false;
   socket_.abort();
   keys_.clear();
@@ -67,6 +75,8 @@ void LircReceiver::connectNow() {
     return;
   }
   reader_.reset();
+  replyLimit_.stop();
+  replyTold_ = false;
   // A Unix socket connects or fails at once; either way the answer comes as
   // a signal, and a failure only arms the retry timer.
   socket_.connectToServer(path_, QIODevice::ReadOnly);
@@ -113,6 +123,24 @@ void LircReceiver::onDisconnected() {
 void LircReceiver::read() {
   std::vector<LircKey> found;
   while (socket_.bytesAvailable() > 0) reader_.feed(socket_.read(16 * 1024), found);
+  if (!reader_.inReply())
+    replyLimit_.stop();
+  else if (!replyLimit_.isActive())
+    replyLimit_.start();
+  take(found);
+}
+
+void LircReceiver::take(const std::vector<LircKey>& found) {
+  if (reader_.takeDroppedReply() && !replyTold_) {
+    replyTold_ = true;  // once a connection: a peer that does it keeps doing it
+    emit message(QStringLiteral("Utičnica lircd %1 poslala je odgovor (BEGIN) koji ne završava "
+                                "(nema END unutar %2 redaka ili %3 s); odgovor je odbačen, "
+                                "tipke primljene u njemu vrijede. Ako se to ponavlja, "
+                                "provjerite je li na utičnici doista lircd.")
+                     .arg(path_)
+                     .arg(LircLineReader::kMaxReplyLines)
+                     .arg(LircLineReader::kReplyMs / 1000));
+  }
   for (const LircKey& key : found) {
     if (key.repeat != 0 && !passRepeats_) continue;  // a held key switches its line once
     if (keys_.size() >= kMaxWaiting) continue;       // a flood: what cannot wait is dropped

@@ -52,6 +52,8 @@ class LircReceiver : public SerialControl {
   void setPortOpen(bool open) override;
   // Open as the window asked, also while lircd is away and it retries.
   bool PortOpen() const override { return open_; }
+  // Connected to lircd: keys can come.
+  bool receiving() const override { return open_ && up_; }
   // Keys waiting.
   int InBufferCount() const override { return static_cast<int>(keys_.size()); }
   // Exactly one key while any wait.
@@ -65,6 +67,7 @@ class LircReceiver : public SerialControl {
   void onError(QLocalSocket::LocalSocketError error);
   void onDisconnected();
   void read();
+  void take(const std::vector<LircKey>& found);
   void scheduleDispatch();
   void dispatch();
   QString unreachableText(QLocalSocket::LocalSocketError error) const;
@@ -73,10 +76,12 @@ class LircReceiver : public SerialControl {
   bool passRepeats_;
   QLocalSocket socket_;
   QTimer retry_;
+  QTimer replyLimit_;  // a reply block that does not end is given up
   LircLineReader reader_;
   std::deque<Code> keys_;
   bool open_ = false;
   bool up_ = false;  // connected, and not yet told it is gone
+  bool replyTold_ = false;  // this connection's unending reply was told
   // The user heard that keys do not come; tell when they do again.
   std::shared_ptr<bool> told_ = std::make_shared<bool>(false);
   int commEvent_ = 0;
