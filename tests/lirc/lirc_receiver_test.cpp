@@ -177,6 +177,19 @@ TEST_F(LircReceiverTest, NobodyListeningOnAStaleSocketIsToldAsSuch) {
       << messages.at(0).at(0).toString().toStdString();
 }
 
+// A Unix socket's address holds 107 bytes: a longer path can never connect.
+TEST(LircReceiverPath, APathTooLongForASocketIsSaidToBeSo) {
+  const QString path = "/tmp/" + QString(120, 'l') + "/lircd";
+  LircReceiver rx(path, false);
+  QSignalSpy messages(&rx, &SerialControl::message);
+  rx.setPortOpen(true);
+  ASSERT_TRUE(WaitFor([&] { return messages.count() == 1; }));
+  const QString text = messages.at(0).at(0).toString();
+  EXPECT_TRUE(text.contains(path) && text.contains("predug")) << text.toStdString();
+  EXPECT_TRUE(rx.PortOpen());
+  EXPECT_FALSE(rx.receiving());
+}
+
 TEST_F(LircReceiverTest, LircdRestartedIsOneMessageForTheLossOneForTheReturn) {
   Lircd lircd;
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
