@@ -11,4 +11,5 @@ extern "C" __attribute__((visibility("default"))) irlpt::DataRegister* irlpt_mak
 }
 
 // The entry keeps the type the program calls it by.
-static_assert(std::is_same_v<decltype(&irlpt_make_gpio_register), irlpt::gpio_module::MakeRegister>);
+static_assert(
+    std::is_same_v<decltype(&irlpt_make_gpio_register), irlpt::gpio_module::MakeRegister>);

@@ -61,8 +61,8 @@ class LircLineReader {
   void line(std::string_view text, std::vector<LircKey>& keys);
 
   std::string partial_;
-  bool overlong_ = false;  // the current line passed kMaxLine: skip to its end
-  bool inBlock_ = false;   // between BEGIN and END
+  bool overlong_ = false;           // the current line passed kMaxLine: skip to its end
+  bool inBlock_ = false;            // between BEGIN and END
   std::vector<std::string> block_;  // the open block's lines, at most kMaxReplyLines
   bool dropped_ = false;
 };

@@ -206,44 +206,51 @@ void LircReceiver::dispatch() {
 }
 
 QString LircReceiver::unreachableText(int error) const {
-  const QString retry = QStringLiteral(
-      " Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
-                            .arg(kRetryMs / 1000);
+  const QString retry =
+      QStringLiteral(" Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
+          .arg(kRetryMs / 1000);
   // Something else at the path (the folder /run/lirc instead of the socket
   // in it, a file): lircd may well be running, the path is wrong.
   struct stat st {};
   if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && !S_ISSOCK(st.st_mode))
-    return QStringLiteral("%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
-                          "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
-               .arg(path_, S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
+    return QStringLiteral(
+               "%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
+               "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
+               .arg(path_,
+                    S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
            retry;
   switch (error) {
     case ENAMETOOLONG:
-      return QStringLiteral("Put do utičnice lircd %1 je predug (najviše %2 bajtova). Navedite "
-                            "kraći put s --lirc UTIČNICA (npr. poveznicu na utičnicu).")
+      return QStringLiteral(
+                 "Put do utičnice lircd %1 je predug (najviše %2 bajtova). Navedite "
+                 "kraći put s --lirc UTIČNICA (npr. poveznicu na utičnicu).")
                  .arg(path_)
                  .arg(sizeof(sockaddr_un::sun_path) - 1) +
              retry;
     case ENOENT:
     case ENOTDIR:
-      return QStringLiteral("Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "
-                            "start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.")
+      return QStringLiteral(
+                 "Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "
+                 "start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.")
                  .arg(path_) +
              retry;
     case ECONNREFUSED:
-      return QStringLiteral("Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd "
-                            "(npr. sudo systemctl start lircd).")
+      return QStringLiteral(
+                 "Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd "
+                 "(npr. sudo systemctl start lircd).")
                  .arg(path_) +
              retry;
     case EACCES:
     case EPERM:
-      return QStringLiteral("Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole "
-                            "(u lirc_options.conf: permission = 666, ili pravilom za lircd).")
+      return QStringLiteral(
+                 "Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole "
+                 "(u lirc_options.conf: permission = 666, ili pravilom za lircd).")
                  .arg(path_) +
              retry;
     default:
-      return QStringLiteral("Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i "
-                            "je li to njegova utičnica (--lirc UTIČNICA).")
+      return QStringLiteral(
+                 "Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i "
+                 "je li to njegova utičnica (--lirc UTIČNICA).")
                  .arg(path_) +
              retry;
   }

@@ -34,7 +34,7 @@ class LircReceiver : public SerialControl {
   Q_OBJECT
  public:
   static constexpr int kRetryMs = 3000;
-  static constexpr std::size_t kMaxWaiting = 64;         // keys; more in a flood are dropped
+  static constexpr std::size_t kMaxWaiting = 64;   // keys; more in a flood are dropped
   static constexpr qint64 kReadChunk = 64 * 1024;  // bytes read per turn of the event loop
 
   // The socket "--lirc default" stands for.

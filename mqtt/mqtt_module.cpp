@@ -38,7 +38,7 @@ class BridgeLink : public Link {
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(LinkSettings& settings,
-                                                                            LinkHooks hooks) {
+                                                                             LinkHooks hooks) {
   MqttClient::Config client;
   client.broker = settings.broker;
   client.caFile = settings.caFile;
