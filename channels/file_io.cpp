@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <vector>
 
@@ -88,6 +89,12 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 
 int ReadToEnd(int fd, std::size_t maxSize, std::string& content) {
   std::vector<char> chunk(64 * 1024);
+  // The chunk is cleared before its memory goes back: a file may hold a
+  // secret (the MQTT password file).
+  struct Clear {
+    std::vector<char>& chunk;
+    ~Clear() { ::explicit_bzero(chunk.data(), chunk.size()); }
+  } clear{chunk};
   for (;;) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0) {
