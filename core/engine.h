@@ -38,8 +38,9 @@ class Engine : public QObject {
   // emptied, the channel table reset, the code file read, kanali.ini read,
   // the start states switched on, the receiver opened. Messages go to the log.
   void start();
-  // The program ends: pulses in progress end; everything else stays.
-  void end() { lines_.endPulses(); }
+  // The program ends: pulses in progress end, stanje.dat gets what is
+  // pending; everything else stays.
+  void end() { lines_.end(); }
 
   Module1& table() { return table_; }
   CodeFile& codeFile() { return codeFile_; }
