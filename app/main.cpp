@@ -20,8 +20,7 @@ using namespace irlpt;
 int main(int argc, char** argv) {
   IgnoreSignalsOfFailedWrites();
 
-  CommandLine commandLine =
-      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlpt")) return *code;
   Options& options = commandLine.options;
   // --no-window runs the program without windows in this process, on

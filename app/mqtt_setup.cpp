@@ -39,8 +39,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   settings.password = options.password;
   mqtt::Wipe(options.password);
   // one broker, many irlpt: the id names this one and this process
-  settings.clientId = "irlpt-" + settings.topics.nodeId().toStdString() + "-" +
-                      std::to_string(::getpid());
+  settings.clientId =
+      "irlpt-" + settings.topics.nodeId().toStdString() + "-" + std::to_string(::getpid());
 
   auto run = std::make_unique<MqttRun>();
   Lines& lines = engine.lines();

@@ -34,8 +34,7 @@ std::unique_ptr<DataRegister> MakeGpioRegister(const Options& options) {
   std::string error;
   const auto make = reinterpret_cast<gpio_module::MakeRegister>(
       LoadModuleEntry(gpio_module::kFile, gpio_module::kEntry, &error));
-  if (!make)
-    return std::make_unique<MissingModuleRegister>(error);
+  if (!make) return std::make_unique<MissingModuleRegister>(error);
   return std::unique_ptr<DataRegister>(make(options.gpioChip, options.gpioOffsets));
 }
 

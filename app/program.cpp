@@ -28,8 +28,8 @@ Program::Program(Options& options, Face face)
   reg->setAdvice(Advice(face));
   port_ = std::make_unique<PortIo>(std::move(reg), PortIo::TracePath{options_.trace});
   receivers_ = MakeReceivers(options_);
-  engine_ = std::make_unique<Engine>(*receivers_.MSComm1, *receivers_.MSComm2, *port_, codeFile_,
-                                     face);
+  engine_ =
+      std::make_unique<Engine>(*receivers_.MSComm1, *receivers_.MSComm2, *port_, codeFile_, face);
   MessageLog& log = engine_->log();
   QObject::connect(port_.get(), &PortIo::message, &log,
                    qOverload<const QString&>(&MessageLog::post));

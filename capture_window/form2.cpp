@@ -30,8 +30,9 @@ Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
   List1 = new QListWidget(this);
   List1->setGeometry(TwipsRect(this, 240, 1680, 855, 1620));
   List1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 8.25, QFont::Bold));
-  List1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
-                                      "rgb(255, 0, 0); }"));
+  List1->setStyleSheet(
+      QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
+                     "rgb(255, 0, 0); }"));
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
   // Picking by keyboard counts as a click too; merely focusing the list

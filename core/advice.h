@@ -44,9 +44,8 @@ inline std::string Advice::reopenReceiver() const {
 }
 
 inline std::string Advice::linesShownBy() const {
-  return face_ == Face::Service
-             ? "program pamti kakve bi linije D0-D7 trebale biti"
-             : "krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti";
+  return face_ == Face::Service ? "program pamti kakve bi linije D0-D7 trebale biti"
+                                : "krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti";
 }
 
 inline std::string Advice::linesMeanwhile() const {

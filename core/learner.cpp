@@ -43,7 +43,9 @@ bool Learner::learn(int k) {
   if (k < 0 || k >= kChannels) return false;
   if (line_)
     fail(Failure::Replaced,
-         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
+         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.")
+             .arg(*line_)
+             .arg(k));
   line_ = k;
   if (!reception_.receiving() ||
       !reception_.claimCodes([this](const Code& bytes) { read(bytes); })) {

@@ -54,7 +54,9 @@ void Lines::match(int k, bool ownCode) {
     return;
   }
   switch (settings_[k].mode) {
-    case LineMode::Toggle: switchLine(k, !on); break;
+    case LineMode::Toggle:
+      switchLine(k, !on);
+      break;
     case LineMode::On:
       if (!on) switchLine(k, true);
       break;

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 
 #include "engine_rig.h"
@@ -26,8 +26,9 @@ struct Result {
 // A started engine; what its learner says, and the log, are recorded.
 struct Rig : irlpt::test::EngineRig {
   explicit Rig(bool startNow = true) {
-    QObject::connect(&learner, &Learner::learned,
-                     [this](int k, const Code& code, bool stored) { results.push_back({k, code, stored}); });
+    QObject::connect(&learner, &Learner::learned, [this](int k, const Code& code, bool stored) {
+      results.push_back({k, code, stored});
+    });
     QObject::connect(&engine.log(), &MessageLog::posted, [this](const QString& m) { said << m; });
     QObject::connect(&learner, &Learner::notLearned,
                      [this](int k, Learner::Failure why, const QString& text) {
@@ -122,8 +123,8 @@ TEST(Learner, AFloodIsNoCode) {
   EXPECT_EQ(rig.table().codes[4], kPlaceholderCode);
   ASSERT_EQ(rig.said.size(), 1);
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("D4")));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {4, Learner::Failure::Flood}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{4, Learner::Failure::Flood}}));
 }
 
 TEST(Learner, NoCodeWithinTheTimeLimitGivesUpAndReceptionSwitchesAgain) {
@@ -132,8 +133,8 @@ TEST(Learner, NoCodeWithinTheTimeLimitGivesUpAndReceptionSwitchesAgain) {
   rig.learner.setWaitLimitMs(300);
   ASSERT_TRUE(rig.learner.learn(6));
   ASSERT_TRUE(WaitFor([&] { return !rig.failures.empty(); }, 5000));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {6, Learner::Failure::TimedOut}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{6, Learner::Failure::TimedOut}}));
   ASSERT_EQ(rig.said.size(), 1);
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("D6"))) << rig.said[0].toStdString();
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("0.3 s"))) << rig.said[0].toStdString();
@@ -159,8 +160,8 @@ TEST(Learner, ALaterRequestReplacesAWaitingOne) {
   Rig rig;
   ASSERT_TRUE(rig.learner.learn(2));
   ASSERT_TRUE(rig.learner.learn(5));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {2, Learner::Failure::Replaced}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{2, Learner::Failure::Replaced}}));
   rig.fakeComm.receive("N5");
   ASSERT_TRUE(rig.waitLearned());
   EXPECT_EQ(rig.results, (std::vector<Result>{{5, "N5", true}}));
@@ -173,10 +174,11 @@ TEST(Learner, AClosedReceiverRefusesAtOnceAndACaptureSessionEndsAWait) {
   ASSERT_TRUE(rig.learner.learn(3));
   EXPECT_FALSE(rig.learner.waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {3, Learner::Failure::ReceiverClosed}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{3, Learner::Failure::ReceiverClosed}}));
   ASSERT_EQ(rig.said.size(), 1);
-  EXPECT_TRUE(rig.said[0].contains(QStringLiteral("prozor za učenje"))) << rig.said[0].toStdString();
+  EXPECT_TRUE(rig.said[0].contains(QStringLiteral("prozor za učenje")))
+      << rig.said[0].toStdString();
 
   rig.fakeComm.setPortOpen(true);
   ASSERT_TRUE(rig.learner.learn(4));

@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -36,9 +36,13 @@ struct Rig : irlpt::test::EngineRig {
 };
 
 // One step of a scenario.
-struct Rx { std::string bytes; };       // characters arrive, one receive event
-struct Tick {};                          // the 300 ms timer
-struct Event { int kind; };              // an event with nothing new to read
+struct Rx {
+  std::string bytes;
+};               // characters arrive, one receive event
+struct Tick {};  // the 300 ms timer
+struct Event {
+  int kind;
+};  // an event with nothing new to read
 using Step = std::variant<Rx, Tick, Event>;
 
 struct Scenario {
@@ -60,9 +64,12 @@ TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
   Rig rig(comm);
   for (auto& [k, code] : s.codes) rig.table().codes[k] = code;
   for (const Step& step : s.steps) {
-    if (auto* rx = std::get_if<Rx>(&step)) comm.receive(rx->bytes);
-    else if (std::holds_alternative<Tick>(step)) rig.tick();
-    else comm.raise(std::get<Event>(step).kind);
+    if (auto* rx = std::get_if<Rx>(&step))
+      comm.receive(rx->bytes);
+    else if (std::holds_alternative<Tick>(step))
+      rig.tick();
+    else
+      comm.raise(std::get<Event>(step).kind);
   }
   EXPECT_EQ(rig.port.calls, s.expected);
   // the table mirrors the lines
@@ -79,32 +86,41 @@ const std::string kNulFF("\0\xff", 2);
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReceptionRules,
     ::testing::Values(
-        Scenario{"press_on_then_off", {{3, "A1B2"}},
+        Scenario{"press_on_then_off",
+                 {{3, "A1B2"}},
                  {Rx{"A1B2"}, Tick{}, Rx{"A1B2"}},
                  {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"code_split_over_events_matches_when_complete", {{3, "A1B2"}},
-                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}}, {"SetPortBit 888 3"}},
-        Scenario{"repeat_in_same_period_is_appended_and_misses", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}}, {"SetPortBit 888 3"}},
-        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}},
-                 {Rx{"A1B2A"}}, {}},
-        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}},
-                 {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
-        Scenario{"further_event_while_text_equals_code_toggles_again", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Event{1001}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"empty_code_toggles_on_an_event_with_nothing", {{5, ""}},
-                 {Event{3}}, {"SetPortBit 888 5"}},
-        Scenario{"placeholder_is_an_ordinary_code", {{3, "A1B2"}},
+        Scenario{"code_split_over_events_matches_when_complete",
+                 {{3, "A1B2"}},
+                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"repeat_in_same_period_is_appended_and_misses",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}}, {Rx{"A1B2A"}}, {}},
+        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}}, {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
+        Scenario{"further_event_while_text_equals_code_toggles_again",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Event{1001}},
+                 {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+        Scenario{"empty_code_toggles_on_an_event_with_nothing",
+                 {{5, ""}},
+                 {Event{3}},
+                 {"SetPortBit 888 5"}},
+        Scenario{"placeholder_is_an_ordinary_code",
+                 {{3, "A1B2"}},
                  {Rx{"abcdefg"}},
                  {"SetPortBit 888 0", "SetPortBit 888 1", "SetPortBit 888 2", "SetPortBit 888 4",
                   "SetPortBit 888 5", "SetPortBit 888 6", "SetPortBit 888 7"}},
         Scenario{"two_channels_one_code_both_toggle",
                  {{0, "x"}, {1, "XY"}, {2, "x"}, {3, "x"}, {4, "x"}, {5, "x"}, {6, "XY"}, {7, "x"}},
-                 {Rx{"XY"}}, {"SetPortBit 888 1", "SetPortBit 888 6"}},
+                 {Rx{"XY"}},
+                 {"SetPortBit 888 1", "SetPortBit 888 6"}},
         Scenario{"case_matters", {{2, "ab"}}, {Rx{"AB"}, Tick{}, Rx{"aB"}}, {}},
         Scenario{"any_byte_value", {{0, kNulFF}}, {Rx{kNulFF}}, {"SetPortBit 888 0"}},
-        Scenario{"reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}},
-                 {"SetPortBit 888 3"}, 1}),
+        Scenario{
+            "reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}}, {"SetPortBit 888 3"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A further event that comes while pending events run after a toggle waits
@@ -119,7 +135,8 @@ TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4", "SetPortBit 888 6",
@@ -136,7 +153,8 @@ TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&rig.engine, [&] { rig.tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &rig.engine, [&] { rig.tick(); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4"}));
@@ -182,8 +200,10 @@ TEST_P(PtyReceptionDuringAPass, ThePassFinishesThenTheLaterByteIsMatched) {
     if (once || call != "SetPortBit 888 2") return;
     once = true;
     pty.write("D");
-    if (GetParam() == InPortCall::Held) QThread::msleep(50);
-    else QTest::qWait(50);
+    if (GetParam() == InPortCall::Held)
+      QThread::msleep(50);
+    else
+      QTest::qWait(50);
   };
   pty.write("C");
   ASSERT_TRUE(WaitFor([&] {  // the later byte's match
@@ -246,9 +266,8 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   beat.start();
   qint64 worstGap = 0;
   QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    worstGap = std::max(worstGap, beat.restart());
-  });
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { worstGap = std::max(worstGap, beat.restart()); });
   heartbeat.start(5);
   std::size_t maxText = 0;
   int maxWaiting = 0;
