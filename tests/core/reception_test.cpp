@@ -293,3 +293,44 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
 }
 
 }  // namespace
+
+namespace {
+
+// Who learns claims the receiver: its port (the capture window) or what it
+// reads (a learn on request); one claim at a time, a port claim ends a codes
+// claim, and what a codes claim takes switches nothing.
+TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
+  FakeComm comm;
+  Rig rig(comm);
+  rig.table().codes[2] = "K2";
+  Reception& r = rig.reception();
+  std::vector<Code> taken;
+  int portTaken = 0, portGivenBack = 0;
+  QObject::connect(&r, &Reception::portTaken, [&] { ++portTaken; });
+  QObject::connect(&r, &Reception::portGivenBack, [&] { ++portGivenBack; });
+
+  ASSERT_TRUE(r.claimCodes([&](const Code& bytes) { taken.push_back(bytes); }));
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a second codes claim";
+  comm.receive("K");
+  comm.receive("2");
+  EXPECT_EQ(taken, (std::vector<Code>{"K", "2"}));
+  EXPECT_TRUE(rig.port.calls.empty()) << "a claimed code switched a line";
+
+  ASSERT_TRUE(r.claimPort());  // ends the codes claim
+  EXPECT_EQ(portTaken, 1);
+  EXPECT_FALSE(r.codesClaimed());
+  EXPECT_FALSE(comm.PortOpen());
+  EXPECT_FALSE(r.claimPort()) << "a second port claim";
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a codes claim while the port is held";
+
+  r.releasePort();
+  EXPECT_EQ(portGivenBack, 1);
+  EXPECT_TRUE(comm.PortOpen());
+  EXPECT_TRUE(r.collector().text().empty()) << "the collector is emptied at the hand-back";
+  comm.receive("K2");
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 2"});
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_EQ(comm.openCalls, (std::vector<bool>{true, false, true}));
+}
+
+}  // namespace
