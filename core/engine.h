@@ -13,7 +13,10 @@
 //   engine.end();                                     // the program ends
 //
 // The devices stay the caller's and must outlive the engine; the engine
-// gives each device the advice of its face (MessageLog::advice).
+// gives the receivers the advice of its face (MessageLog::advice), whoever
+// makes the output register gives it the same (Program does). Every face
+// hears every signal: a learn's result, for instance, reaches each of them,
+// whichever asked.
 
 #include <QObject>
 
