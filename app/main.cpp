@@ -1,7 +1,6 @@
 // irlpt: an infrared remote control switches the parallel port's data lines.
 
 #include <QApplication>
-#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -19,11 +18,9 @@
 using namespace irlpt;
 
 int main(int argc, char** argv) {
-  // A file-size limit must make a write fail, not kill the program.
-  std::signal(SIGXFSZ, SIG_IGN);
+  IgnoreSignalsOfFailedWrites();
 
-  CommandLine commandLine =
-      ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlpt")) return *code;
   Options& options = commandLine.options;
   // --no-window runs the program without windows in this process, on

@@ -1,21 +1,38 @@
 #pragma once
 // MQTT as a face of the engine, set up from the command line.
 
+#include <QObject>
 #include <memory>
 
 #include "engine.h"
-#include "mqtt_bridge.h"
+#include "mqtt_link.h"
 #include "mqtt_options.h"
 
 namespace irlpt {
 
-// Without --mqtt: nothing (no socket, no timer). Otherwise a started bridge:
-// commands go to Lines::request, Lines::changed comes back as states, the
-// states start as the lines are (call after Engine::start, which clears the
-// port), messages go to the engine's log. The password is wiped from
-// `options` once the client has it. The discovery names are the lines'
+// A running MQTT link and its wiring to the engine.
+class MqttRun : public QObject {
+ public:
+  // The learner keeps no answer for a link that is gone.
+  ~MqttRun() override;
+  void setLink(std::unique_ptr<mqtt::Link> link) { link_ = std::move(link); }
+  const mqtt::Link& link() const { return *link_; }
+
+ private:
+  std::unique_ptr<mqtt::Link> link_;
+};
+
+// Without --mqtt: nothing (no socket, no timer, no module loaded). Otherwise
+// a started link: commands go to Lines::request, Lines::changed comes back as
+// states, the states start as the lines are (call after Engine::start, which
+// clears the port), messages go to the engine's log. The password is wiped
+// from `options` once the client has it. The discovery names are the lines'
 // names from kanali.ini ("D<k>" for those missing). A learn on D<k>/learn
 // goes to the engine's learner, whose answer goes to D<k>/learned.
-std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Engine& engine);
+//
+// The bridge is the module libirlpt-mqtt.so, loaded here (module_loader.h);
+// if it cannot be, that is said in the log and the program runs without
+// MQTT.
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine);
 
 }  // namespace irlpt

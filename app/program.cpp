@@ -1,7 +1,6 @@
 #include "program.h"
 
-#include <unistd.h>
-
+#include "module_loader.h"
 #include "mqtt_setup.h"
 #include "output_register.h"
 
@@ -11,19 +10,7 @@ namespace irlpt {
 // it (a Latin-1 folder name from an old USB stick is no valid text, and Qt's
 // text path would come out empty); without it no other folder is ever used.
 CodeFile CodeFileBesideProgram() {
-  std::string exe(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n < 0) {
-      exe.clear();
-      break;
-    }
-    if (static_cast<std::size_t>(n) < exe.size()) {
-      exe.resize(static_cast<std::size_t>(n));
-      break;
-    }
-    exe.resize(exe.size() * 2);
-  }
+  const std::string exe = ProgramPath();
   const std::size_t slash = exe.rfind('/');
   if (exe.empty() || exe[0] != '/' || slash == std::string::npos)
     return CodeFile::Unavailable(
@@ -45,8 +32,8 @@ Program::Program(Options& options, Face face)
   reg->setAdvice(Advice(face));
   port_ = std::make_unique<PortIo>(std::move(reg), PortIo::TracePath{options_.trace});
   receivers_ = MakeReceivers(options_);
-  engine_ = std::make_unique<Engine>(*receivers_.MSComm1, *receivers_.MSComm2, *port_, codeFile_,
-                                     face);
+  engine_ =
+      std::make_unique<Engine>(*receivers_.MSComm1, *receivers_.MSComm2, *port_, codeFile_, face);
   MessageLog& log = engine_->log();
   QObject::connect(port_.get(), &PortIo::message, &log,
                    qOverload<const QString&>(&MessageLog::post));

@@ -8,7 +8,7 @@
 
 #include "code_file.h"
 #include "engine.h"
-#include "mqtt_bridge.h"
+#include "mqtt_setup.h"
 #include "options.h"
 #include "port_io.h"
 #include "receivers.h"
@@ -42,7 +42,7 @@ class Program {
   std::unique_ptr<PortIo> port_;
   Receivers receivers_;
   std::unique_ptr<Engine> engine_;
-  std::unique_ptr<mqtt::MqttBridge> mqtt_;
+  std::unique_ptr<MqttRun> mqtt_;
 };
 
 }  // namespace irlpt

@@ -51,8 +51,7 @@ void Switcher::Setup() {
   form2_.Inicijalizacija();
   // The capture window's frame is not known before it is first shown; the
   // window manager gives it the main window's.
-  const QSize frame =
-      form2_.size() + (form1_.frameGeometry().size() - form1_.geometry().size());
+  const QSize frame = form2_.size() + (form1_.frameGeometry().size() - form1_.geometry().size());
   form2_.move(CapturePlace(form1_, frame));
   form2_.show();
 }

@@ -4,7 +4,6 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-
 namespace irlpt {
 
 Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
@@ -31,8 +30,9 @@ Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
   List1 = new QListWidget(this);
   List1->setGeometry(TwipsRect(this, 240, 1680, 855, 1620));
   List1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 8.25, QFont::Bold));
-  List1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
-                                      "rgb(255, 0, 0); }"));
+  List1->setStyleSheet(
+      QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
+                     "rgb(255, 0, 0); }"));
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
   // Picking by keyboard counts as a click too; merely focusing the list
@@ -111,6 +111,14 @@ void Form2::MSComm2_OnComm() {
                       QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
                       QMessageBox::Ok, this);
       box.exec();
+      // The box is modal: only the program's ending (a signal closes the
+      // main window, which unloads this one, and then every window) takes
+      // the window away under it. Ending writes nothing, so a box not
+      // answered by the person while the window stayed stores nothing.
+      if (!loaded_ || !box.clickedButton()) {
+        inOnComm_ = false;
+        return;
+      }
     }
     if (MSComm2.deliversWholeCodes()) {
       // One whole key per event: it becomes the code. Keys pressed while the

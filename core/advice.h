@@ -4,7 +4,8 @@
 // ("Setup", "Povratak") and the circles show the lines; as a service
 // (irlptd, irlpt --no-window) there is neither. Every device and every part of
 // the core takes these sentences from the Advice it was given, never from a
-// global, so one process can only ever speak of the face it has.
+// global, so one process can only ever speak of the face it has. (Header
+// only: the GPIO module, a shared object of its own, says them too.)
 
 #include <string>
 
@@ -35,5 +36,40 @@ class Advice {
  private:
   Face face_;
 };
+
+inline std::string Advice::reopenReceiver() const {
+  return face_ == Face::Service
+             ? "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt)"
+             : "port otvorite ponovno prelaskom između prozora (\"Setup\", \"Povratak\")";
+}
+
+inline std::string Advice::linesShownBy() const {
+  return face_ == Face::Service ? "program pamti kakve bi linije D0-D7 trebale biti"
+                                : "krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti";
+}
+
+inline std::string Advice::linesMeanwhile() const {
+  return face_ == Face::Service ? " Do tada program pamti kakve bi linije D0-D7 trebale biti."
+                                : " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 "
+                                  "trebale biti.";
+}
+
+inline std::string Advice::linesStill() const {
+  return face_ == Face::Service ? " Program i dalje pamti kakve bi linije D0-D7 trebale biti."
+                                : " Krugovi na zaslonu i dalje prikazuju kakve bi linije D0-D7 "
+                                  "trebale biti.";
+}
+
+inline std::string Advice::linesShownOnly() const {
+  return face_ == Face::Service ? "(program ih samo pamti)"
+                                : "(prikazuju se samo krugovima na zaslonu)";
+}
+
+inline std::string Advice::relayBoardWhenBack() const {
+  return face_ == Face::Service
+             ? " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije."
+             : " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku "
+               "između prozora (\"Setup\", \"Povratak\").";
+}
 
 }  // namespace irlpt

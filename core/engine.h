@@ -13,7 +13,10 @@
 //   engine.end();                                     // the program ends
 //
 // The devices stay the caller's and must outlive the engine; the engine
-// gives each device the advice of its face (MessageLog::advice).
+// gives the receivers the advice of its face (MessageLog::advice), whoever
+// makes the output register gives it the same (Program does). Every face
+// hears every signal: a learn's result, for instance, reaches each of them,
+// whichever asked.
 
 #include <QObject>
 
@@ -38,8 +41,9 @@ class Engine : public QObject {
   // emptied, the channel table reset, the code file read, kanali.ini read,
   // the start states switched on, the receiver opened. Messages go to the log.
   void start();
-  // The program ends: pulses in progress end; everything else stays.
-  void end() { lines_.endPulses(); }
+  // The program ends: pulses in progress end, stanje.dat gets what is
+  // pending; everything else stays.
+  void end() { lines_.end(); }
 
   Module1& table() { return table_; }
   CodeFile& codeFile() { return codeFile_; }

@@ -43,9 +43,11 @@ bool Learner::learn(int k) {
   if (k < 0 || k >= kChannels) return false;
   if (line_)
     fail(Failure::Replaced,
-         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
+         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.")
+             .arg(*line_)
+             .arg(k));
   line_ = k;
-  if (!reception_.receiverOpen() ||
+  if (!reception_.receiving() ||
       !reception_.claimCodes([this](const Code& bytes) { read(bytes); })) {
     receiverTaken();
     return true;
@@ -72,13 +74,21 @@ void Learner::fail(Failure why, const QString& text) {
 }
 
 void Learner::receiverTaken() {
-  if (!line_ || (reception_.receiverOpen() && !reception_.portClaimed())) return;
+  if (!line_ || (reception_.receiving() && !reception_.portClaimed())) return;
+  // Without windows no capture window can hold the receiver: it could not
+  // be opened (or lircd is not connected).
   fail(Failure::ReceiverClosed,
-       QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren "
-                      "(otvoren je prozor za učenje kodova, ili se prijemnik nije mogao "
-                      "otvoriti). Zatvorite prozor za učenje (Povratak) ili popravite prijemnik "
-                      "pa zatražite učenje ponovno.")
-           .arg(*line_));
+       (log_.face() == Face::Service
+            ? QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik je zatvoren (nije se mogao "
+                             "otvoriti, ili lircd nije spojen). Popravite prijemnik ili pokrenite "
+                             "lircd (ili %2) pa zatražite učenje ponovno.")
+                  .arg(*line_)
+                  .arg(QString::fromStdString(log_.advice().reopenReceiver()))
+            : QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je "
+                             "zatvoren (otvoren je prozor za učenje kodova, ili se prijemnik nije "
+                             "mogao otvoriti). Zatvorite prozor za učenje (Povratak) ili "
+                             "popravite prijemnik pa zatražite učenje ponovno.")
+                  .arg(*line_)));
 }
 
 void Learner::read(const Code& bytes) {

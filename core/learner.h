@@ -18,7 +18,8 @@
 //   A wait ends in exactly one of `learned` or `notLearned`: a code came, or
 //   none did within the time limit, or another learn replaced it, or the
 //   receiver flooded, or the receiver is closed (a capture session has its
-//   port; the device could not be opened) — then waiting would only wait for
+//   port; the device could not be opened; lircd is not connected) — then
+//   waiting would only wait for
 //   nothing, so it is refused at once, and a capture session that begins
 //   ends a wait.
 // Every refusal's text goes to the message log too.

@@ -54,7 +54,9 @@ void Lines::match(int k, bool ownCode) {
     return;
   }
   switch (settings_[k].mode) {
-    case LineMode::Toggle: switchLine(k, !on); break;
+    case LineMode::Toggle:
+      switchLine(k, !on);
+      break;
     case LineMode::On:
       if (!on) switchLine(k, true);
       break;
@@ -70,9 +72,10 @@ void Lines::match(int k, bool ownCode) {
   }
 }
 
-void Lines::endPulses() {
+void Lines::end() {
   for (int k = 0; k < kChannels; ++k)
     if (pulse_[k].isActive() && isOn(k)) switchLine(k, false);
+  if (stateFile_) stateFile_->Flush();
 }
 
 void Lines::restoreStartStates(const std::filesystem::path& codeFile) {
@@ -94,16 +97,18 @@ void Lines::restoreStartStates(const std::filesystem::path& codeFile) {
   }
   if (!keepStates) return;
   // The file now says what the lines are (those not kept were cleared), and
-  // follows every change from here on.
-  storeStates();
-  connect(this, &Lines::changed, this, &Lines::storeStates);
+  // follows every change from here on, a little after it and at the end.
+  connect(&*stateFile_, &LineStateKeeper::message, &log_,
+          qOverload<const QString&>(&MessageLog::post));
+  stateFile_->Keep(states());
+  stateFile_->Flush();
+  connect(this, &Lines::changed, &*stateFile_, [this] { stateFile_->Keep(states()); });
 }
 
-void Lines::storeStates() {
+LineStates Lines::states() const {
   LineStates states{};
   for (int k = 0; k < kChannels; ++k) states[k] = isOn(k);
-  std::string text;
-  if (!stateFile_->Store(states, &text) && !text.empty()) log_.post(text);
+  return states;
 }
 
 }  // namespace irlpt

@@ -6,7 +6,7 @@
 // Every source of a switch goes through here: a matched code (match), a face
 // or MQTT (request), start-up and a pulse's end. Each switch is the port call,
 // then the channel table's `outputOn[k]`, then `changed(k, on)`, which every
-// face follows (the circles, MQTT's states, stanje.dat).
+// face follows (the circles, MQTT's states, stanje.dat a little later).
 
 #include <QObject>
 #include <QTimer>
@@ -16,7 +16,7 @@
 #include <optional>
 
 #include "channel_settings.h"
-#include "line_state_file.h"
+#include "line_state_keeper.h"
 #include "module1.h"
 #include "parallel_port.h"
 
@@ -57,9 +57,9 @@ class Lines : public QObject {
   // own codes matched (else one of its off codes, which only switch it off).
   void match(int k, bool ownCode);
   // The program ends: a pulse in progress ends now (its time would never run
-  // out, and a gate's relay would stay held until the next start). The other
-  // lines stay as they are.
-  void endPulses();
+  // out, and a gate's relay would stay held until the next start), and
+  // stanje.dat gets what is pending. The other lines stay as they are.
+  void end();
 
  signals:
   // Line k was switched (after the port call and the table).
@@ -67,14 +67,14 @@ class Lines : public QObject {
 
  private:
   void switchLine(int k, bool on);
-  void storeStates();
+  LineStates states() const;
 
   Module1& table_;
   ParallelPort& port_;
   MessageLog& log_;
   ChannelSettings settings_{};
   std::array<QTimer, kChannels> pulse_;       // ends a pulse-mode line's pulse
-  std::optional<LineStateFile> stateFile_;    // only while a line starts as `last`
+  std::optional<LineStateKeeper> stateFile_;  // only while a line starts as `last`
 };
 
 }  // namespace irlpt

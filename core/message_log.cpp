@@ -1,5 +1,6 @@
 #include "message_log.h"
 
+#include <cerrno>
 #include <cstdio>
 
 namespace irlpt {
@@ -7,7 +8,12 @@ namespace irlpt {
 void MessageLog::post(const QString& text) {
   messages_ << text;
   if (messages_.size() > kKept) messages_.removeFirst();
-  std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData());
+  // A stderr whose reader has gone never comes back: write there no more.
+  // Any other failure is left to the next message.
+  if (!stderrGone_ && std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData()) < 0) {
+    stderrGone_ = errno == EPIPE;
+    std::clearerr(stderr);
+  }
   emit posted(text);
 }
 

@@ -38,6 +38,7 @@ class MessageLog : public QObject {
  private:
   Advice advice_;
   QStringList messages_;
+  bool stderrGone_ = false;  // a pipe whose reader has gone
 };
 
 }  // namespace irlpt

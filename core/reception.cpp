@@ -49,7 +49,11 @@ bool Reception::claimCodes(std::function<void(const Code&)> sink) {
 void Reception::releaseCodes() { sink_ = nullptr; }
 
 void Reception::take(const Code& bytes) {
-  if (sink_) sink_(bytes);
+  if (!sink_) return;
+  // A copy: the claimant may release its claim from inside (a flood ends a
+  // learn), which must not destroy the function while it runs.
+  const std::function<void(const Code&)> sink = sink_;
+  sink(bytes);
 }
 
 void Reception::onEvent() {

@@ -38,7 +38,9 @@ class Reception : public QObject {
 
   SerialControl& receiver() { return receiver_; }
   SerialControl& captureReceiver() { return captureReceiver_; }
-  bool receiverOpen() const { return receiver_.PortOpen(); }
+  // The receiver is open and can deliver (lircd connected): a learner can
+  // wait for a code.
+  bool receiving() const { return receiver_.receiving(); }
 
   // Ready for reception: the collector emptied, the receiver opened.
   void open();

@@ -10,7 +10,6 @@
 namespace irlpt {
 namespace {
 
-
 bool IsPath(const std::string& chip) { return !chip.empty() && chip.front() == '/'; }
 
 // The device file behind a chip name (gpiochip0, or a bare number).

@@ -32,7 +32,9 @@ RelayBoardRegister::RelayBoardRegister(QString device, int relays)
 
 // Closing the port at exit must not report a fault to a PortIo that is
 // going away; the relays keep their state.
-RelayBoardRegister::~RelayBoardRegister() { QObject::disconnect(&port_, nullptr, nullptr, nullptr); }
+RelayBoardRegister::~RelayBoardRegister() {
+  QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+}
 
 std::array<std::uint8_t, 4> RelayBoardRegister::Frame(int relay, bool on) {
   const auto number = static_cast<std::uint8_t>(relay + 1);
@@ -47,10 +49,9 @@ bool RelayBoardRegister::Open(std::int16_t, std::string*) { return true; }
 std::string RelayBoardRegister::Notice() const {
   if (relays_ >= 8) return {};
   return "Relejna pločica " + device_.toStdString() + " ima " + Relays(relays_) + ": " +
-         Lines(0, relays_ - 1) + (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" +
-                                  std::to_string(relays_)) +
-         ", a " + Lines(relays_, 7) +
-         " ne upravljaju ničim " + advice().linesShownOnly() + ".";
+         Lines(0, relays_ - 1) +
+         (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" + std::to_string(relays_)) +
+         ", a " + Lines(relays_, 7) + " ne upravljaju ničim " + advice().linesShownOnly() + ".";
 }
 
 bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {
@@ -79,7 +80,8 @@ bool RelayBoardRegister::openDevice(std::string* message) {
     port_.close();
     *message = "Relejna pločica " + device_.toStdString() +
                " ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna "
-               "pločica. Navedite pravi uređaj u --relay-board." + advice().linesMeanwhile();
+               "pločica. Navedite pravi uređaj u --relay-board." +
+               advice().linesMeanwhile();
     return false;
   }
   port_.clearError();
@@ -113,18 +115,22 @@ std::string RelayBoardRegister::openFailureText() const {
   const std::string intro = "Relejna pločica " + path;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return intro + " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
-           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." + advice().relayBoardWhenBack() + advice().linesMeanwhile();
+    return intro +
+           " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
+           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." +
+           advice().relayBoardWhenBack() + advice().linesMeanwhile();
   if (::access(path.c_str(), R_OK | W_OK) != 0)
     return "Nemate dozvolu za relejnu pločicu " + path + ". " +
            PermissionRemedy(path, "SUBSYSTEM==\"tty\"", "dialout") + advice().linesMeanwhile();
   switch (port_.error()) {
     case QSerialPort::PermissionError:
-      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." + advice().relayBoardWhenBack() +
-             advice().linesMeanwhile();
+      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." +
+             advice().relayBoardWhenBack() + advice().linesMeanwhile();
     default:
-      return intro + " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
-             "--relay-board (npr. /dev/ttyUSB0)." + advice().linesMeanwhile();
+      return intro +
+             " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
+             "--relay-board (npr. /dev/ttyUSB0)." +
+             advice().linesMeanwhile();
   }
 }
 

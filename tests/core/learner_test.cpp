@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <filesystem>
 
 #include "engine_rig.h"
 #include "test_pty.h"
 
 using namespace irlpt;
+using irlpt::test::FakeComm;
+using irlpt::test::RecordingPort;
 using irlpt::test::WaitFor;
 
 namespace {
@@ -24,8 +26,9 @@ struct Result {
 // A started engine; what its learner says, and the log, are recorded.
 struct Rig : irlpt::test::EngineRig {
   explicit Rig(bool startNow = true) {
-    QObject::connect(&learner, &Learner::learned,
-                     [this](int k, const Code& code, bool stored) { results.push_back({k, code, stored}); });
+    QObject::connect(&learner, &Learner::learned, [this](int k, const Code& code, bool stored) {
+      results.push_back({k, code, stored});
+    });
     QObject::connect(&engine.log(), &MessageLog::posted, [this](const QString& m) { said << m; });
     QObject::connect(&learner, &Learner::notLearned,
                      [this](int k, Learner::Failure why, const QString& text) {
@@ -120,8 +123,8 @@ TEST(Learner, AFloodIsNoCode) {
   EXPECT_EQ(rig.table().codes[4], kPlaceholderCode);
   ASSERT_EQ(rig.said.size(), 1);
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("D4")));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {4, Learner::Failure::Flood}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{4, Learner::Failure::Flood}}));
 }
 
 TEST(Learner, NoCodeWithinTheTimeLimitGivesUpAndReceptionSwitchesAgain) {
@@ -130,8 +133,8 @@ TEST(Learner, NoCodeWithinTheTimeLimitGivesUpAndReceptionSwitchesAgain) {
   rig.learner.setWaitLimitMs(300);
   ASSERT_TRUE(rig.learner.learn(6));
   ASSERT_TRUE(WaitFor([&] { return !rig.failures.empty(); }, 5000));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {6, Learner::Failure::TimedOut}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{6, Learner::Failure::TimedOut}}));
   ASSERT_EQ(rig.said.size(), 1);
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("D6"))) << rig.said[0].toStdString();
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("0.3 s"))) << rig.said[0].toStdString();
@@ -157,8 +160,8 @@ TEST(Learner, ALaterRequestReplacesAWaitingOne) {
   Rig rig;
   ASSERT_TRUE(rig.learner.learn(2));
   ASSERT_TRUE(rig.learner.learn(5));
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {2, Learner::Failure::Replaced}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{2, Learner::Failure::Replaced}}));
   rig.fakeComm.receive("N5");
   ASSERT_TRUE(rig.waitLearned());
   EXPECT_EQ(rig.results, (std::vector<Result>{{5, "N5", true}}));
@@ -171,10 +174,11 @@ TEST(Learner, AClosedReceiverRefusesAtOnceAndACaptureSessionEndsAWait) {
   ASSERT_TRUE(rig.learner.learn(3));
   EXPECT_FALSE(rig.learner.waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
-  EXPECT_EQ(rig.failures, (std::vector<std::pair<int, Learner::Failure>>{
-                              {3, Learner::Failure::ReceiverClosed}}));
+  EXPECT_EQ(rig.failures,
+            (std::vector<std::pair<int, Learner::Failure>>{{3, Learner::Failure::ReceiverClosed}}));
   ASSERT_EQ(rig.said.size(), 1);
-  EXPECT_TRUE(rig.said[0].contains(QStringLiteral("prozor za učenje"))) << rig.said[0].toStdString();
+  EXPECT_TRUE(rig.said[0].contains(QStringLiteral("prozor za učenje")))
+      << rig.said[0].toStdString();
 
   rig.fakeComm.setPortOpen(true);
   ASSERT_TRUE(rig.learner.learn(4));
@@ -230,6 +234,30 @@ TEST(Learner, AWholeKeyIsOneCode) {
   EXPECT_EQ(rig.read("diode.dat"), FormatCodeLine(7, "KEY_1 remote"));
   rig.fakeComm.receiveKeys({"KEY_1 remote"});
   EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 7"});
+}
+
+// Refused the same way to every face that asks, in the words of the face the
+// program shows: without windows there is no capture window to close.
+TEST(Learner, AClosedReceiverIsExplainedForTheFaceThereIs) {
+  struct Case {
+    Face face;
+    const char* says;
+    const char* never;
+  };
+  for (const Case& c : {Case{Face::Windows, "Povratak", "systemctl"},
+                        Case{Face::Service, "systemctl --user restart irlpt", "prozor"}}) {
+    FakeComm receiver, capture;
+    RecordingPort port;
+    CodeFile file("/nonexistent/irlpt-learner/diode.dat");
+    Engine engine(receiver, capture, port, file, c.face);
+    QSignalSpy refused(&engine.learner(), &Learner::notLearned);
+    ASSERT_TRUE(engine.learner().learn(1));  // never started: the receiver is closed
+    ASSERT_EQ(refused.count(), 1);
+    const QString text = refused[0][2].toString();
+    EXPECT_TRUE(text.contains(QString::fromUtf8(c.says))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QString::fromUtf8(c.never))) << text.toStdString();
+    EXPECT_EQ(engine.log().messages(), QStringList{text});
+  }
 }
 
 }  // namespace

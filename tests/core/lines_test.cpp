@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 
-#include "test_pty.h"
 #include "engine_rig.h"
+#include "test_pty.h"
 
 using namespace irlpt;
 using Window = irlpt::test::EngineRig;
@@ -57,7 +57,8 @@ TEST(LineModes, APulseEndsThroughTheSamePathAndAMatchDuringItStartsItsTimeAgain)
   w.setting(2).pulseMs = kPulse;
   w.table().codes[2] = "P";
   std::vector<std::pair<int, bool>> changed;
-  QObject::connect(&w.lines(), &Lines::changed, [&](int k, bool on) { changed.emplace_back(k, on); });
+  QObject::connect(&w.lines(), &Lines::changed,
+                   [&](int k, bool on) { changed.emplace_back(k, on); });
   w.port.calls.clear();
   w.press("P");
   QElapsedTimer sinceFirst;
@@ -81,7 +82,7 @@ TEST(LineModes, ExtraCodesMatchAsTheLearnedOneOncePerPass) {
   w.start();
   w.table().codes[1] = "L";
   w.setting(1).codes = {"X", std::string("\x1b\0,", 3), "L"};  // "L" twice: one toggle
-  w.table().codes[6] = "X";                                          // another line, same code
+  w.table().codes[6] = "X";                                    // another line, same code
   w.port.calls.clear();
   for (const std::string& code : {std::string("X"), std::string("\x1b\0,", 3), std::string("L"),
                                   std::string("XL"), std::string("x")})
@@ -106,9 +107,9 @@ TEST(LineModes, OffCodesSwitchOffWhateverTheMode) {
   w.table().codes[3] = "OFF";  // a toggle line whose own code is the same
   w.port.calls.clear();
   for (const char* code : {"OFF", "ON", "ON", "P", "OFF", "OFF"}) w.press(code);
-  EXPECT_EQ(w.port.calls, (Calls{"SetPortBit 888 3", "SetPortBit 888 6", "SetPortBit 888 2",
-                                 "ClrPortBit 888 2", "ClrPortBit 888 3", "ClrPortBit 888 6",
-                                 "SetPortBit 888 3"}));
+  EXPECT_EQ(w.port.calls,
+            (Calls{"SetPortBit 888 3", "SetPortBit 888 6", "SetPortBit 888 2", "ClrPortBit 888 2",
+                   "ClrPortBit 888 3", "ClrPortBit 888 6", "SetPortBit 888 3"}));
   EXPECT_EQ(w.table().outputOn[6], 0);
   EXPECT_EQ(w.table().outputOn[2], 0);
 }
@@ -116,8 +117,8 @@ TEST(LineModes, OffCodesSwitchOffWhateverTheMode) {
 struct StartCase {
   const char* name;
   std::string ini;
-  std::optional<std::string> stateFile;  // before the start
-  Calls calls;                           // of the start-up
+  std::optional<std::string> stateFile;   // before the start
+  Calls calls;                            // of the start-up
   std::optional<std::string> stateAfter;  // nullopt: no state file written
   int messages;
 };
@@ -139,10 +140,11 @@ TEST_P(StartStates, AfterThePortIsCleared) {
   else
     EXPECT_EQ(w.read("stanje.dat"), c.stateFile.value_or(""));
   EXPECT_TRUE(w.comm.PortOpen());
-  // Followed on every change while `last` is in use.
+  // Followed on every change while `last` is in use, a little after it.
   w.lines().request(7, Lines::Request::On);
   if (c.stateAfter) {
-    EXPECT_EQ(w.read("stanje.dat")[7], '1');
+    EXPECT_TRUE(WaitFor([&] { return w.read("stanje.dat")[7] == '1'; }, 5000))
+        << w.read("stanje.dat");
   }
 }
 
@@ -150,19 +152,42 @@ INSTANTIATE_TEST_SUITE_P(
     Channels, StartStates,
     ::testing::Values(
         StartCase{"no_settings", "", std::nullopt, {"PortOut 888 0"}, std::nullopt, 0},
-        StartCase{"on", "[D2]\nstart=on\n", std::nullopt, {"PortOut 888 0", "SetPortBit 888 2"},
-                  std::nullopt, 0},
-        StartCase{"off_ignores_the_state_file", "[D2]\nstart=off\n", "00100000 04\n",
-                  {"PortOut 888 0"}, std::nullopt, 0},
-        StartCase{"last_on", "[D2]\nstart=last\n[D3]\nstart=on\n[D5]\nstart=last\n",
+        StartCase{"on",
+                  "[D2]\nstart=on\n",
+                  std::nullopt,
+                  {"PortOut 888 0", "SetPortBit 888 2"},
+                  std::nullopt,
+                  0},
+        StartCase{"off_ignores_the_state_file",
+                  "[D2]\nstart=off\n",
+                  "00100000 04\n",
+                  {"PortOut 888 0"},
+                  std::nullopt,
+                  0},
+        StartCase{"last_on",
+                  "[D2]\nstart=last\n[D3]\nstart=on\n[D5]\nstart=last\n",
                   "00100001 84\n",
-                  {"PortOut 888 0", "SetPortBit 888 2", "SetPortBit 888 3"}, "00110000 0c\n", 0},
-        StartCase{"last_without_a_file_is_off", "[D2]\nstart=last\n", std::nullopt,
-                  {"PortOut 888 0"}, "00000000 00\n", 0},
-        StartCase{"last_with_a_damaged_file_is_off_and_said", "[D2]\nstart=last\n",
-                  "00100000 05\n", {"PortOut 888 0"}, "00000000 00\n", 1},
-        StartCase{"only_last_lines_read_it", "[D2]\nstart=last\n", "11111111 ff\n",
-                  {"PortOut 888 0", "SetPortBit 888 2"}, "00100000 04\n", 0}),
+                  {"PortOut 888 0", "SetPortBit 888 2", "SetPortBit 888 3"},
+                  "00110000 0c\n",
+                  0},
+        StartCase{"last_without_a_file_is_off",
+                  "[D2]\nstart=last\n",
+                  std::nullopt,
+                  {"PortOut 888 0"},
+                  "00000000 00\n",
+                  0},
+        StartCase{"last_with_a_damaged_file_is_off_and_said",
+                  "[D2]\nstart=last\n",
+                  "00100000 05\n",
+                  {"PortOut 888 0"},
+                  "00000000 00\n",
+                  1},
+        StartCase{"only_last_lines_read_it",
+                  "[D2]\nstart=last\n",
+                  "11111111 ff\n",
+                  {"PortOut 888 0", "SetPortBit 888 2"},
+                  "00100000 04\n",
+                  0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A pulse line switched on at start-up (start=on, or start=last after a
@@ -202,8 +227,8 @@ TEST(LineRequests, SwitchOnlyWhatChanges) {
       {-1, false, Lines::Request::Toggle, false, {}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.k << " on=" << c.onBefore << " request="
-                                    << static_cast<int>(c.request));
+    SCOPED_TRACE(testing::Message()
+                 << c.k << " on=" << c.onBefore << " request=" << static_cast<int>(c.request));
     Window w;
     w.start();
     if (c.onBefore) w.lines().request(c.k, Lines::Request::On);

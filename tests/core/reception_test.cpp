@@ -5,8 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
@@ -36,9 +36,13 @@ struct Rig : irlpt::test::EngineRig {
 };
 
 // One step of a scenario.
-struct Rx { std::string bytes; };       // characters arrive, one receive event
-struct Tick {};                          // the 300 ms timer
-struct Event { int kind; };              // an event with nothing new to read
+struct Rx {
+  std::string bytes;
+};               // characters arrive, one receive event
+struct Tick {};  // the 300 ms timer
+struct Event {
+  int kind;
+};  // an event with nothing new to read
 using Step = std::variant<Rx, Tick, Event>;
 
 struct Scenario {
@@ -60,9 +64,12 @@ TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
   Rig rig(comm);
   for (auto& [k, code] : s.codes) rig.table().codes[k] = code;
   for (const Step& step : s.steps) {
-    if (auto* rx = std::get_if<Rx>(&step)) comm.receive(rx->bytes);
-    else if (std::holds_alternative<Tick>(step)) rig.tick();
-    else comm.raise(std::get<Event>(step).kind);
+    if (auto* rx = std::get_if<Rx>(&step))
+      comm.receive(rx->bytes);
+    else if (std::holds_alternative<Tick>(step))
+      rig.tick();
+    else
+      comm.raise(std::get<Event>(step).kind);
   }
   EXPECT_EQ(rig.port.calls, s.expected);
   // the table mirrors the lines
@@ -79,32 +86,41 @@ const std::string kNulFF("\0\xff", 2);
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReceptionRules,
     ::testing::Values(
-        Scenario{"press_on_then_off", {{3, "A1B2"}},
+        Scenario{"press_on_then_off",
+                 {{3, "A1B2"}},
                  {Rx{"A1B2"}, Tick{}, Rx{"A1B2"}},
                  {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"code_split_over_events_matches_when_complete", {{3, "A1B2"}},
-                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}}, {"SetPortBit 888 3"}},
-        Scenario{"repeat_in_same_period_is_appended_and_misses", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}}, {"SetPortBit 888 3"}},
-        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}},
-                 {Rx{"A1B2A"}}, {}},
-        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}},
-                 {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
-        Scenario{"further_event_while_text_equals_code_toggles_again", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Event{1001}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"empty_code_toggles_on_an_event_with_nothing", {{5, ""}},
-                 {Event{3}}, {"SetPortBit 888 5"}},
-        Scenario{"placeholder_is_an_ordinary_code", {{3, "A1B2"}},
+        Scenario{"code_split_over_events_matches_when_complete",
+                 {{3, "A1B2"}},
+                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"repeat_in_same_period_is_appended_and_misses",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}}, {Rx{"A1B2A"}}, {}},
+        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}}, {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
+        Scenario{"further_event_while_text_equals_code_toggles_again",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Event{1001}},
+                 {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+        Scenario{"empty_code_toggles_on_an_event_with_nothing",
+                 {{5, ""}},
+                 {Event{3}},
+                 {"SetPortBit 888 5"}},
+        Scenario{"placeholder_is_an_ordinary_code",
+                 {{3, "A1B2"}},
                  {Rx{"abcdefg"}},
                  {"SetPortBit 888 0", "SetPortBit 888 1", "SetPortBit 888 2", "SetPortBit 888 4",
                   "SetPortBit 888 5", "SetPortBit 888 6", "SetPortBit 888 7"}},
         Scenario{"two_channels_one_code_both_toggle",
                  {{0, "x"}, {1, "XY"}, {2, "x"}, {3, "x"}, {4, "x"}, {5, "x"}, {6, "XY"}, {7, "x"}},
-                 {Rx{"XY"}}, {"SetPortBit 888 1", "SetPortBit 888 6"}},
+                 {Rx{"XY"}},
+                 {"SetPortBit 888 1", "SetPortBit 888 6"}},
         Scenario{"case_matters", {{2, "ab"}}, {Rx{"AB"}, Tick{}, Rx{"aB"}}, {}},
         Scenario{"any_byte_value", {{0, kNulFF}}, {Rx{kNulFF}}, {"SetPortBit 888 0"}},
-        Scenario{"reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}},
-                 {"SetPortBit 888 3"}, 1}),
+        Scenario{
+            "reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}}, {"SetPortBit 888 3"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A further event that comes while pending events run after a toggle waits
@@ -119,7 +135,8 @@ TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4", "SetPortBit 888 6",
@@ -136,7 +153,8 @@ TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&rig.engine, [&] { rig.tick(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &rig.engine, [&] { rig.tick(); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4"}));
@@ -182,8 +200,10 @@ TEST_P(PtyReceptionDuringAPass, ThePassFinishesThenTheLaterByteIsMatched) {
     if (once || call != "SetPortBit 888 2") return;
     once = true;
     pty.write("D");
-    if (GetParam() == InPortCall::Held) QThread::msleep(50);
-    else QTest::qWait(50);
+    if (GetParam() == InPortCall::Held)
+      QThread::msleep(50);
+    else
+      QTest::qWait(50);
   };
   pty.write("C");
   ASSERT_TRUE(WaitFor([&] {  // the later byte's match
@@ -246,9 +266,8 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   beat.start();
   qint64 worstGap = 0;
   QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    worstGap = std::max(worstGap, beat.restart());
-  });
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { worstGap = std::max(worstGap, beat.restart()); });
   heartbeat.start(5);
   std::size_t maxText = 0;
   int maxWaiting = 0;
@@ -271,6 +290,47 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   pty.write("P5");
   ASSERT_TRUE(WaitFor([&] { return !rig.port.calls.empty(); }));
   EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 5"});
+}
+
+}  // namespace
+
+namespace {
+
+// Who learns claims the receiver: its port (the capture window) or what it
+// reads (a learn on request); one claim at a time, a port claim ends a codes
+// claim, and what a codes claim takes switches nothing.
+TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
+  FakeComm comm;
+  Rig rig(comm);
+  rig.table().codes[2] = "K2";
+  Reception& r = rig.reception();
+  std::vector<Code> taken;
+  int portTaken = 0, portGivenBack = 0;
+  QObject::connect(&r, &Reception::portTaken, [&] { ++portTaken; });
+  QObject::connect(&r, &Reception::portGivenBack, [&] { ++portGivenBack; });
+
+  ASSERT_TRUE(r.claimCodes([&](const Code& bytes) { taken.push_back(bytes); }));
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a second codes claim";
+  comm.receive("K");
+  comm.receive("2");
+  EXPECT_EQ(taken, (std::vector<Code>{"K", "2"}));
+  EXPECT_TRUE(rig.port.calls.empty()) << "a claimed code switched a line";
+
+  ASSERT_TRUE(r.claimPort());  // ends the codes claim
+  EXPECT_EQ(portTaken, 1);
+  EXPECT_FALSE(r.codesClaimed());
+  EXPECT_FALSE(comm.PortOpen());
+  EXPECT_FALSE(r.claimPort()) << "a second port claim";
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a codes claim while the port is held";
+
+  r.releasePort();
+  EXPECT_EQ(portGivenBack, 1);
+  EXPECT_TRUE(comm.PortOpen());
+  EXPECT_TRUE(r.collector().text().empty()) << "the collector is emptied at the hand-back";
+  comm.receive("K2");
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 2"});
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_EQ(comm.openCalls, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

@@ -46,4 +46,3 @@ TEST(StartUp, UnreadableCodeFileIsReportedWithoutBlocking) {
   EXPECT_EQ(rig.table().codes[0], kPlaceholderCode);
   EXPECT_TRUE(rig.comm.PortOpen());  // start-up went on
 }
-

@@ -13,6 +13,8 @@
 
 #include <string>
 
+#include "program_copy.h"
+
 namespace irlpt::e2e {
 
 inline QString ReadAll(const QString& path) {
@@ -42,7 +44,7 @@ class ProgramFolder {
   explicit ProgramFolder(const QString& binary = QStringLiteral(IRLPT_BINARY))
       : name_(QFileInfo(binary).fileName()) {
     EXPECT_TRUE(dir_.isValid());
-    EXPECT_TRUE(QFile::copy(binary, exe()));
+    EXPECT_TRUE(irlpt::test::CopyProgramTo(exe(), binary));
   }
   QString exe() const { return dir_.filePath(name_); }
   QString codeFile() const { return dir_.filePath(QStringLiteral("diode.dat")); }

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QTest>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 
 #include "window_rig.h"
@@ -20,10 +20,7 @@ struct Rig : WindowRig {
   Form1& form = form1;
 };
 
-QColor At(const QImage& img, const QWidget* w) {
-  return img.pixelColor(w->geometry().center());
-}
-
+QColor At(const QImage& img, const QWidget* w) { return img.pixelColor(w->geometry().center()); }
 
 TEST(Form1View, LoadIsTheEnginesStartUp) {
   Rig rig;
@@ -106,8 +103,8 @@ TEST(Form1View, IndicatorsFollowTheLinesAndTheActivityIndicatorItsEvents) {
 TEST(Form1View, ACircleFollowsARequestFromAnyFace) {
   Rig rig;
   rig.load();
-  for (const auto& [request, colour] :
-       {std::pair{Lines::Request::On, Form1::kOn}, std::pair{Lines::Request::Toggle, Form1::kOff}}) {
+  for (const auto& [request, colour] : {std::pair{Lines::Request::On, Form1::kOn},
+                                        std::pair{Lines::Request::Toggle, Form1::kOff}}) {
     rig.lines().request(5, request);
     EXPECT_EQ(rig.form.Shape1[5]->fillColor(), colour);
   }

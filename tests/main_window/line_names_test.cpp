@@ -21,9 +21,9 @@ TEST(LineNames, TooltipsOfTheCircles) {
 }
 
 // Names with markup, as a file from outside may hold them.
-const char* const kMarkupNames[] = {
-    "<b>Lampa</b>", "<img src=\"/etc/passwd\">", "Kotao & <i>peć</i>", "a <br> b  &amp;  c",
-    "<table><tr><td>x</td></tr></table>"};
+const char* const kMarkupNames[] = {"<b>Lampa</b>", "<img src=\"/etc/passwd\">",
+                                    "Kotao & <i>peć</i>", "a <br> b  &amp;  c",
+                                    "<table><tr><td>x</td></tr></table>"};
 
 // What a tooltip shows, as text: Qt renders one that looks like HTML as HTML.
 QString ShownText(const QString& toolTip) {

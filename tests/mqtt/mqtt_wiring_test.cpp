@@ -16,6 +16,8 @@
 #include <thread>
 
 #include "broker.h"
+#include "module_loader.h"
+#include "mqtt_client.h"
 #include "mqtt_setup.h"
 #include "test_client.h"
 #include "test_pty.h"
@@ -36,6 +38,7 @@ struct Rig : test::WindowRig {
     options.discovery = "none";
     load();
     form1.show();
+    AddModuleFolder(IRLPT_MODULE_DIR);
     bridge = StartMqtt(options, engine);
   }
   bool traced(const std::string& line) const {
@@ -45,7 +48,7 @@ struct Rig : test::WindowRig {
   test::FakeComm& comm1 = fakeComm;
   Module1& module1 = engine.table();
   mqtt::MqttOptions options;
-  std::unique_ptr<mqtt::MqttBridge> bridge;
+  std::unique_ptr<MqttRun> bridge;
 };
 
 TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpen) {
@@ -199,7 +202,7 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
     EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled (" << rtt.size() << " probes)";
     // the probe itself costs a little; a spinning loop would take the whole 3.5 s
     EXPECT_LT(cpuMs, 1500.0);
-    EXPECT_FALSE(rig.bridge->client().isConnected());
+    EXPECT_FALSE(rig.bridge->link().connected());
     // a press still switches while the broker is away
     rig.module1.codes[5] = "P5";
     rig.comm1.receive("P5");
@@ -241,8 +244,8 @@ TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
   ::close(listener);
   EXPECT_GE(attempts, 3);
   EXPECT_LE(attempts, 5);
-  EXPECT_GE(rig.bridge->client().retryDelayMs(), 8000);
-  EXPECT_LE(rig.bridge->client().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
+  EXPECT_GE(rig.bridge->link().retryDelayMs(), 8000);
+  EXPECT_LE(rig.bridge->link().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
   const QStringList m = rig.messages();
   EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
 }
