@@ -296,9 +296,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   return c;
 }
 
-std::string HelpText() {
+std::string HelpText(std::string_view program) {
+  const bool windows = program != "irlptd";
   std::string text =
-      "Uporaba: irlpt [opcije]\n"
+      "Uporaba: " + std::string(program) + " [opcije]\n"
       "\n"
       "Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem.\n"
       "\n"
@@ -346,10 +347,14 @@ std::string HelpText() {
   text +=
       "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
       "IRLPT_MQTT_PASSWORD.\n";
-  text += "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n";
+  // Only the windows need a display; irlptd never looks for one.
+  text += windows ? "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n"
+                  : "\nIzlazni kodovi: 0 u redu, 2 pogrešna uporaba.\n";
   return text;
 }
 
-std::string VersionText() { return std::string("irlpt ") + IRLPT_VERSION + "\n"; }
+std::string VersionText(std::string_view program) {
+  return std::string(program) + " " + IRLPT_VERSION + "\n";
+}
 
 }  // namespace irlpt
