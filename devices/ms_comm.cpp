@@ -11,6 +11,7 @@
 #include "device_access.h"
 
 #include "serial_failure.h"
+#include "serial_line.h"
 
 namespace irlpt {
 namespace {
@@ -81,11 +82,7 @@ void MSComm::setPortOpen(bool open) {
     emit message(openFailureText());
     return;
   }
-  port_.setBaudRate(kBaudRate);
-  port_.setDataBits(QSerialPort::Data8);
-  port_.setParity(QSerialPort::NoParity);
-  port_.setStopBits(QSerialPort::OneStop);
-  port_.setFlowControl(QSerialPort::NoFlowControl);
+  Set8N1(port_, kBaudRate);
   // Many receivers draw their power from DTR and RTS; a pseudo-terminal has
   // neither line, and refuses quietly.
   port_.setDataTerminalReady(true);
