@@ -45,9 +45,6 @@ class LineStateFile {
   bool Store(const LineStates& states, std::string* message);
 
  private:
-  // The temporaries of a write of `file` beside it.
-  static std::string TemporaryPrefix(const std::filesystem::path& file);
-
   std::filesystem::path path_;
   bool failing_ = false;
 };
