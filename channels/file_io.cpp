@@ -65,7 +65,12 @@ LinkTarget FollowLinks(const std::filesystem::path& start) {
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
                                std::string& content, int& err, struct stat* opened) {
   content.clear();
-  // Non-blocking open, so a FIFO in its place cannot hang the start.
+  // A device is not even opened (opening one can act: a serial line's
+  // control lines change, a tape rewinds). The non-blocking open keeps a
+  // FIFO put in its place meanwhile from hanging the start.
+  struct stat pre {};
+  if (::stat(path.c_str(), &pre) == 0 && !S_ISREG(pre.st_mode) && !S_ISDIR(pre.st_mode))
+    return FileReadStatus::NotRegular;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     err = errno;
