@@ -26,8 +26,8 @@ class MSComm : public SerialControl {
   ~MSComm() override;
 
   // Whether OnComm may be raised again while a handler of this control is
-  // still running (in a nested event loop). Default: no, which keeps the
-  // main window's matching pass whole (receive_dispatch.h).
+  // still running (in a nested event loop). Default: no, which keeps a
+  // matching pass whole (receive_dispatch.h).
   void setNestedEvents(bool allowed) { dispatch_.setNestedEvents(allowed); }
 
   const QString& device() const { return device_; }

@@ -31,14 +31,14 @@ void MqttBridge::connected() {
   client_.subscribe(t.status(), 0);
   client_.publish(t.status(), "online", true);
   if (!t.discovery.isEmpty())
-    for (int k = 0; k < kLines; ++k)
+    for (int k = 0; k < kChannels; ++k)
       client_.publish(t.discoveryConfig(k), DiscoveryPayload(t, k, lineName(k), config_.version),
                       true);
-  for (int k = 0; k < kLines; ++k) publishState(k);
+  for (int k = 0; k < kChannels; ++k) publishState(k);
 }
 
 void MqttBridge::setLineState(int k, bool on) {
-  if (k < 0 || k >= kLines) return;
+  if (k < 0 || k >= kChannels) return;
   on_[k] = on;
   publishState(k);
 }

@@ -131,7 +131,7 @@ TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
   EXPECT_EQ(t.nodeId(), "irlpt_ku_a_1");
   std::set<QString> ids;
-  for (int k = 0; k < kLines; ++k) {
+  for (int k = 0; k < irlpt::kChannels; ++k) {
     QJsonParseError e;
     const QJsonObject o =
         QJsonDocument::fromJson(DiscoveryPayload(t, k, QStringLiteral("Svjetlo \"%1\"").arg(k), "1.0.0"), &e)

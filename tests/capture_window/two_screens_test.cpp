@@ -7,10 +7,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
-#include "switcher.h"
+#include "window_rig.h"
 
 using namespace irlpt;
 
@@ -35,14 +32,9 @@ TEST_P(TwoScreens, TheCaptureWindowLiesOnOneScreen) {
   ASSERT_TRUE(kTwoScreens);
   ASSERT_EQ(QGuiApplication::screens().size(), 2);
   const Case& c = GetParam();
-  QTemporaryDir dir;
-  Module1 module1;
-  test::FakeComm comm1, comm2;
-  test::RecordingPort port;
-  CodeFile file(dir.filePath("diode.dat").toStdString());
-  Form1 form1(module1, comm1, port, file);
-  Form2 form2(module1, comm2, file);
-  Switcher switcher(form1, form2, file);
+  test::WindowRig rig;
+  Form1& form1 = rig.form1;
+  Form2& form2 = rig.form2;
   form1.Load();
   form1.show();
   const QRect start = form1.frameGeometry();

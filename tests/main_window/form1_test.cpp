@@ -2,73 +2,35 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 #include <fstream>
 
-#include "fakes.h"
-#include "form1.h"
+#include "window_rig.h"
 
 using namespace irlpt;
-using irlpt::test::FakeComm;
-using irlpt::test::RecordingPort;
+using irlpt::test::WindowRig;
 
 namespace {
 
-struct Rig {
-  QTemporaryDir dir;
-  Module1 module1;
-  FakeComm comm;
-  RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form{module1, comm, port, file};
+using Calls = std::vector<std::string>;
 
-  void put(const std::string& content) {
-    std::ofstream(dir.filePath("diode.dat").toStdString(), std::ios::binary) << content;
-  }
+// The main window as a view: its drawing, its start-up is the engine's, the
+// engine's changes reach its circles.
+struct Rig : WindowRig {
+  Form1& form = form1;
 };
 
-QColor At(const QImage& img, const QWidget* w) {
-  return img.pixelColor(w->geometry().center());
-}
+QColor At(const QImage& img, const QWidget* w) { return img.pixelColor(w->geometry().center()); }
 
-}  // namespace
-
-TEST(Form1Startup, ClearsPortThenResetsThenReadsThenOpensSerial) {
+TEST(Form1View, LoadIsTheEnginesStartUp) {
   Rig rig;
-  rig.module1.outputOn[2] = 1;
-  rig.module1.captured[4] = 1;
-  rig.put(FormatCodeLine(3, "A1B2"));
-
-  std::vector<std::string> order;
-  rig.port.onCall = [&](const std::string& call) {
-    // before the reset: the table is still as the process started it
-    order.push_back(call + (rig.module1.codes[0].empty() ? " before-reset" : " after-reset"));
-  };
-  rig.comm.onSetPortOpen = [&](bool open) {
-    order.push_back(std::string(open ? "open" : "close") + " codes[3]=" + rig.module1.codes[3] +
-                    " codes[0]=" + rig.module1.codes[0]);
-  };
+  rig.write("diode.dat", FormatCodeLine(3, "A1B2"));
   rig.form.Load();
-
-  EXPECT_EQ(order, (std::vector<std::string>{"PortOut 888 0 before-reset",
-                                             "open codes[3]=A1B2 codes[0]=abcdefg"}));
   EXPECT_EQ(rig.form.LPTadresa, 888);
-  for (int k = 0; k < kChannels; ++k) {
-    EXPECT_EQ(rig.module1.outputOn[k], 0);
-    EXPECT_EQ(rig.module1.captured[k], 0);
-  }
-  EXPECT_TRUE(rig.form.Text5.text().empty());
+  EXPECT_EQ(rig.port.calls, Calls{"PortOut 888 0"});
+  EXPECT_EQ(rig.table().codes[3], "A1B2");
   EXPECT_TRUE(rig.comm.PortOpen());
-}
-
-TEST(Form1Startup, UnreadableCodeFileIsReportedWithoutBlocking) {
-  Rig rig;
-  ASSERT_TRUE(QDir(rig.dir.path()).mkdir("diode.dat"));
-  QSignalSpy messages(&rig.form, &Form1::message);
-  rig.form.Load();
-  ASSERT_EQ(messages.count(), 1);
-  EXPECT_TRUE(messages[0][0].toString().contains("diode.dat"));
-  EXPECT_EQ(rig.module1.codes[0], kPlaceholderCode);
-  EXPECT_TRUE(rig.comm.PortOpen());  // start-up went on
+  EXPECT_EQ(&rig.form.MSComm1, &rig.reception().receiver());
 }
 
 TEST(Form1View, LayoutInTwipsAndColours) {
@@ -115,3 +77,48 @@ TEST(Form1View, LayoutInTwipsAndColours) {
   f.resize(f.width() + 200, f.height() + 100);
   EXPECT_EQ(rig.form.Shape1[0]->geometry(), box);
 }
+
+TEST(Form1View, IndicatorsFollowTheLinesAndTheActivityIndicatorItsEvents) {
+  Rig rig;
+  rig.load();
+  rig.table().codes[2] = "on2";
+  rig.form.show();
+  QColor during;
+  rig.port.onCall = [&](const std::string&) { during = rig.form.Shape1[8]->fillColor(); };
+  auto centre = [&](int k) {
+    return rig.form.grab().toImage().pixelColor(rig.form.Shape1[k]->geometry().center());
+  };
+  rig.fakeComm.receive("on2");
+  EXPECT_EQ(during, QColor(0, 255, 0));
+  EXPECT_EQ(centre(2), QColor(255, 0, 0));
+  EXPECT_EQ(centre(8), QColor(240, 122, 122));
+  EXPECT_EQ(centre(1), QColor(255, 255, 255));
+  rig.tick();
+  rig.fakeComm.receive("on2");
+  EXPECT_EQ(centre(2), QColor(255, 255, 255));
+}
+
+// Whatever switches a line (here a request from another face) the circle
+// follows.
+TEST(Form1View, ACircleFollowsARequestFromAnyFace) {
+  Rig rig;
+  rig.load();
+  for (const auto& [request, colour] : {std::pair{Lines::Request::On, Form1::kOn},
+                                        std::pair{Lines::Request::Toggle, Form1::kOff}}) {
+    rig.lines().request(5, request);
+    EXPECT_EQ(rig.form.Shape1[5]->fillColor(), colour);
+  }
+}
+
+// A click on "Setup" reaches the engine: the capture session holds the port.
+TEST(Form1View, SetupHandsThePortToACaptureSession) {
+  Rig rig;
+  rig.load();
+  rig.form.show();
+  QTest::mouseClick(rig.form.Command1, Qt::LeftButton);
+  EXPECT_TRUE(rig.reception().portClaimed());
+  EXPECT_FALSE(rig.comm.PortOpen());
+  EXPECT_TRUE(rig.captureComm.PortOpen());
+}
+
+}  // namespace

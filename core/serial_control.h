@@ -1,12 +1,14 @@
 #pragma once
-// What the windows need of the serial receiver: open/close, how many received
-// characters wait, reading them, the kind of the current event, and an event
-// for each arrival. The real controls are MSComm (ms_comm.h) and LircReceiver
-// (lirc_receiver.h); tests use fakes.
+// What reception (and the capture window) need of the receiver: open/close,
+// how many received characters wait, reading them, the kind of the current
+// event, and an event for each arrival. The real controls are MSComm
+// (devices/ms_comm.h) and LircReceiver (devices/lirc_receiver.h); tests use
+// fakes.
 
 #include <QObject>
 #include <QString>
 
+#include "advice.h"
 #include "module1.h"
 
 namespace irlpt {
@@ -35,10 +37,18 @@ class SerialControl : public QObject {
   // A serial receiver delivers characters.
   virtual bool deliversWholeCodes() const { return false; }
 
+  // The sentences of this face for the receiver's messages (how a closed
+  // port is opened again); the Engine gives it before the port is opened.
+  void setAdvice(const Advice& advice) { advice_ = advice; }
+  const Advice& advice() const { return advice_; }
+
  signals:
   void OnComm();
   // A fault the user must hear of (device missing, forbidden, busy, gone).
   void message(const QString& text);
+
+ private:
+  Advice advice_;
 };
 
 }  // namespace irlpt

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "faults/faults_util.h"
+#include "../faults/faults_util.h"
 #include "free_port.h"
 #include "serial_probe.h"
 #include "test_pty.h"

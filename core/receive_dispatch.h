@@ -3,7 +3,7 @@
 // nested event loop: while a handler runs, a further event is held, and is
 // raised once the handler has returned if anything still waits.
 //
-// Why hold it: the main window's matcher lets pending events run after each
+// Why hold it: the matcher (reception.h) lets pending events run after each
 // toggle; a receive event handled there would rerun the matcher on a longer
 // text and cut the running pass short, skipping channels whose code matched.
 // Held, the event comes after the pass, which so always covers all eight

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QTimer>
 
+#include <optional>
+
 #include "line_state_file.h"
 
 namespace irlpt {

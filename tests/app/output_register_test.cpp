@@ -45,23 +45,22 @@ TEST(MakeRegister, GpioLinesComeFromTheirModule) {
 
 // Unplugged and plugged in again: "Setup", and after another round
 // "Povratak", give the board the whole state without a change of a line.
-TEST(RetryOnSwitch, SetupAndPovratakGiveABoardThatIsBackTheWholeState) {
+TEST(Switcher, SetupAndPovratakGiveABoardThatIsBackTheWholeState) {
   QTemporaryDir dir;
   const std::string link = dir.filePath("relays").toStdString();
   auto board = std::make_unique<RelayBoardSim>(0xFF);
   ASSERT_TRUE(Repoint(link, board->path()));
-  Module1 module1;
   FakeComm comm1, comm2;
   PortIo port(std::make_unique<RelayBoardRegister>(QString::fromStdString(link), 8));
   QStringList messages;
   QObject::connect(&port, &PortIo::message, [&](const QString& m) { messages << m; });
   CodeFile file(dir.filePath("diode.dat").toStdString());
-  Form1 form1(module1, comm1, port, file);
-  Form2 form2(module1, comm2, file);
-  Switcher switcher(form1, form2, file);
-  RetryOnSwitch(port, form1, form2);
+  Engine engine(comm1, comm2, port, file);
+  Form1 form1(engine);
+  Form2 form2(engine.learner(), comm2);
+  Switcher switcher(engine, form1, form2, &port);
   form1.Load();
-  form1.SwitchLine(3, true);
+  engine.lines().request(3, Lines::Request::On);
   auto delivered = [](RelayBoardSim& b, int frames) {
     return WaitFor([&] {
       b.poll();
@@ -79,7 +78,8 @@ TEST(RetryOnSwitch, SetupAndPovratakGiveABoardThatIsBackTheWholeState) {
     const qsizetype before = messages.size();
     ASSERT_TRUE(WaitFor([&] { return messages.size() > before; }, 10000));
     lines ^= 0x20;
-    form1.SwitchLine(5, lines & 0x20);  // only the circle shows it
+    // only the circle shows it
+    engine.lines().request(5, lines & 0x20 ? Lines::Request::On : Lines::Request::Off);
     board = std::make_unique<RelayBoardSim>(0x00);
     ASSERT_TRUE(Repoint(link, board->path()));
     button->click();

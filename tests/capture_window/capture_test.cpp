@@ -11,12 +11,10 @@
 
 #include "box_answerer.h"
 #include "fakes.h"
-#include "form1.h"
-#include "form2.h"
 #include "ms_comm.h"
 #include "noisy_receiver.h"
-#include "switcher.h"
 #include "test_pty.h"
+#include "window_rig.h"
 
 using namespace irlpt;
 using irlpt::test::BoxAnswerer;
@@ -31,14 +29,12 @@ std::string Slurp(const QString& path) {
 }
 
 // Both windows over fake controls, as the program wires them.
-struct Rig {
+struct Rig : irlpt::test::WindowRig {
   explicit Rig(const std::string& fileAtStart = {}, bool createFile = false) {
     if (createFile || !fileAtStart.empty())
       std::ofstream(path().toStdString(), std::ios::binary) << fileAtStart;
-    QObject::connect(&form1, &Form1::message, [this](const QString& m) { messages << m; });
-    QObject::connect(&form2, &Form2::message, [this](const QString& m) { messages << m; });
-    form1.Load();
-    form1.Timer1.stop();
+    QObject::connect(&engine.log(), &MessageLog::posted, [this](const QString& m) { messages << m; });
+    load();
     form1.show();
     port.calls.clear();
   }
@@ -63,14 +59,9 @@ struct Rig {
     return out;
   }
 
-  QTemporaryDir dir;
-  Module1 module1;
-  FakeComm comm1, comm2;
-  RecordingPort port;
-  CodeFile file{path().toStdString()};
-  Form1 form1{module1, comm1, port, file};
-  Form2 form2{module1, comm2, file};
-  Switcher switcher{form1, form2, file};
+  FakeComm& comm1 = fakeComm;
+  FakeComm& comm2 = captureComm;
+  Module1& module1 = engine.table();
   BoxAnswerer answerer;
   QStringList messages;
 };
@@ -388,10 +379,13 @@ TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortG
 }
 
 // The same over one pseudo-terminal and two real controls.
-struct PtyRig {
-  PtyRig() {
-    form1.Load();
-    form1.Timer1.stop();
+struct PtyControls {
+  irlpt::test::Pty pty;
+  MSComm comm1{QString::fromStdString(pty.path())}, comm2{QString::fromStdString(pty.path())};
+};
+struct PtyRig : PtyControls, irlpt::test::WindowRig {
+  PtyRig() : WindowRig(comm1, &comm2) {
+    load();
     form1.show();
     port.calls.clear();
   }
@@ -402,15 +396,7 @@ struct PtyRig {
   }
   void arm() { QTest::mouseClick(form2.Command1, Qt::LeftButton); }
 
-  irlpt::test::Pty pty;
-  QTemporaryDir dir;
-  Module1 module1;
-  MSComm comm1{QString::fromStdString(pty.path())}, comm2{QString::fromStdString(pty.path())};
-  RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form1{module1, comm1, port, file};
-  Form2 form2{module1, comm2, file};
-  Switcher switcher{form1, form2, file};
+  Module1& module1 = engine.table();
 };
 
 TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {

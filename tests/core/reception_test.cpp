@@ -1,19 +1,18 @@
-// Reception and toggling in the main window.
+// Reception and toggling: the engine on QCoreApplication.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
-#include <algorithm>
 #include <QTimer>
+#include <algorithm>
 #include <atomic>
 #include <random>
 #include <thread>
 #include <variant>
 
-#include "fakes.h"
-#include "form1.h"
+#include "engine_rig.h"
 #include "ms_comm.h"
 #include "test_pty.h"
 
@@ -27,24 +26,23 @@ namespace {
 
 using Calls = std::vector<std::string>;
 
-struct Rig {
-  explicit Rig(SerialControl& c) : comm(c) {
-    form.Load();
-    form.Timer1.stop();  // ticks come from the test
+// Started, the timer's ticks left to the test, the start-up's port call
+// forgotten.
+struct Rig : irlpt::test::EngineRig {
+  explicit Rig(SerialControl& c) : EngineRig(c) {
+    start();
     port.calls.clear();
   }
-  QTemporaryDir dir;
-  Module1 module1;
-  SerialControl& comm;
-  RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form{module1, comm, port, file};
 };
 
 // One step of a scenario.
-struct Rx { std::string bytes; };       // characters arrive, one receive event
-struct Tick {};                          // the 300 ms timer
-struct Event { int kind; };              // an event with nothing new to read
+struct Rx {
+  std::string bytes;
+};               // characters arrive, one receive event
+struct Tick {};  // the 300 ms timer
+struct Event {
+  int kind;
+};  // an event with nothing new to read
 using Step = std::variant<Rx, Tick, Event>;
 
 struct Scenario {
@@ -64,11 +62,14 @@ TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
   FakeComm comm;
   comm.chunk = s.chunk;
   Rig rig(comm);
-  for (auto& [k, code] : s.codes) rig.module1.codes[k] = code;
+  for (auto& [k, code] : s.codes) rig.table().codes[k] = code;
   for (const Step& step : s.steps) {
-    if (auto* rx = std::get_if<Rx>(&step)) comm.receive(rx->bytes);
-    else if (std::holds_alternative<Tick>(step)) rig.form.Timer1_Timer();
-    else comm.raise(std::get<Event>(step).kind);
+    if (auto* rx = std::get_if<Rx>(&step))
+      comm.receive(rx->bytes);
+    else if (std::holds_alternative<Tick>(step))
+      rig.tick();
+    else
+      comm.raise(std::get<Event>(step).kind);
   }
   EXPECT_EQ(rig.port.calls, s.expected);
   // the table mirrors the lines
@@ -77,7 +78,7 @@ TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
     int k = c.back() - '0';
     on[k] = c.rfind("SetPortBit", 0) == 0;
   }
-  for (int k = 0; k < kChannels; ++k) EXPECT_EQ(rig.module1.outputOn[k], on[k]) << k;
+  for (int k = 0; k < kChannels; ++k) EXPECT_EQ(rig.table().outputOn[k], on[k]) << k;
 }
 
 const std::string kNulFF("\0\xff", 2);
@@ -85,32 +86,41 @@ const std::string kNulFF("\0\xff", 2);
 INSTANTIATE_TEST_SUITE_P(
     Rules, ReceptionRules,
     ::testing::Values(
-        Scenario{"press_on_then_off", {{3, "A1B2"}},
+        Scenario{"press_on_then_off",
+                 {{3, "A1B2"}},
                  {Rx{"A1B2"}, Tick{}, Rx{"A1B2"}},
                  {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"code_split_over_events_matches_when_complete", {{3, "A1B2"}},
-                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}}, {"SetPortBit 888 3"}},
-        Scenario{"repeat_in_same_period_is_appended_and_misses", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}}, {"SetPortBit 888 3"}},
-        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}},
-                 {Rx{"A1B2A"}}, {}},
-        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}},
-                 {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
-        Scenario{"further_event_while_text_equals_code_toggles_again", {{3, "A1B2"}},
-                 {Rx{"A1B2"}, Event{1001}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-        Scenario{"empty_code_toggles_on_an_event_with_nothing", {{5, ""}},
-                 {Event{3}}, {"SetPortBit 888 5"}},
-        Scenario{"placeholder_is_an_ordinary_code", {{3, "A1B2"}},
+        Scenario{"code_split_over_events_matches_when_complete",
+                 {{3, "A1B2"}},
+                 {Rx{"A"}, Rx{"1B"}, Rx{"2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"repeat_in_same_period_is_appended_and_misses",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Rx{"A1B2"}, Rx{"A1B2"}},
+                 {"SetPortBit 888 3"}},
+        Scenario{"read_with_more_than_the_code_toggles_nothing", {{3, "A1B2"}}, {Rx{"A1B2A"}}, {}},
+        Scenario{"code_split_by_a_tick_is_missed", {{3, "A1B2"}}, {Rx{"A1"}, Tick{}, Rx{"B2"}}, {}},
+        Scenario{"further_event_while_text_equals_code_toggles_again",
+                 {{3, "A1B2"}},
+                 {Rx{"A1B2"}, Event{1001}},
+                 {"SetPortBit 888 3", "ClrPortBit 888 3"}},
+        Scenario{"empty_code_toggles_on_an_event_with_nothing",
+                 {{5, ""}},
+                 {Event{3}},
+                 {"SetPortBit 888 5"}},
+        Scenario{"placeholder_is_an_ordinary_code",
+                 {{3, "A1B2"}},
                  {Rx{"abcdefg"}},
                  {"SetPortBit 888 0", "SetPortBit 888 1", "SetPortBit 888 2", "SetPortBit 888 4",
                   "SetPortBit 888 5", "SetPortBit 888 6", "SetPortBit 888 7"}},
         Scenario{"two_channels_one_code_both_toggle",
                  {{0, "x"}, {1, "XY"}, {2, "x"}, {3, "x"}, {4, "x"}, {5, "x"}, {6, "XY"}, {7, "x"}},
-                 {Rx{"XY"}}, {"SetPortBit 888 1", "SetPortBit 888 6"}},
+                 {Rx{"XY"}},
+                 {"SetPortBit 888 1", "SetPortBit 888 6"}},
         Scenario{"case_matters", {{2, "ab"}}, {Rx{"AB"}, Tick{}, Rx{"aB"}}, {}},
         Scenario{"any_byte_value", {{0, kNulFF}}, {Rx{kNulFF}}, {"SetPortBit 888 0"}},
-        Scenario{"reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}},
-                 {"SetPortBit 888 3"}, 1}),
+        Scenario{
+            "reads_until_nothing_waits", {{3, "A1B2"}}, {Rx{"A1B2"}}, {"SetPortBit 888 3"}, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A further event that comes while pending events run after a toggle waits
@@ -120,66 +130,48 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
   FakeComm comm;
   Rig rig(comm);
-  for (int k : {1, 4, 6}) rig.module1.codes[k] = "K";
+  for (int k : {1, 4, 6}) rig.table().codes[k] = "K";
   bool once = false;
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &comm, [&] { comm.raise(1001); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4", "SetPortBit 888 6",
                                    "ClrPortBit 888 1", "ClrPortBit 888 4", "ClrPortBit 888 6"}));
-  for (int k : {1, 4, 6}) EXPECT_EQ(rig.module1.outputOn[k], 0) << k;
+  for (int k : {1, 4, 6}) EXPECT_EQ(rig.table().outputOn[k], 0) << k;
   EXPECT_EQ(comm.CommEvent(), 1001);
 }
 
 TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
   FakeComm comm;
   Rig rig(comm);
-  for (int k : {1, 4}) rig.module1.codes[k] = "K";
+  for (int k : {1, 4}) rig.table().codes[k] = "K";
   bool once = false;
   rig.port.onCall = [&](const std::string&) {
     if (once) return;
     once = true;
-    QMetaObject::invokeMethod(&rig.form, [&] { rig.form.Timer1_Timer(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        &rig.engine, [&] { rig.tick(); }, Qt::QueuedConnection);
   };
   comm.receive("K");
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4"}));
-  EXPECT_TRUE(rig.form.Text5.text().empty());
-  EXPECT_EQ(rig.form.received, "K");
-}
-
-TEST(ReceptionView, IndicatorsFollowTheLinesAndTheActivityIndicatorItsEvents) {
-  FakeComm comm;
-  Rig rig(comm);
-  rig.module1.codes[2] = "on2";
-  rig.form.show();
-  QColor during;
-  rig.port.onCall = [&](const std::string&) { during = rig.form.Shape1[8]->fillColor(); };
-  auto centre = [&](int k) {
-    return rig.form.grab().toImage().pixelColor(rig.form.Shape1[k]->geometry().center());
-  };
-  comm.receive("on2");
-  EXPECT_EQ(during, QColor(0, 255, 0));
-  EXPECT_EQ(centre(2), QColor(255, 0, 0));
-  EXPECT_EQ(centre(8), QColor(240, 122, 122));
-  EXPECT_EQ(centre(1), QColor(255, 255, 255));
-  rig.form.Timer1_Timer();
-  comm.receive("on2");
-  EXPECT_EQ(centre(2), QColor(255, 255, 255));
+  EXPECT_TRUE(rig.reception().collector().text().empty());
+  EXPECT_EQ(rig.reception().received(), "K");
 }
 
 TEST(ReceptionCollector, KeepsABoundedTextThatStillNeverMatchesFalsely) {
   FakeComm comm;
   Rig rig(comm);
   const std::string longest(TextCollector::kLimit, 'L');
-  rig.module1.codes[0] = longest;
-  rig.module1.codes[1] = longest + "L";  // too long to be received
+  rig.table().codes[0] = longest;
+  rig.table().codes[1] = longest + "L";  // too long to be received
   comm.receive(longest);
   EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 0"});
   for (int n = 0; n < 50; ++n) comm.receive(std::string(10000, 'L'));
-  EXPECT_EQ(rig.form.Text5.text().size(), TextCollector::kLimit + 1);
+  EXPECT_EQ(rig.reception().collector().text().size(), TextCollector::kLimit + 1);
   EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 0"});
 }
 
@@ -201,15 +193,17 @@ class PtyReceptionDuringAPass : public PtyReception,
                                 public ::testing::WithParamInterface<InPortCall> {};
 
 TEST_P(PtyReceptionDuringAPass, ThePassFinishesThenTheLaterByteIsMatched) {
-  for (int k : {2, 5, 6}) rig.module1.codes[k] = "C";
-  rig.module1.codes[3] = "CD";
+  for (int k : {2, 5, 6}) rig.table().codes[k] = "C";
+  rig.table().codes[3] = "CD";
   bool once = false;
   rig.port.onCall = [&](const std::string& call) {
     if (once || call != "SetPortBit 888 2") return;
     once = true;
     pty.write("D");
-    if (GetParam() == InPortCall::Held) QThread::msleep(50);
-    else QTest::qWait(50);
+    if (GetParam() == InPortCall::Held)
+      QThread::msleep(50);
+    else
+      QTest::qWait(50);
   };
   pty.write("C");
   ASSERT_TRUE(WaitFor([&] {  // the later byte's match
@@ -218,8 +212,8 @@ TEST_P(PtyReceptionDuringAPass, ThePassFinishesThenTheLaterByteIsMatched) {
   QTest::qWait(50);  // nothing further comes
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 2", "SetPortBit 888 5", "SetPortBit 888 6",
                                    "SetPortBit 888 3"}));
-  for (int k : {2, 3, 5, 6}) EXPECT_EQ(rig.module1.outputOn[k], 1) << k;
-  EXPECT_EQ(rig.form.Text5.text(), "CD");
+  for (int k : {2, 3, 5, 6}) EXPECT_EQ(rig.table().outputOn[k], 1) << k;
+  EXPECT_EQ(rig.reception().collector().text(), "CD");
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrival, PtyReceptionDuringAPass,
@@ -230,34 +224,34 @@ INSTANTIATE_TEST_SUITE_P(Arrival, PtyReceptionDuringAPass,
                          });
 
 TEST_F(PtyReception, PressesToggleAndATickSplitsACode) {
-  rig.module1.codes[3] = "A1B2";
+  rig.table().codes[3] = "A1B2";
   pty.write("A1B2");
   ASSERT_TRUE(WaitFor([&] { return rig.port.calls.size() == 1; }));
-  rig.form.Timer1_Timer();
+  rig.tick();
   pty.write("A1");
-  ASSERT_TRUE(WaitFor([&] { return rig.form.Text5.text() == "A1"; }));
-  rig.form.Timer1_Timer();
+  ASSERT_TRUE(WaitFor([&] { return rig.reception().collector().text() == "A1"; }));
+  rig.tick();
   pty.write("B2");
-  ASSERT_TRUE(WaitFor([&] { return rig.form.Text5.text() == "B2"; }));
-  rig.form.Timer1_Timer();
+  ASSERT_TRUE(WaitFor([&] { return rig.reception().collector().text() == "B2"; }));
+  rig.tick();
   pty.write("A1B2");
   ASSERT_TRUE(WaitFor([&] { return rig.port.calls.size() == 2; }));
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 3", "ClrPortBit 888 3"}));
 }
 
 TEST_F(PtyReception, NothingIsReceivedWhileThePortIsClosedButTheTimerRuns) {
-  rig.module1.codes[3] = "A1B2";
-  rig.form.Timer1.start();
+  rig.table().codes[3] = "A1B2";
+  rig.reception().collectTimer().start();
   comm.setPortOpen(false);
   pty.write("A1B2");
   QTest::qWait(100);
   EXPECT_TRUE(rig.port.calls.empty());
-  EXPECT_TRUE(rig.form.Timer1.isActive());
+  EXPECT_TRUE(rig.reception().collectTimer().isActive());
 }
 
 TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
-  rig.module1.codes[5] = "P5";
-  rig.form.Timer1.start();
+  rig.table().codes[5] = "P5";
+  rig.reception().collectTimer().start();
   std::atomic<bool> done{false};
   std::thread writer([&] {
     std::mt19937 rng(7);
@@ -272,15 +266,14 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   beat.start();
   qint64 worstGap = 0;
   QTimer heartbeat;
-  QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-    worstGap = std::max(worstGap, beat.restart());
-  });
+  QObject::connect(&heartbeat, &QTimer::timeout,
+                   [&] { worstGap = std::max(worstGap, beat.restart()); });
   heartbeat.start(5);
   std::size_t maxText = 0;
   int maxWaiting = 0;
   while (!done) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    maxText = std::max(maxText, rig.form.Text5.text().size());
+    maxText = std::max(maxText, rig.reception().collector().text().size());
     maxWaiting = std::max(maxWaiting, comm.InBufferCount());
   }
   writer.join();
@@ -292,11 +285,52 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
 
   QTest::qWait(350);  // one tick empties what the flood left
   ASSERT_TRUE(WaitFor([&] { return comm.InBufferCount() == 0; }));
-  rig.form.Timer1.stop();
-  rig.form.Timer1_Timer();
+  rig.reception().collectTimer().stop();
+  rig.tick();
   pty.write("P5");
   ASSERT_TRUE(WaitFor([&] { return !rig.port.calls.empty(); }));
   EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 5"});
+}
+
+}  // namespace
+
+namespace {
+
+// Who learns claims the receiver: its port (the capture window) or what it
+// reads (a learn on request); one claim at a time, a port claim ends a codes
+// claim, and what a codes claim takes switches nothing.
+TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
+  FakeComm comm;
+  Rig rig(comm);
+  rig.table().codes[2] = "K2";
+  Reception& r = rig.reception();
+  std::vector<Code> taken;
+  int portTaken = 0, portGivenBack = 0;
+  QObject::connect(&r, &Reception::portTaken, [&] { ++portTaken; });
+  QObject::connect(&r, &Reception::portGivenBack, [&] { ++portGivenBack; });
+
+  ASSERT_TRUE(r.claimCodes([&](const Code& bytes) { taken.push_back(bytes); }));
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a second codes claim";
+  comm.receive("K");
+  comm.receive("2");
+  EXPECT_EQ(taken, (std::vector<Code>{"K", "2"}));
+  EXPECT_TRUE(rig.port.calls.empty()) << "a claimed code switched a line";
+
+  ASSERT_TRUE(r.claimPort());  // ends the codes claim
+  EXPECT_EQ(portTaken, 1);
+  EXPECT_FALSE(r.codesClaimed());
+  EXPECT_FALSE(comm.PortOpen());
+  EXPECT_FALSE(r.claimPort()) << "a second port claim";
+  EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a codes claim while the port is held";
+
+  r.releasePort();
+  EXPECT_EQ(portGivenBack, 1);
+  EXPECT_TRUE(comm.PortOpen());
+  EXPECT_TRUE(r.collector().text().empty()) << "the collector is emptied at the hand-back";
+  comm.receive("K2");
+  EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 2"});
+  EXPECT_EQ(taken.size(), 2u);
+  EXPECT_EQ(comm.openCalls, (std::vector<bool>{true, false, true}));
 }
 
 }  // namespace

@@ -90,7 +90,8 @@ TEST(GpioRegister, RefusedRequestIsOneMessageAndNoLineIsTouched) {
   f.io->PortOut(888, 0);
   f.io->SetPortBit(888, 1);
   ASSERT_EQ(f.messages->count(), 1);
-  EXPECT_EQ((*f.messages)[0][0].toString(), "request refused");
+  EXPECT_TRUE((*f.messages)[0][0].toString().startsWith("request refused Program radi dalje"))
+      << (*f.messages)[0][0].toString().toStdString();
   EXPECT_TRUE(f.lines->sets.empty());
   EXPECT_EQ(f.io->shadow(888), 0x02);
 }
@@ -126,7 +127,17 @@ TEST(LibgpiodLines, FaultsAtRequestBecomeMessages) {
     std::string msg;
     EXPECT_FALSE(lines.Request(c.chip, {17, 27}, &msg)) << c.chip;
     for (const std::string& w : c.words) EXPECT_NE(msg.find(w), std::string::npos) << msg;
-    EXPECT_NE(msg.find("krugovi na zaslonu"), std::string::npos) << msg;
     EXPECT_FALSE(lines.Set({1, 0}, &msg));  // nothing requested: a message, no throw
+    // The register adds what the program does meanwhile, by its face.
+    for (const auto& [face, meanwhile] : {std::pair{Face::Windows, "krugovi na zaslonu"},
+                                          std::pair{Face::Service, "program pamti"}}) {
+      GpioRegister reg(c.chip, {17, 27});
+      reg.setAdvice(Advice(face));
+      std::string text;
+      EXPECT_FALSE(reg.Open(888, &text));
+      for (const std::string& w : c.words) EXPECT_NE(text.find(w), std::string::npos) << text;
+      EXPECT_NE(text.find(meanwhile), std::string::npos) << text;
+      EXPECT_EQ(text.find("krug") == std::string::npos, face == Face::Service) << text;
+    }
   }
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The port-I/O calls the windows make on the parallel port's data register.
+// The port-I/O calls the lines make on the parallel port's data register
+// (devices/port_io.h drives any output through them).
 
 #include <cstdint>
 
