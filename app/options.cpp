@@ -1,9 +1,11 @@
 #include "options.h"
 
+#include "option_number.h"
+
 #include <algorithm>
-#include <charconv>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string_view>
 
 #ifndef IRLPT_VERSION
@@ -38,10 +40,11 @@ std::string ParseRelayBoard(Options& o, const std::string& v) {
   std::string device = v;
   if (colon != std::string::npos && AllDigits(std::string_view(v).substr(colon + 1))) {
     device = v.substr(0, colon);
-    const std::string n = v.substr(colon + 1);
-    if (n != "1" && n != "2" && n != "4" && n != "8")
-      return "opcija --relay-board: broj releja \"" + n + "\" nije 1, 2, 4 ni 8";
-    o.relays = n[0] - '0';
+    if (std::string err =
+            CheckNumber(std::string_view(v).substr(colon + 1),
+                        {"--relay-board", "broj releja", 1, 8, {1, 2, 4, 8}}, o.relays);
+        !err.empty())
+      return err;
   } else if (colon != std::string::npos && colon + 1 == v.size()) {
     return "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)";
   } else {
@@ -65,13 +68,10 @@ std::string ParseGpio(Options& o, const std::string& v) {
     const std::size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);
     unsigned offset = 0;
-    const auto [end, ec] = std::from_chars(item.data(), item.data() + item.size(), offset);
-    if (AllDigits(item) && ec == std::errc::result_out_of_range)
-      return "opcija --gpio: broj linije \"" + std::string(item) +
-             "\" je prevelik (GPIO čip ima najviše nekoliko stotina linija)";
-    if (!AllDigits(item) || ec != std::errc() || end != item.data() + item.size())
-      return "opcija --gpio: \"" + std::string(item) +
-             "\" nije broj linije (brojevi linija su cijeli brojevi od 0 naviše)";
+    if (std::string err = CheckNumber(
+            item, {"--gpio", "broj linije", 0, std::numeric_limits<unsigned>::max()}, offset);
+        !err.empty())
+      return err;
     if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
       return "opcija --gpio: linija " + std::to_string(offset) + " navedena je dvaput";
     offsets.push_back(offset);
