@@ -11,7 +11,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
-#include "options.h"
+#include "program_options.h"
 
 using namespace irlpt;
 
