@@ -43,7 +43,17 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
   // learn: the learner lives as long as the bridge that asks it
   auto* learner = new CodeLearner(module1, codeFile, form1, bridge.get());
   QObject::connect(learner, &CodeLearner::message, &board, &MessageBoard::post);
-  QObject::connect(bridge.get(), &mqtt::MqttBridge::learnRequested, learner, &CodeLearner::Learn);
+  // A learn takes the next press of any button: never armed unannounced.
+  MessageBoard* said = &board;
+  QObject::connect(bridge.get(), &mqtt::MqttBridge::learnRequested, learner, [learner, said](int k) {
+    learner->Learn(k);
+    if (learner->waitingFor() == k)
+      said->post(QStringLiteral("MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
+                                "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
+                                "idućih %2 s; dotad tipke ne uključuju kanale)")
+                     .arg(k)
+                     .arg(CodeLearner::kWaitMs / 1000));
+  });
   mqtt::MqttBridge* b = bridge.get();
   QObject::connect(learner, &CodeLearner::learned, b, [b](int k, const Code& code, bool stored) {
     b->publishLearned(k, QByteArray::fromStdString(code), stored);

@@ -5,8 +5,16 @@ namespace irlpt::mqtt {
 MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
     : QObject(parent), client_(std::move(client)), config_(std::move(config)) {
   commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
-  // Any payload: a dashboard button may send what it likes.
-  commands_[QStringLiteral("learn")] = [this](int k, const QByteArray&) { emit learnRequested(k); };
+  // Any payload but an empty one: a dashboard button may send what it likes,
+  // and an empty message is how a retained one is cleared (the broker passes
+  // the clearing on to us as an empty message that is not retained).
+  commands_[QStringLiteral("learn")] = [this](int k, const QByteArray& p) {
+    if (p.isEmpty())
+      ignored(config_.topics.command(k, QStringLiteral("learn")),
+              QStringLiteral("prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
+    else
+      emit learnRequested(k);
+  };
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
@@ -111,7 +119,7 @@ void MqttBridge::ignored(const QString& topic, const QString& why) {
   QString shown;
   for (QChar c : topic.left(120)) shown += c.isPrint() ? c : u'?';
   QString text = QStringLiteral("MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
-                                "TOGGLE na %3/D0/set … D7/set, ili poruka do %4 bajtova na "
+                                "TOGGLE na %3/D0/set … D7/set, ili poruka od 1 do %4 bajtova na "
                                 "%3/D0/learn … D7/learn")
                      .arg(shown, why, config_.topics.prefix)
                      .arg(kMaxPayload);

@@ -6,8 +6,8 @@
 // the program connects to Form1::SwitchLine; Form1::lineChanged comes back
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
-// A message on D<k>/learn (any payload up to kMaxPayload bytes, empty too)
-// becomes learnRequested(k); the learner's answer comes back through
+// A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
+// one clears a retained message and is ignored) becomes learnRequested(k); the learner's answer comes back through
 // publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
 // An "offline" that arrives on the status topic while connected is a stale
 // last will of an earlier connection: "online" is published again.

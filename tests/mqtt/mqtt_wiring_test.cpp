@@ -109,7 +109,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   client.subscribe("irlpt/rig/#");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/status") == "online"; }, 5000));
 
-  client.publish("irlpt/rig/D5/learn", "");
+  client.publish("irlpt/rig/D5/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D5/learned").has_value(); }, 5000));
   QJsonObject o = Json(client.last("irlpt/rig/D5/learned"));
   EXPECT_EQ(o["learned"], false);
@@ -122,8 +122,8 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
 
   // a second learn replaces the first, which says so
   learner->setWaitLimitMs(CodeLearner::kWaitMs);
-  client.publish("irlpt/rig/D1/learn", "");
-  client.publish("irlpt/rig/D2/learn", "");
+  client.publish("irlpt/rig/D1/learn", "x");
+  client.publish("irlpt/rig/D2/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D1/learned").has_value(); }, 5000));
   EXPECT_EQ(Json(client.last("irlpt/rig/D1/learned"))["reason"], "replaced");
   EXPECT_EQ(learner->waitingFor(), 2);
@@ -132,7 +132,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D2/learned").has_value(); }, 5000));
   EXPECT_EQ(Json(client.last("irlpt/rig/D2/learned"))["reason"], "receiver_closed");
 
-  client.publish("irlpt/rig/D3/learn", "");
+  client.publish("irlpt/rig/D3/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/learned").has_value(); }, 5000));
   o = Json(client.last("irlpt/rig/D3/learned"));
   EXPECT_EQ(o["reason"], "receiver_closed");
@@ -140,8 +140,10 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_FALSE(learner->waitingFor());
   EXPECT_FALSE(rig.form1.learning);
   EXPECT_EQ(rig.module1.codes[3], kPlaceholderCode);
-  // each failure was said in the messages window too
-  EXPECT_EQ(rig.board.messages().size(), 4) << rig.board.messages().join('\n').toStdString();
+  // each wait (D5, D1, D2) and each failure was said in the messages window too
+  const QStringList said = rig.board.messages();
+  EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3) << said.join('\n').toStdString();
+  EXPECT_EQ(said.size(), 7) << said.join('\n').toStdString();
 }
 
 // The event loop's answer time, probed from another thread, while `during`
