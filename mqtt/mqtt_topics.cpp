@@ -1,5 +1,6 @@
 #include "mqtt_topics.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,9 +9,18 @@ namespace irlpt::mqtt {
 
 QString Topics::nodeId() const {
   QString id = prefix;
+  bool replaced = false;
   for (QChar& c : id)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') c = u'_';
-  return id;
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') {
+      c = u'_';
+      replaced = true;
+    }
+  if (!replaced) return id;
+  // kat1/soba and kat1_soba, kuća and kuča: one id would make them one
+  // device, the second PC's configs replacing the first's. A hash of the
+  // exact prefix keeps them apart, the same at every start.
+  const QByteArray hash = QCryptographicHash::hash(prefix.toUtf8(), QCryptographicHash::Sha256);
+  return id + u'_' + QString::fromLatin1(hash.toHex().left(8));
 }
 
 QString Topics::discoveryConfig(int k) const {

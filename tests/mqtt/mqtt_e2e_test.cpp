@@ -306,8 +306,8 @@ TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
       const QJsonObject o =
           QJsonDocument::fromJson(QByteArray::fromStdString(m.payload), &e).object();
       ASSERT_EQ(e.error, QJsonParseError::NoError) << m.payload;
-      const std::string k = m.topic.substr(std::string("ha/switch/irlpt_test/d").size(), 1);
-      EXPECT_EQ(m.topic, "ha/switch/irlpt_test/d" + k + "/config");
+      const std::string k = m.topic.substr(std::string("ha/switch/irlpt_test_14745212/d").size(), 1);
+      EXPECT_EQ(m.topic, "ha/switch/irlpt_test_14745212/d" + k + "/config");
       EXPECT_EQ(o["name"].toString().toStdString(), "D" + k);
       EXPECT_EQ(o["command_topic"].toString().toStdString(), T("D" + k + "/set"));
       EXPECT_EQ(o["state_topic"].toString().toStdString(), T("D" + k + "/state"));
@@ -327,6 +327,27 @@ TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
   QTest::qWait(300);
   EXPECT_TRUE(ha.messages().empty());
+}
+
+// Two PCs whose prefixes differ only in characters a node id cannot hold:
+// two devices with eight switches each, none replacing the other's.
+TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
+  TestClient ha(broker.port());
+  ha.subscribe("homeassistant/#");
+  Program first(Url(broker) + QStringList{"--mqtt-topic", "kat1/soba"});
+  Program second(Url(broker) + QStringList{"--mqtt-topic", "kat1_soba"});
+  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 16; }, 10000))
+      << first.err() << second.err();
+  std::set<std::string> topics, uniqueIds, devices;
+  for (const auto& m : ha.messages()) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+    topics.insert(m.topic);
+    uniqueIds.insert(o["unique_id"].toString().toStdString());
+    devices.insert(o["device"].toObject()["identifiers"].toArray()[0].toString().toStdString());
+  }
+  EXPECT_EQ(topics.size(), 16u);
+  EXPECT_EQ(uniqueIds.size(), 16u);
+  EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_6ee0e465"}));
 }
 
 TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) {

@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <set>
 
 #include "mqtt_options.h"
@@ -127,9 +128,34 @@ TEST(MqttLineTopic, Table) {
   EXPECT_FALSE(ParseLineTopic(t, "irlpt/kuhinja/D8/learn", leaves));
 }
 
+// A prefix of [A-Za-z0-9_-] alone keeps the id it always had (Home Assistant
+// keeps its entities); any other gets the hash of its exact bytes, so prefixes
+// that differ only where characters are replaced are distinct devices.
+TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"kat1_soba", "kat1_soba"},
+      {"irlpt-1", "irlpt-1"},
+      {"kat1/soba", "kat1_soba_6ee0e465"},
+      {"irlpt/radionica", "irlpt_radionica_2607279c"},
+      {"irlpt/kuća 1", "irlpt_ku_a_1_da0a909a"},
+  };
+  for (const auto& [prefix, id] : cases) {
+    SCOPED_TRACE(prefix);
+    EXPECT_EQ((Topics{QString::fromUtf8(prefix), "homeassistant"}.nodeId()), id);
+  }
+  const char* prefixes[] = {"kat1/soba", "kat1_soba", "kat1.soba", "irlpt/kuća", "irlpt/kuča",
+                            "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1"};
+  std::set<QString> ids;
+  for (const char* prefix : prefixes) {
+    const Topics t{QString::fromUtf8(prefix), "homeassistant"};
+    ids.insert(t.nodeId());
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]+$").match(t.nodeId()).hasMatch()) << prefix;
+  }
+  EXPECT_EQ(ids.size(), std::size(prefixes));
+}
+
 TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
-  EXPECT_EQ(t.nodeId(), "irlpt_ku_a_1");
   std::set<QString> ids;
   for (int k = 0; k < kLines; ++k) {
     QJsonParseError e;
@@ -146,7 +172,7 @@ TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
     EXPECT_EQ(o["device"].toObject()["model"].toString(), "irlpt");
     EXPECT_EQ(o["device"].toObject()["sw_version"].toString(), "1.0.0");
     ids.insert(o["unique_id"].toString());
-    EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1/d%1/config").arg(k));
+    EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1_da0a909a/d%1/config").arg(k));
   }
   EXPECT_EQ(ids.size(), 8u);
 }
