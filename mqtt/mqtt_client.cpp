@@ -30,6 +30,17 @@ MqttClient::MqttClient(Config config, QObject* parent) : QObject(parent), config
   });
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, &MqttClient::attempt);
+  stable_.setSingleShot(true);
+  stable_.setInterval(kStableMs);
+  connect(&stable_, &QTimer::timeout, this, [this] {
+    retryMs_ = kFirstRetryMs;
+    shortLived_ = 0;
+    if (reported_ == Trouble::Flapping)
+      emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)")
+                       .arg(brokerName())
+                       .arg(kStableMs / 1000));
+    reported_ = Trouble::None;
+  });
   connectTimeout_.setSingleShot(true);
   connectTimeout_.setInterval(kConnectTimeoutMs);
   connect(&connectTimeout_, &QTimer::timeout, this, [this] {
@@ -213,10 +224,12 @@ void MqttClient::dispatch() {
         connected_ = true;
         addresses_.clear();  // after a lost connection the name is looked up afresh
         connectTimeout_.stop();
-        retryMs_ = kFirstRetryMs;
-        if (reported_ != Trouble::None)
+        stable_.start();
+        // After flapping, the news waits until the connection proves itself.
+        if (reported_ != Trouble::None && reported_ != Trouble::Flapping) {
           emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi").arg(brokerName()));
-        reported_ = Trouble::None;
+          reported_ = Trouble::None;
+        }
         emit connected();
         break;
       case Event::Disconnect: {
@@ -231,6 +244,11 @@ void MqttClient::dispatch() {
           t = Trouble::Tls;
         else if (was)
           t = Trouble::Lost;
+        if (was && stable_.isActive()) {
+          stable_.stop();
+          // one short connection may be a broker's restart; two in a row are not
+          if (++shortLived_ >= 2) t = Trouble::Flapping;
+        }
         failed(t, lastConnack_ != 0 ? lastConnack_ : e.code);
         break;
       }
@@ -284,6 +302,14 @@ void MqttClient::report(Trouble trouble, int code) {
       break;
     case Trouble::Lost:
       text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
+      break;
+    case Trouble::Flapping:
+      text = QStringLiteral("MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta "
+                            "zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s "
+                            "istim imenom, ograničenja, ACL)")
+                 .arg(broker)
+                 .arg(kStableMs / 1000) +
+             again;
       break;
     case Trouble::Tls:
       // libmosquitto tells no handshake failure from another: both causes.

@@ -17,6 +17,8 @@
 // lookup and then hangs on the next could stall the window there.
 // A lost or refused connection is tried again after 1 s, doubling to 30 s
 // (our own timer: libmosquitto's reconnect delay lives in its own loops).
+// The delay starts again from 1 s only once a connection has stayed up for
+// kStableMs: a broker that accepts and drops at once is not hammered.
 // Each kind of trouble is reported once, not per attempt.
 
 #include <QByteArray>
@@ -53,6 +55,8 @@ class MqttClient : public QObject {
   static constexpr int kMaxRetryMs = 30000;
   // A broker that takes the connection but never answers counts as unreachable.
   static constexpr int kConnectTimeoutMs = 10000;
+  // A connection that lasted this long was a working one.
+  static constexpr int kStableMs = 30000;
 
   explicit MqttClient(Config config, QObject* parent = nullptr);
   ~MqttClient() override;
@@ -77,7 +81,7 @@ class MqttClient : public QObject {
   void message(const QString& text);
 
  private:
-  enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost };
+  enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost, Flapping };
   struct Event {
     enum Kind { Connack, Disconnect, Message };
     Event(Kind k, int c = 0) : kind(k), code(c) {}
@@ -114,7 +118,9 @@ class MqttClient : public QObject {
   std::unique_ptr<QSocketNotifier> readable_, writable_;
   int socket_ = -1;
   QTimer misc_, retry_, connectTimeout_;
+  QTimer stable_;  // runs while the connection is younger than kStableMs
   int retryMs_ = kFirstRetryMs;
+  int shortLived_ = 0;  // connections in a row that ended before kStableMs
   int lookupId_ = -1;
   QList<QHostAddress> addresses_;  // of the last lookup; each attempt takes the next
   qsizetype nextAddress_ = 0;
