@@ -84,6 +84,7 @@ mosquitto* MqttClient::create() {
   mosquitto_disconnect_callback_set(m, &MqttClient::OnDisconnect);
   mosquitto_message_callback_set(m, &MqttClient::OnMessage);
   mosquitto_publish_callback_set(m, &MqttClient::OnPublish);
+  mosquitto_subscribe_callback_set(m, &MqttClient::OnSubscribe);
   return m;
 }
 
@@ -130,6 +131,8 @@ void MqttClient::connectTo(const std::string& address) {
     return;
   }
   lastConnack_ = 0;
+  awaitedGrants_.clear();
+  refusedNow_.clear();
   const int rc = mosquitto_connect_async(mosq_, address.c_str(), config_.broker.port,
                                          config_.keepaliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) {
@@ -255,6 +258,9 @@ void MqttClient::dispatch() {
       case Event::Message:
         emit messageReceived(e.topic, e.payload, e.retained);
         break;
+      case Event::Suback:
+        subscribed(e.code, e.refused);
+        break;
     }
   }
 }
@@ -355,9 +361,30 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
 
 bool MqttClient::subscribe(const QString& pattern, int qos) {
   if (!connected_ || !mosq_) return false;
-  const int rc = mosquitto_subscribe(mosq_, nullptr, pattern.toUtf8().constData(), qos);
+  int mid = 0;
+  const int rc = mosquitto_subscribe(mosq_, &mid, pattern.toUtf8().constData(), qos);
+  if (rc == MOSQ_ERR_SUCCESS) awaitedGrants_[mid] = pattern;
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::subscribed(int mid, bool refused) {
+  const auto it = awaitedGrants_.find(mid);
+  if (it == awaitedGrants_.end()) return;
+  if (refused && !refusedSaid_.contains(it->second)) {
+    refusedNow_ << it->second;
+    refusedSaid_.insert(it->second);
+  }
+  awaitedGrants_.erase(it);
+  if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
+  const QString user = config_.user.empty() ? QStringLiteral("bez prijave")
+                                            : QString::fromStdString(config_.user);
+  emit message(QStringLiteral("MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "
+                              "poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; "
+                              "dopustite čitanje tih tema u ACL-u poslužitelja "
+                              "(npr. topic read za prefiks irlpt)")
+                   .arg(brokerName(), refusedNow_.join(QStringLiteral(", ")), user));
+  refusedNow_.clear();
 }
 
 void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
@@ -398,6 +425,13 @@ void MqttClient::OnDisconnect(mosquitto*, void* self, int rc) {
 
 void MqttClient::OnPublish(mosquitto*, void* self, int mid) {
   static_cast<MqttClient*>(self)->lastAcknowledged_ = mid;
+}
+
+// 0x80 for a pattern is the broker's refusal; a request has one pattern.
+void MqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted) {
+  Event e{Event::Suback, mid};
+  e.refused = count < 1 || granted[0] == 0x80;
+  static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {

@@ -25,9 +25,11 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +67,9 @@ class MqttClient : public QObject {
   bool isConnected() const { return connected_; }
   // QoS 1; false when not connected (nothing is queued for later).
   bool publish(const QString& topic, const QByteArray& payload, bool retain);
+  // The broker's answer is awaited: the patterns it refuses (its ACL) are
+  // said in one message once all answers of the connection are in, each
+  // pattern once a run.
   bool subscribe(const QString& pattern, int qos = 1);
   // Publishes `payload` on `topic` and disconnects, so the broker keeps its
   // last will to itself. For a clean exit: waits up to kCloseWaitMs for the
@@ -83,13 +88,14 @@ class MqttClient : public QObject {
  private:
   enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost, Flapping };
   struct Event {
-    enum Kind { Connack, Disconnect, Message };
+    enum Kind { Connack, Disconnect, Message, Suback };
     Event(Kind k, int c = 0) : kind(k), code(c) {}
     Kind kind;
     int code;
     QString topic;
     QByteArray payload;
     bool retained = false;
+    bool refused = false;  // a SUBACK's 0x80
   };
 
   mosquitto* create();
@@ -112,6 +118,8 @@ class MqttClient : public QObject {
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
   static void OnPublish(mosquitto*, void* self, int mid);
+  static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
+  void subscribed(int mid, bool refused);
 
   Config config_;
   mosquitto* mosq_ = nullptr;
@@ -131,6 +139,9 @@ class MqttClient : public QObject {
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   Trouble reported_ = Trouble::None;
   std::vector<Event> events_;
+  std::map<int, QString> awaitedGrants_;  // message id → pattern, this connection's
+  QStringList refusedNow_;                // this connection's refused patterns
+  QSet<QString> refusedSaid_;
 };
 
 }  // namespace irlpt::mqtt

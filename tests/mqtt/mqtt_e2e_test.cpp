@@ -425,6 +425,22 @@ TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
   EXPECT_NE(admin.last(T("status")), "online");
 }
 
+// The broker's ACL refuses irlpt's command subscriptions: the refused ones
+// are named in one message, the granted one is not.
+TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
+  Broker broker(Broker::Setup{.refusedSubscriptions = {T("+/set"), T("+/learn")}});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  QTest::qWait(300);
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("odbio je pretplatu")) << p.err();
+  EXPECT_TRUE(m[0].contains(T("+/set").c_str())) << p.err();
+  EXPECT_TRUE(m[0].contains(T("+/learn").c_str())) << p.err();
+  EXPECT_FALSE(m[0].contains(T("status").c_str())) << p.err();
+}
+
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
   Broker broker(Broker::Setup{"", "", true});
   ASSERT_TRUE(broker.start()) << broker.log();
