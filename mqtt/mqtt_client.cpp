@@ -72,7 +72,8 @@ mosquitto* MqttClient::create() {
   mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
   static const char kOffline[] = "offline";
   if (!config_.willTopic.empty())
-    mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1, true);
+    mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1,
+                       !retainRefused_ && !probingRetain_);
   if (!config_.user.empty())
     mosquitto_username_pw_set(m, config_.user.c_str(),
                               config_.password.empty() ? nullptr : config_.password.c_str());
@@ -225,6 +226,17 @@ void MqttClient::dispatch() {
           break;
         }
         connected_ = true;
+        if (probingRetain_) {
+          probingRetain_ = false;
+          retainRefused_ = true;
+          emit message(QStringLiteral(
+                           "MQTT poslužitelj %1 ne prima zadržane (retained) poruke "
+                           "(retain_available false): irlpt zato šalje status, stanja i "
+                           "Home Assistant konfiguracije kao obične poruke, pa ih klijent koji se "
+                           "spoji kasnije ne vidi dok se ne promijene; za puni rad dopustite ih "
+                           "na poslužitelju (retain_available true)")
+                           .arg(brokerName()));
+        }
         addresses_.clear();  // after a lost connection the name is looked up afresh
         connectTimeout_.stop();
         stable_.start();
@@ -239,6 +251,15 @@ void MqttClient::dispatch() {
         const bool was = connected_;
         connected_ = false;
         if (closing_) break;
+        // Closed after our CONNECT, unanswered: a retained will may be the cause.
+        if (!was && lastConnack_ == 0 && e.code == MOSQ_ERR_CONN_LOST && !retainRefused_ &&
+            !probingRetain_ && !config_.willTopic.empty()) {
+          probingRetain_ = true;
+          connectTimeout_.stop();
+          unwatchSocket();
+          retry_.start(0);
+          break;
+        }
         if (was) emit disconnected();
         Trouble t = Trouble::Unreachable;
         if (lastConnack_ != 0)
@@ -266,6 +287,7 @@ void MqttClient::dispatch() {
 }
 
 void MqttClient::failed(Trouble trouble, int code) {
+  probingRetain_ = false;
   connectTimeout_.stop();
   unwatchSocket();
   if (mosq_ && !inLibrary_) {
@@ -353,7 +375,7 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
   if (!connected_ || !mosq_) return false;
   const QByteArray t = topic.toUtf8();
   const int rc = mosquitto_publish(mosq_, nullptr, t.constData(), static_cast<int>(payload.size()),
-                                   payload.constData(), 1, retain);
+                                   payload.constData(), 1, retain && !retainRefused_);
   // libmosquitto writes at once when it can; the rest waits for the socket
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
@@ -398,7 +420,7 @@ void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
   int mid = 0;
   const QByteArray t = topic.toUtf8();
   mosquitto_publish(mosq_, &mid, t.constData(), static_cast<int>(payload.size()),
-                    payload.constData(), 1, true);
+                    payload.constData(), 1, !retainRefused_);
   // Closing a socket with unread data makes the kernel reset the connection,
   // and the broker may then lose the goodbye and send the last will as well.
   // Its acknowledgement is the last it sends (a copy of the message to our

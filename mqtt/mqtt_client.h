@@ -20,6 +20,13 @@
 // The delay starts again from 1 s only once a connection has stayed up for
 // kStableMs: a broker that accepts and drops at once is not hammered.
 // Each kind of trouble is reported once, not per attempt.
+//
+// A broker that refuses retained messages (mosquitto's retain_available
+// false) closes an MQTT 3.1.1 connection whose will is retained before it
+// answers, and one that publishes a retained message. So a connection closed
+// before the broker's answer is tried once more at once with a will that is
+// not retained: accepted, the broker is known to refuse them, that is said
+// once, and for the rest of the run nothing is published retained.
 
 #include <QByteArray>
 #include <QHostAddress>
@@ -78,6 +85,8 @@ class MqttClient : public QObject {
   static constexpr int kCloseWaitMs = 500;
   QString brokerName() const;
   int retryDelayMs() const { return retryMs_; }
+  // The broker refuses retained messages: they go out as plain ones.
+  bool retainRefused() const { return retainRefused_; }
 
  signals:
   void connected();
@@ -135,6 +144,8 @@ class MqttClient : public QObject {
   bool connected_ = false;
   bool inLibrary_ = false;
   bool closing_ = false;
+  bool retainRefused_ = false;
+  bool probingRetain_ = false;  // this attempt's will is not retained, to see why
   int lastConnack_ = 0;
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   Trouble reported_ = Trouble::None;

@@ -221,7 +221,7 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
     EXPECT_EQ(late.lastMessage(T("status"))->payload, "offline");
     EXPECT_TRUE(late.lastMessage(T("status"))->retained);
     // the broker's log tells the last will from a goodbye
-    const std::string id = "irlpt-irlpt_test-" + std::to_string(pid);
+    const std::string id = "irlpt-irlpt_test_14745212-" + std::to_string(pid);
     ASSERT_TRUE(WaitFor([&] { return broker.log().find(id + " ") != std::string::npos; }));
     if (crash)
       EXPECT_NE(broker.log().find("Client " + id + " closed its connection"), std::string::npos)
@@ -439,6 +439,28 @@ TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
   EXPECT_TRUE(m[0].contains(T("+/set").c_str())) << p.err();
   EXPECT_TRUE(m[0].contains(T("+/learn").c_str())) << p.err();
   EXPECT_FALSE(m[0].contains(T("status").c_str())) << p.err();
+}
+
+// A broker that refuses retained messages closes a connection whose will is
+// retained before it answers: the cause is named once, irlpt works on with
+// plain messages, which a client subscribed at the time sees.
+TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
+  Broker broker(Broker::Setup{.extra = "retain_available false\n"});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  TestClient client(broker.port());
+  client.subscribe(T("#"));
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")) == "OFF"; }, 5000)) << p.err();
+  client.publish(T("D3/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D3/state")) == "ON"; }, 5000));
+  for (const auto& m : client.messages()) EXPECT_FALSE(m.retained) << m.topic;
+  QTest::qWait(300);  // still connected: nothing more is said
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("ne prima zadržane (retained) poruke")) << p.err();
+  EXPECT_TRUE(m[0].contains("retain_available")) << p.err();
 }
 
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
