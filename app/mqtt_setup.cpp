@@ -1,8 +1,7 @@
 #include "mqtt_setup.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
+#include <QRandomGenerator>
 
 #include "code_learner.h"
 
@@ -28,9 +27,14 @@ std::unique_ptr<mqtt::MqttBridge> StartMqtt(mqtt::MqttOptions& options, Form1& f
   client.user = options.user;
   client.password = options.password;
   mqtt::Wipe(options.password);
-  // one broker, many irlpt: the id names this one and this process
+  // One broker, many irlpt: the id names this one, and a random part kept
+  // for the run tells apart two with one prefix, or identical boards with
+  // one host name and pid (containers), which would take over each other's
+  // connection again and again.
   client.clientId = "irlpt-" + config.topics.nodeId().toStdString() + "-" +
-                    std::to_string(::getpid());
+                    QString::number(QRandomGenerator::system()->generate(), 16)
+                        .rightJustified(8, u'0')
+                        .toStdString();
   client.willTopic = config.topics.status().toStdString();
 
   auto bridge = std::make_unique<mqtt::MqttBridge>(std::move(client), std::move(config));

@@ -37,12 +37,17 @@ void MqttBridge::connected() {
   // broker's copies of our own status need no acknowledgement, so none is
   // still on its way when the connection is closed at exit.
   client_.subscribe(t.status(), 0);
-  client_.publish(t.status(), "online", true);
+  ownOnlineComing_ = 0;
+  publishOnline();
   if (!t.discovery.isEmpty())
     for (int k = 0; k < kLines; ++k)
       client_.publish(t.discoveryConfig(k), DiscoveryPayload(t, k, lineName(k), config_.version),
                       true);
   for (int k = 0; k < kLines; ++k) publishState(k);
+}
+
+void MqttBridge::publishOnline() {
+  if (client_.publish(config_.topics.status(), "online", true)) ++ownOnlineComing_;
 }
 
 void MqttBridge::setLineState(int k, bool on) {
@@ -68,7 +73,18 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
   if (topic == config_.topics.status()) {
     // A retained one is what was there before our "online", which follows it.
-    if (!retained && payload == "offline") client_.publish(topic, "online", true);
+    if (retained) return;
+    if (payload == "offline") publishOnline();
+    // The broker sends our own back in order: one more is someone else's.
+    if (payload == "online" && ownOnlineComing_ > 0)
+      --ownOnlineComing_;
+    else if (payload == "online" && !otherOnlineSaid_) {
+      otherOnlineSaid_ = true;
+      emit message(QStringLiteral("MQTT: drugi klijent objavio je \"online\" na %1: radi li "
+                                  "još jedan irlpt s istim prefiksom? Oba bi slušala iste "
+                                  "naredbe; zadajte svakom svoj prefiks (--mqtt-topic)")
+                       .arg(topic));
+    }
     return;
   }
   const auto leaves = [this] {

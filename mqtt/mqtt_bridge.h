@@ -10,7 +10,9 @@
 // one clears a retained message and is ignored) becomes learnRequested(k); the learner's answer comes back through
 // publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
 // An "offline" that arrives on the status topic while connected is a stale
-// last will of an earlier connection: "online" is published again.
+// last will of an earlier connection: "online" is published again. An
+// "online" that is not the copy of our own is another client on this prefix
+// (a second irlpt): said once.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -63,6 +65,7 @@ class MqttBridge : public QObject {
   void onSet(int k, const QByteArray& payload);
   void ignored(const QString& topic, const QString& why);
   void publishState(int k);
+  void publishOnline();
   QString lineName(int k) const;
 
   MqttClient client_;
@@ -72,6 +75,8 @@ class MqttBridge : public QObject {
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;
   int unreported_ = 0;
+  int ownOnlineComing_ = 0;  // our "online"s whose copies the broker has yet to send back
+  bool otherOnlineSaid_ = false;
 };
 
 }  // namespace irlpt::mqtt

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -78,6 +79,16 @@ class Program {
 QStringList Url(const Broker& b) { return {"--mqtt", QString::fromStdString(b.url())}; }
 
 bool Online(const TestClient& c) { return c.last(T("status")) == "online"; }
+
+// The ids irlpt's connections had, in the broker's log, oldest first.
+std::vector<std::string> ClientIds(const Broker& broker) {
+  const std::regex connected(" as (irlpt-[^ ]+) ");
+  const std::string log = broker.log();
+  std::vector<std::string> ids;
+  for (std::sregex_iterator m(log.begin(), log.end(), connected), end; m != end; ++m)
+    ids.push_back((*m)[1]);
+  return ids;
+}
 
 class MqttProgram : public ::testing::Test {
  protected:
@@ -221,8 +232,7 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
     EXPECT_EQ(late.lastMessage(T("status"))->payload, "offline");
     EXPECT_TRUE(late.lastMessage(T("status"))->retained);
     // the broker's log tells the last will from a goodbye
-    const std::string id = "irlpt-irlpt_test_14745212-" + std::to_string(pid);
-    ASSERT_TRUE(WaitFor([&] { return broker.log().find(id + " ") != std::string::npos; }));
+    const std::string id = ClientIds(broker).back();
     if (crash)
       EXPECT_NE(broker.log().find("Client " + id + " closed its connection"), std::string::npos)
           << broker.log();
@@ -230,6 +240,39 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
       EXPECT_NE(broker.log().find("Client " + id + " disconnected."), std::string::npos)
           << broker.log();
   }
+}
+
+// Two irlpt with one prefix on identical systems (one host name, and in a
+// container one pid): each keeps its own connection, and the first says
+// once that another publishes "online" on its status topic.
+TEST_F(MqttProgram, TwoInstancesWithOnePrefixAndPidKeepTheirConnections) {
+  if (QProcess::execute("unshare", {"-Urpf", "true"}) != 0)
+    GTEST_SKIP() << "no user and pid namespaces here (unshare -Urpf)";
+  ProgramFolder folder;
+  Pty pty1, pty2;
+  auto startIn = [&](Child& c, const Pty& pty) {
+    // pid 1 in a fresh pid namespace, as in a container
+    return c.start("unshare", {"-Urpf", "--kill-child=SIGTERM", folder.exe(), "--no-window",
+                               "--serial", QString::fromStdString(pty.path()), "--parallel",
+                               "sim", "--mqtt", QString::fromStdString(broker.url()),
+                               "--mqtt-topic", kPrefix, "--mqtt-discovery", "none"});
+  };
+  Child first(NoDisplay()), second(NoDisplay());
+  ASSERT_TRUE(startIn(first, pty1));
+  ASSERT_TRUE(WaitFor([&] { return ClientIds(broker).size() == 1; }, 10000)) << first.err().toStdString();
+  ASSERT_TRUE(startIn(second, pty2));
+  ASSERT_TRUE(WaitFor([&] { return !Messages(first.err()).isEmpty(); }, 10000))
+      << first.err().toStdString() << broker.log();
+  QTest::qWait(1500);  // a take-over would come within this
+  const std::vector<std::string> ids = ClientIds(broker);
+  ASSERT_EQ(ids.size(), 2u) << broker.log();
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(broker.log().find("already connected"), std::string::npos) << broker.log();
+  const QStringList said = Messages(first.err());
+  ASSERT_EQ(said.size(), 1) << first.err().toStdString();
+  EXPECT_TRUE(said[0].contains("drugi klijent objavio je \"online\" na irlpt/test/status"))
+      << said[0].toStdString();
+  EXPECT_TRUE(Messages(second.err()).isEmpty()) << second.err().toStdString();
 }
 
 // The last will of an earlier connection on the same prefix (irlpt before a
