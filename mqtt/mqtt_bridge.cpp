@@ -2,8 +2,18 @@
 
 namespace irlpt::mqtt {
 
+namespace {
+
+// No command is longer: a 100 MB message is not copied to be refused.
+MqttClient::Config Bounded(MqttClient::Config client) {
+  client.maxPayload = static_cast<int>(kMaxPayload);
+  return client;
+}
+
+}  // namespace
+
 MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
-    : QObject(parent), client_(std::move(client)), config_(std::move(config)) {
+    : QObject(parent), client_(Bounded(std::move(client))), config_(std::move(config)) {
   commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
   // Any payload but an empty one: a dashboard button may send what it likes,
   // and an empty message is how a retained one is cleared (the broker passes

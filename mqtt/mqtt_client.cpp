@@ -457,11 +457,14 @@ void MqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const i
 }
 
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
+  auto* client = static_cast<MqttClient*>(self);
+  const int limit = client->config_.maxPayload;
   Event e{Event::Message};
   e.topic = QString::fromUtf8(m->topic);
-  e.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+  e.payload = QByteArray(static_cast<const char*>(m->payload),
+                         limit > 0 ? std::min(m->payloadlen, limit + 1) : m->payloadlen);
   e.retained = m->retain;
-  static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
+  client->events_.push_back(std::move(e));
 }
 
 }  // namespace irlpt::mqtt

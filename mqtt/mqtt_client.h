@@ -59,6 +59,10 @@ class MqttClient : public QObject {
     std::string clientId;
     std::string willTopic;  // retained "offline" when the connection dies
     int keepaliveSeconds = 30;
+    // Of a longer message's payload only this many bytes and one more are
+    // kept, enough to tell it is too long (0: all). libmosquitto itself holds
+    // a whole message while it reads it: the broker's max_packet_size bounds that.
+    int maxPayload = 0;
   };
   static constexpr int kFirstRetryMs = 1000;
   static constexpr int kMaxRetryMs = 30000;

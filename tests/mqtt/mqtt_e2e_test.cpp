@@ -217,6 +217,35 @@ TEST_F(MqttProgram, GarbageChangesNothingAndIsReportedAtMostOncePerMinute) {
   client.publish(T("D1/set"), "", true);  // the broker drops the retained command
 }
 
+// kB of /proc/PID/status's `key` (VmRSS, VmHWM: the peak).
+long MemoryKb(qint64 pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string k;
+  long v = 0;
+  while (in >> k)
+    if (k == key + ":" && in >> v) return v;
+  return 0;
+}
+
+// A huge payload on a command topic: refused as any over-long command. While
+// libmosquitto reads it, it holds the packet and its own copy of the payload
+// (two payloads); irlpt adds no copy of its own, gives all back, and goes on
+// switching.
+TEST_F(MqttProgram, AHugePayloadIsNotCopiedAndTheProgramGoesOn) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  const qint64 pid = p.child().process().processId();
+  const long before = MemoryKb(pid, "VmHWM");
+  constexpr long kPayloadKb = 48 * 1024;
+  client.publish(T("D0/set"), std::string(kPayloadKb * 1024, 'O'));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 20000)) << p.err();
+  EXPECT_TRUE(p.messages()[0].contains("dulji od 64")) << p.err();
+  EXPECT_LT(MemoryKb(pid, "VmHWM") - before, kPayloadKb * 5 / 2);
+  EXPECT_LT(MemoryKb(pid, "VmRSS") - before, kPayloadKb / 4);
+  client.publish(T("D0/set"), "ON");
+  EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 0"; }, 5000)) << p.err();
+}
+
 TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
   for (bool crash : {true, false}) {
     SCOPED_TRACE(crash ? "kill -9" : "SIGTERM");
