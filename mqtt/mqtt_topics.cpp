@@ -69,10 +69,15 @@ QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
 }
 
 QByteArray LearnedPayload(const QByteArray& code, bool stored) {
-  // Latin-1: each byte its own character; QJsonDocument escapes the control
+  // Text (a lircd key such as "KEY_č daljinski") as that text; other bytes
+  // each as its own character (Latin-1). QJsonDocument escapes the control
   // characters, '"' and '\\'.
-  const QJsonObject result{
-      {"learned", true}, {"code", QString::fromLatin1(code)}, {"stored", stored}};
+  const QString text = QString::fromUtf8(code);
+  const bool utf8 = text.toUtf8() == code;
+  const QJsonObject result{{"learned", true},
+                           {"code", utf8 ? text : QString::fromLatin1(code)},
+                           {"encoding", utf8 ? "utf-8" : "latin-1"},
+                           {"stored", stored}};
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 

@@ -41,9 +41,9 @@ QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
                             const QString& version);
 
 // The result of a learn on D<k>/learned. A code learned:
-//   {"learned":true,"code":"...","stored":true|false}
-// with the code's bytes one per character U+0000..U+00FF (as the capture
-// window shows them); none learned:
+//   {"learned":true,"code":"...","encoding":"utf-8"|"latin-1","stored":true|false}
+// a code that is UTF-8 text as that text, any other with its bytes one per
+// character U+0000..U+00FF (as the capture window shows them); none learned:
 //   {"learned":false,"reason":"timeout","message":"..."}
 QByteArray LearnedPayload(const QByteArray& code, bool stored);
 QByteArray NotLearnedPayload(const QString& reason, const QString& text);

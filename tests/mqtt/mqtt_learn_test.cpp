@@ -114,6 +114,7 @@ TEST_F(MqttLearn, TheNextCodeBecomesTheLinesCodeIsStoredAndSwitchesIt) {
   EXPECT_EQ(o["learned"], true);
   EXPECT_EQ(o["stored"], true);
   EXPECT_EQ(o["code"].toString(), QString::fromLatin1(code.data(), qsizetype(code.size())));
+  EXPECT_EQ(o["encoding"], "latin-1");  // 0xe9 alone is no UTF-8
   EXPECT_EQ(Bytes(folder.codeFile()),
             irlpt::FormatCodeLine(2, code) + irlpt::FormatCodeLine(3, "A1B2"));
   // learning switched nothing; now the code switches D2, A1B2 still D3
@@ -126,6 +127,21 @@ TEST_F(MqttLearn, TheNextCodeBecomesTheLinesCodeIsStoredAndSwitchesIt) {
   ASSERT_TRUE(WaitFor([&] { return last() == "SetPortBit 888 3"; }, 5000));
   EXPECT_EQ(learnedMessages(), 1);
   expectArmedMessageOnly(2);
+}
+
+// A code that is UTF-8 text (a key name such as lircd's) comes back as that
+// text, not as its bytes one per character.
+TEST_F(MqttLearn, ACodeThatIsUtf8TextComesBackAsThatText) {
+  startOnPty();
+  publishAndSettle("D6/learn", "1");
+  press("KEY_\xc4\x8d daljinski");
+  ASSERT_TRUE(WaitFor([&] { return client->last(T("D6/learned")).has_value(); }, 5000))
+      << program.err().toStdString();
+  const QJsonObject o = Json(*client->last(T("D6/learned")));
+  EXPECT_EQ(o["code"].toString(), QStringLiteral("KEY_č daljinski"));
+  EXPECT_EQ(o["encoding"], "utf-8");
+  EXPECT_EQ(Bytes(folder.codeFile()),
+            irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(6, "KEY_\xc4\x8d daljinski"));
 }
 
 // A learn waiting at the broker would arm learning at every start; clearing

@@ -177,30 +177,45 @@ TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
   EXPECT_EQ(ids.size(), 8u);
 }
 
-// Every byte comes back as the character of its value, whatever JSON must
-// escape for it (NUL, control characters, '"', '\\', bytes above 127).
-TEST(MqttLearned, TheCodesBytesOnePerCharacter) {
+// A code that is UTF-8 text comes back as that text; any other with every
+// byte as the character of its value, whatever JSON must escape for it (NUL,
+// control characters, '"', '\\', bytes above 127); `encoding` says which.
+TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
   QByteArray every;
   for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
-  for (const QByteArray& code : {QByteArray("KD5E"), QByteArray("\x1b\"\\\r\n", 6), every}) {
-    SCOPED_TRACE(code.toHex().toStdString());
+  auto latin1 = [](const QByteArray& b) { return QString::fromLatin1(b); };
+  struct Case {
+    QByteArray code;
+    QString text;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"KD5E", "KD5E", "utf-8"},
+      {QByteArray("\x1b\"\\\r\n\0", 6), QString::fromLatin1("\x1b\"\\\r\n\0", 6), "utf-8"},
+      {"KEY_\xc4\x8d daljinski", QStringLiteral("KEY_č daljinski"), "utf-8"},
+      {"\xe9", latin1("\xe9"), "latin-1"},       // é in Latin-1, no UTF-8
+      {"KEY_\xc4", latin1("KEY_\xc4"), "latin-1"},  // UTF-8 cut short
+      {"\xc0\x80", latin1("\xc0\x80"), "latin-1"},  // an overlong NUL
+      {every, latin1(every), "latin-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.toHex().toStdString());
     for (bool stored : {true, false}) {
-      const QByteArray payload = LearnedPayload(code, stored);
+      const QByteArray payload = LearnedPayload(c.code, stored);
       EXPECT_FALSE(payload.contains('\0'));
       EXPECT_FALSE(payload.contains('\n'));
       QJsonParseError e;
       const QJsonObject o = QJsonDocument::fromJson(payload, &e).object();
       ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-      EXPECT_EQ(o.size(), 3);
+      EXPECT_EQ(o.size(), 4);
       EXPECT_EQ(o["learned"], true);
       EXPECT_EQ(o["stored"], stored);
-      const QString text = o["code"].toString();
-      ASSERT_EQ(text.size(), code.size());
-      for (qsizetype i = 0; i < code.size(); ++i)
-        EXPECT_EQ(text[i].unicode(), static_cast<unsigned char>(code[i])) << i;
+      EXPECT_EQ(o["code"].toString(), c.text);
+      EXPECT_EQ(o["encoding"], c.encoding);
     }
   }
-  EXPECT_EQ(LearnedPayload("A\"1", true), R"({"code":"A\"1","learned":true,"stored":true})");
+  EXPECT_EQ(LearnedPayload("A\"1", true),
+            R"({"code":"A\"1","encoding":"utf-8","learned":true,"stored":true})");
 }
 
 TEST(MqttLearned, AFailureNamesItsReason) {
