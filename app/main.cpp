@@ -16,10 +16,10 @@
 #include "form1.h"
 #include "form2.h"
 #include "message_board.h"
+#include "module_loader.h"
 #include "mqtt_setup.h"
 #include "options.h"
 #include "output_register.h"
-#include "receivers.h"
 #include "port_io.h"
 #include "receivers.h"
 #include "switcher.h"
@@ -33,19 +33,7 @@ namespace {
 // old USB stick is no valid text, and Qt's text path would come out empty);
 // without it no other folder is ever used.
 CodeFile CodeFileBesideProgram() {
-  std::string exe(256, '\0');
-  for (;;) {
-    const ssize_t n = ::readlink("/proc/self/exe", exe.data(), exe.size());
-    if (n < 0) {
-      exe.clear();
-      break;
-    }
-    if (static_cast<std::size_t>(n) < exe.size()) {
-      exe.resize(static_cast<std::size_t>(n));
-      break;
-    }
-    exe.resize(exe.size() * 2);
-  }
+  const std::string exe = ProgramPath();
   const std::size_t slash = exe.rfind('/');
   if (exe.empty() || exe[0] != '/' || slash == std::string::npos)
     return CodeFile::Unavailable(
@@ -60,8 +48,11 @@ CodeFile CodeFileBesideProgram() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // A file-size limit must make a write fail, not kill the program.
+  // A file-size limit must make a write fail, not kill the program; so must
+  // a pipe whose reader has gone (stderr into "| head -1", a journal
+  // restarted), before the first message is written.
   std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
 
   CommandLine commandLine =
       ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -185,6 +185,19 @@ bool IsQtOptionWithValue(std::string_view a) {
   return a == "-platform" || a == "-display" || a == "-style" || a == "-geometry";
 }
 
+// A stray argument on a command line with MQTT options may be the password
+// given by mistake (after --mqtt-user NAME, say): such a one is named by its
+// place, never echoed.
+std::string StrayArgument(const std::vector<std::string>& args, std::size_t i) {
+  const bool nearSecrets = std::any_of(args.begin(), args.end(), [](const std::string& a) {
+    return a.starts_with("--mqtt");
+  });
+  if (!nearSecrets) return "suvišan argument \"" + args[i] + "\": program prima samo opcije";
+  return "suvišan argument na mjestu " + std::to_string(i + 1) +
+         " (ne ispisuje se, mogla bi to biti lozinka): program prima samo opcije, a lozinka "
+         "za MQTT dolazi iz --mqtt-password-file ili IRLPT_MQTT_PASSWORD";
+}
+
 CommandLine Error(std::string text) {
   CommandLine c;
   c.action = CommandLine::Action::Error;
@@ -197,6 +210,7 @@ CommandLine Error(std::string text) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
   bool help = false, version = false;
+  std::string_view mqttOptionGiven;  // the first --mqtt-... option, which needs --mqtt
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "-h" || a == "--help") {
@@ -215,8 +229,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     for (const char* flag : {"--help", "--version"})
       if (a.starts_with(std::string(flag) + "="))
         return Error("opcija " + std::string(flag) + " ne prima vrijednost");
-    if (!a.starts_with("-"))
-      return Error("suvišan argument \"" + a + "\": program prima samo opcije");
+    if (!a.starts_with("-")) return Error(StrayArgument(args, i));
     const std::size_t eq = a.find('=');
     const std::string_view name = std::string_view(a).substr(0, eq);
     const Option* option = nullptr;
@@ -236,6 +249,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                    std::string(option->valueName) + ")");
     }
     if (std::string err = option->apply(c.options, value); !err.empty()) return Error(err);
+    if (option->name.starts_with("--mqtt-") && mqttOptionGiven.empty())
+      mqttOptionGiven = option->name;
   }
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
@@ -254,7 +269,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   else if (version)
     c.action = CommandLine::Action::Version;
   // Only for a run: the options that depend on each other, and the MQTT
-  // password (it is read, and wiped from the environment, here).
+  // password (it is read, and wiped from the environment, here). Every
+  // --mqtt-... option, a new one too, is a mistake without --mqtt.
+  else if (!mqttOptionGiven.empty() && !c.options.mqtt.enabled())
+    return Error("opcija " + std::string(mqttOptionGiven) + " vrijedi samo uz --mqtt URL");
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
   return c;

@@ -1,17 +1,50 @@
 #include "output_register.h"
 
-#include "gpio_register.h"
+#include "gpio_module.h"
 #include "ieee1284_register.h"
+#include "module_loader.h"
 #include "relay_board_register.h"
 
 namespace irlpt {
+namespace {
+
+// --gpio without its module (a broken install): the lines stay where they
+// are and the indicators show them, as with a chip that cannot be opened.
+class MissingModuleRegister : public DataRegister {
+ public:
+  explicit MissingModuleRegister(std::string text) : text_(std::move(text)) {}
+  bool Open(std::int16_t, std::string* message) override {
+    *message = text_;
+    return false;
+  }
+  bool Write(std::uint8_t, std::string* message) override {
+    *message = text_;
+    return false;
+  }
+
+ private:
+  std::string text_;
+};
+
+std::unique_ptr<DataRegister> MakeGpioRegister(const Options& options) {
+  std::string error;
+  const auto make = reinterpret_cast<gpio_module::MakeRegister>(
+      LoadModuleEntry(gpio_module::kFile, gpio_module::kEntry, &error));
+  if (!make)
+    return std::make_unique<MissingModuleRegister>(
+        "GPIO linije (--gpio) ne rade: " + error +
+        " Program radi dalje bez GPIO linija: krugovi na zaslonu prikazuju kakve bi linije "
+        "D0-D7 trebale biti.");
+  return std::unique_ptr<DataRegister>(make(options.gpioChip, options.gpioOffsets));
+}
+
+}  // namespace
 
 std::unique_ptr<DataRegister> MakeRegister(const Options& options) {
   if (!options.relayBoard.empty())
     return std::make_unique<RelayBoardRegister>(QString::fromStdString(options.relayBoard),
                                                 options.relays);
-  if (!options.gpioChip.empty())
-    return std::make_unique<GpioRegister>(options.gpioChip, options.gpioOffsets);
+  if (!options.gpioChip.empty()) return MakeGpioRegister(options);
   if (options.parallel == "sim") return std::make_unique<SimulatedRegister>();
   return std::make_unique<Ieee1284Register>(options.parallel);
 }

@@ -1,7 +1,7 @@
 // Start-up time, memory and idle CPU of irlpt against bare_window, a Qt
 // program that shows one plain window, in the same run on the same X server.
 //
-//   footprint_bench IRLPT BARE_WINDOW WORKDIR [RUNS [IDLE_SECONDS]]
+//   footprint_bench IRLPT BARE_WINDOW WORKDIR [RUNS [IDLE_SECONDS [BARE_CORE]]]
 //
 // DISPLAY must name an X server without a window manager (scripts/bench
 // starts Xvfb). Each run starts both programs in turn:
@@ -13,6 +13,10 @@
 //  - memory: VmRSS and VmHWM one second after the window is mapped;
 //  - idle CPU (first run only): utime+stime (/proc/PID/stat, 10 ms ticks)
 //    and on-CPU time (/proc/PID/schedstat, ns) over IDLE_SECONDS.
+// With BARE_CORE, the headless run too: irlptd beside IRLPT (irlpt
+// --no-window where there is none) against bare_core, a QtCore program with
+// a socket notifier on a pty and a 300 ms timer, from exec until the first
+// trace line, memory one second later and idle CPU, in the same runs.
 #include <xcb/xcb.h>
 
 #include <filesystem>
@@ -157,11 +161,36 @@ int main(int argc, char** argv) {
                                     "--parallel-trace", tracePath};
   };
 
+  const bool headless = argc > 6;
+  const fs::path daemon = fs::path(argv[1]).parent_path() / "irlptd";
+  const bool haveDaemon = fs::exists(daemon);
+  const fs::path daemonExe = work / "irlptd";
+  if (headless && haveDaemon)
+    fs::copy_file(daemon, daemonExe, fs::copy_options::overwrite_existing);
+  const std::string coreTrace = (work / "bare_core.trace").string();
+  auto headlessArgs = [&] {
+    std::vector<std::string> a = irlptArgs();
+    if (haveDaemon) a[0] = daemonExe.string();
+    else a.push_back("--no-window");
+    return a;
+  };
+
   Display x;
-  std::vector<Sample> app, bare, offscreen;
-  Cpu appIdle{}, bareIdle{};
+  std::vector<Sample> app, bare, offscreen, daemonRuns, core;
+  Cpu appIdle{}, bareIdle{}, daemonIdle{}, coreIdle{};
   for (int r = 0; r < runs; ++r) {
     const bool first = r == 0;
+    if (headless) {
+      {
+        TraceWatch trace(tracePath);
+        daemonRuns.push_back(Start(nullptr, headlessArgs(), {}, &trace,
+                                   first ? &daemonIdle : nullptr, idleSeconds));
+      }
+      fs::remove(coreTrace);
+      TraceWatch trace(coreTrace);
+      core.push_back(Start(nullptr, {argv[6], pty.path(), coreTrace}, {}, &trace,
+                           first ? &coreIdle : nullptr, idleSeconds));
+    }
     {
       TraceWatch trace(tracePath);
       app.push_back(Start(&x, irlptArgs(), {}, &trace, first ? &appIdle : nullptr, idleSeconds));
@@ -203,6 +232,26 @@ int main(int argc, char** argv) {
               "(%lld us, %ld ticks)\n",
               idleSeconds, appPct, appIdle.ns / 1000, appIdle.ticks, barePct, bareIdle.ns / 1000,
               bareIdle.ticks);
+  if (headless) {
+    const double dStart = Median(col(daemonRuns, [](const Sample& s) { return s.traceMs; }));
+    const double cStart = Median(col(core, [](const Sample& s) { return s.traceMs; }));
+    const double dRss = Median(col(daemonRuns, [](const Sample& s) { return double(s.rssKb); }));
+    const double cRss = Median(col(core, [](const Sample& s) { return double(s.rssKb); }));
+    const double dPct = daemonIdle.ns / 1e9 / idleSeconds * 100;
+    const double cPct = coreIdle.ns / 1e9 / idleSeconds * 100;
+    const char* name = haveDaemon ? "irlptd" : "--no-window";
+    std::printf("\nheadless, median of %d runs: %s --serial PTY --parallel sim against bare_core\n",
+                runs, name);
+    std::printf("%-34s %10s %10s %7s\n", "", name, "bare_core", "ratio");
+    std::printf("%-34s %10.1f %10.1f %7.2f\n", "start-up: exec -> first trace line, ms", dStart,
+                cStart, dStart / cStart);
+    std::printf("%-34s %10.0f %10.0f %7.2f\n", "VmRSS, KiB", dRss, cRss, dRss / cRss);
+    std::printf("idle CPU over %d s: %s %.4f %%, bare_core %.4f %%\n", idleSeconds, name, dPct,
+                cPct);
+    std::printf("RESULT headless start_ms=%.1f core_start_ms=%.1f rss_kb=%.0f core_rss_kb=%.0f "
+                "idle_pct=%.4f core_idle_pct=%.4f\n",
+                dStart, cStart, dRss, cRss, dPct, cPct);
+  }
   std::printf("RESULT footprint start_ms=%.1f bare_start_ms=%.1f rss_kb=%.0f bare_rss_kb=%.0f "
               "hwm_kb=%.0f bare_hwm_kb=%.0f trace_ms=%.1f offscreen_trace_ms=%.1f "
               "idle_pct=%.4f bare_idle_pct=%.4f\n",

@@ -35,6 +35,12 @@ inline std::filesystem::path StageProgram(const std::filesystem::path& program,
   std::filesystem::create_directories(work);
   const std::filesystem::path exe = work / "irlpt";
   std::filesystem::copy_file(program, exe, std::filesystem::copy_options::overwrite_existing);
+  // the modules it loads for --mqtt and --gpio lie beside it
+  for (const auto& entry : std::filesystem::directory_iterator(program.parent_path()))
+    if (const std::string name = entry.path().filename().string();
+        name.starts_with("libirlpt-") && name.ends_with(".so") &&
+        !std::filesystem::exists(work / name))
+      std::filesystem::create_symlink(std::filesystem::absolute(entry.path()), work / name);
   std::ofstream(work / "diode.dat", std::ios::binary) << codeFile;
   return exe;
 }

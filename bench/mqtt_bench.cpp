@@ -9,6 +9,11 @@
 //     INSTANCES copies of irlpt (offscreen, simulated port, own pty and
 //     prefix) on one broker: a command to every line of every instance, one
 //     at a time and then all at once; lost commands, latency, memory, broker CPU.
+//   mqtt_bench flood IRLPT WORKDIR [COMMANDS]
+//     COMMANDS ON/OFF commands to D0-D6 published as fast as they go, to an
+//     irlpt whose lines all start as `last` (stanje.dat follows them) and to
+//     a plain one side by side; meanwhile remote presses on D7 of each, the
+//     last byte on the pty -> the port call in the trace.
 #include <mosquitto.h>
 #include <netinet/in.h>
 #include <pwd.h>
@@ -53,14 +58,16 @@ long RssKb(pid_t pid) {
 
 class Broker {
  public:
-  explicit Broker(const fs::path& dir) : port_(irlpt::test::FreePort()) {
+  // `extra`: lines appended to the configuration (a later key wins).
+  explicit Broker(const fs::path& dir, const std::string& extra = "")
+      : port_(irlpt::test::FreePort()) {
     fs::create_directories(dir);
     const fs::path conf = dir / "mosquitto.conf";
     std::ofstream(conf) << "listener " << port_ << " 127.0.0.1\npersistence false\n"
                         << "allow_anonymous true\nmax_queued_messages 10000\n"
                         // without it the broker's small packets wait for delayed ACKs (~40 ms)
                         << "set_tcp_nodelay true\n"
-                        << "user " << ::getpwuid(::getuid())->pw_name << "\n";
+                        << "user " << ::getpwuid(::getuid())->pw_name << "\n" << extra;
     child_ = std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
@@ -338,6 +345,114 @@ int Fleet(int argc, char** argv) {
   return lost + burstLost ? 1 : 0;
 }
 
+int Flood(int argc, char** argv) {
+  if (argc < 4) return 2;
+  const fs::path work = argv[3];
+  const int commands = argc > 4 ? std::atoi(argv[4]) : 10000;
+  // the whole flood is queued for each subscriber: none is dropped
+  Broker broker(work / "broker", "max_queued_messages 0\n");
+  Observer obs(broker.port(), "flood/#");
+  struct Subject {
+    Subject(const char* n, std::string p) : name(n), prefix(std::move(p)) {}
+    const char* name;
+    std::string prefix;
+    Pty pty;
+    std::unique_ptr<TraceWatch> trace;
+    std::unique_ptr<Child> child;
+    int flood = 0;  // port calls of D0-D6 seen
+    Clock::time_point lastFlood;
+    std::optional<Clock::time_point> press;  // sent, not yet seen
+    Clock::time_point nextPress;
+    std::vector<double> ms;
+    int missed = 0;
+  } s[2] = {Subject("last", "flood/last"), Subject("plain", "flood/plain")};
+  std::string lastAll;
+  for (int k = 0; k < 8; ++k) lastAll += "[D" + std::to_string(k) + "]\nstart=last\n";
+  for (Subject& x : s) {
+    const fs::path dir = work / x.name;
+    const fs::path exe = StageProgram(argv[2], dir, EightCodes());
+    if (&x == &s[0]) std::ofstream(dir / "kanali.ini") << lastAll;
+    const std::string trace = (dir / "trace").string();
+    x.trace = std::make_unique<TraceWatch>(trace);
+    x.child = std::make_unique<Child>(IrlptArgs(exe, x.pty.path(), trace, broker.port(), x.prefix), kOffscreen);
+  }
+  for (Subject& x : s)
+    if (x.trace->next(10000) != "PortOut 888 0" || !obs.wait(x.prefix + "/D7/state", "OFF", 0, 10000)) {
+      std::fprintf(stderr, "%s did not start\n", x.name);
+      return 1;
+    }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+  // Everything seen so far: flood lines counted, a press's line timed.
+  auto drain = [](Subject& x) {
+    std::string line;
+    Clock::time_point at;
+    while (x.trace->tryLine(&line, &at)) {
+      if (line.ends_with(" 888 7")) {
+        if (x.press) x.ms.push_back(Ms(at - *x.press));
+        x.press.reset();
+      } else {
+        ++x.flood;
+        x.lastFlood = at;
+      }
+    }
+  };
+  const auto t0 = Clock::now();
+  std::thread publisher([&] {
+    bool on[2][7] = {};
+    for (int n = 0; n < commands; ++n)
+      for (int i = 0; i < 2; ++i) {
+        const int k = n % 7;
+        on[i][k] = !on[i][k];
+        obs.publish(s[i].prefix + "/D" + std::to_string(k) + "/set", on[i][k] ? "ON" : "OFF");
+      }
+  });
+  // presses 330 ms apart on each (the collection period), the two in turn
+  s[0].nextPress = t0 + std::chrono::milliseconds(50);
+  s[1].nextPress = s[0].nextPress + std::chrono::milliseconds(165);
+  const auto quiet = std::chrono::seconds(2);
+  for (;;) {
+    const auto now = Clock::now();
+    bool done = true;
+    for (Subject& x : s) {
+      drain(x);
+      const bool flooding = x.flood < commands && now - std::max(x.lastFlood, t0) < quiet;
+      done = done && !flooding && !x.press;
+      if (x.press && now - *x.press > std::chrono::seconds(2)) {
+        ++x.missed;  // on a period's edge: not taken, by design
+        x.press.reset();
+      }
+      if (flooding && !x.press && now >= x.nextPress) {
+        x.pty.write(kCodes[7]);
+        x.press = Clock::now();
+        x.nextPress += std::chrono::milliseconds(330);
+      }
+    }
+    if (done) break;
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  publisher.join();
+
+  std::printf("flood: %d ON/OFF commands to D0-D6 of each, published as fast as they go; presses on D7 "
+              "330 ms apart meanwhile\n", commands);
+  std::printf("%-8s %9s %9s %8s %9s %9s %9s %7s\n", "program", "flood ms", "commands", "presses",
+              "p50 ms", "p99 ms", "max ms", "missed");
+  Summary sum[2];
+  for (int i = 0; i < 2; ++i) {
+    Subject& x = s[i];
+    sum[i] = Summarise(x.ms.empty() ? std::vector<double>{0} : x.ms);
+    std::printf("%-8s %9.0f %9d %8zu %9.3f %9.3f %9.3f %7d\n", x.name, Ms(x.lastFlood - t0), x.flood,
+                x.ms.size(), sum[i].p50, sum[i].p99, sum[i].max, x.missed);
+  }
+  const double flood0 = Ms(s[0].lastFlood - t0), flood1 = Ms(s[1].lastFlood - t0);
+  std::printf("ratio last/plain: flood time %.2f, press p50 %.2f, p99 %.2f, max %.2f (target: max < 50 ms)\n",
+              flood0 / flood1, sum[0].p50 / sum[1].p50, sum[0].p99 / sum[1].p99, sum[0].max / sum[1].max);
+  std::printf("RESULT mqtt_flood commands=%d last_flood_ms=%.0f plain_flood_ms=%.0f last_press_p99_ms=%.3f "
+              "last_press_max_ms=%.3f plain_press_p99_ms=%.3f plain_press_max_ms=%.3f\n",
+              commands, flood0, flood1, sum[0].p99, sum[0].max, sum[1].p99, sum[1].max);
+  return s[0].ms.empty() || s[1].ms.empty() ? 1 : 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -345,8 +460,10 @@ int main(int argc, char** argv) {
   int rc = 2;
   if (mode == "latency") rc = Latency(argc, argv);
   else if (mode == "fleet") rc = Fleet(argc, argv);
+  else if (mode == "flood") rc = Flood(argc, argv);
   if (rc == 2)
     std::fprintf(stderr, "usage: %s latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]\n"
-                         "       %s fleet IRLPT WORKDIR [INSTANCES]\n", argv[0], argv[0]);
+                         "       %s fleet IRLPT WORKDIR [INSTANCES]\n"
+                         "       %s flood IRLPT WORKDIR [COMMANDS]\n", argv[0], argv[0], argv[0]);
   return rc;
 }

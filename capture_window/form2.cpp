@@ -115,6 +115,14 @@ void Form2::MSComm2_OnComm() {
                       QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
                       QMessageBox::Ok, this);
       box.exec();
+      // The box is modal: only the program's ending (a signal closes the
+      // main window, which unloads this one, and then every window) takes
+      // the window away under it. Ending writes nothing, so a box not
+      // answered by the person while the window stayed stores nothing.
+      if (!loaded_ || !box.clickedButton()) {
+        inOnComm_ = false;
+        return;
+      }
     }
     if (MSComm2.deliversWholeCodes()) {
       // One whole key per event: it becomes the code. Keys pressed while the

@@ -59,7 +59,15 @@ struct Loaded {
 
 Loaded Load(const fs::path& path) {
   Loaded l;
-  // Non-blocking open, so a FIFO in its place cannot hang the program.
+  // A device is not even opened (opening one can act, as a serial line's
+  // control lines do). The non-blocking open keeps a FIFO put in its place
+  // meanwhile from hanging the program.
+  struct stat pre {};
+  if (::stat(path.c_str(), &pre) == 0 && !S_ISREG(pre.st_mode) && !S_ISDIR(pre.st_mode)) {
+    l.err = EINVAL;
+    l.result = Loaded::NotRegular;
+    return l;
+  }
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     l.err = errno;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <chrono>
 #include <vector>
 
@@ -55,7 +56,12 @@ LinkTarget FollowLinks(const std::filesystem::path& start) {
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
                                std::string& content, int& err) {
   content.clear();
-  // Non-blocking open, so a FIFO in its place cannot hang the start.
+  // A device is not even opened (opening one can act: a serial line's
+  // control lines change, a tape rewinds). The non-blocking open keeps a
+  // FIFO put in its place meanwhile from hanging the start.
+  struct stat pre {};
+  if (::stat(path.c_str(), &pre) == 0 && !S_ISREG(pre.st_mode) && !S_ISDIR(pre.st_mode))
+    return FileReadStatus::NotRegular;
   int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) {
     err = errno;
@@ -83,6 +89,12 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
 
 int ReadToEnd(int fd, std::size_t maxSize, std::string& content) {
   std::vector<char> chunk(64 * 1024);
+  // The chunk is cleared before its memory goes back: a file may hold a
+  // secret (the MQTT password file).
+  struct Clear {
+    std::vector<char>& chunk;
+    ~Clear() { ::explicit_bzero(chunk.data(), chunk.size()); }
+  } clear{chunk};
   for (;;) {
     const ssize_t n = ::read(fd, chunk.data(), chunk.size());
     if (n < 0) {

@@ -47,7 +47,7 @@ std::filesystem::path LineStateFile::Beside(const std::filesystem::path& codeFil
   return codeFile.parent_path() / kLineStateFileName;
 }
 
-LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* message) const {
+LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* message) {
   states = {};
   // A write cut short (kill -9, power loss) leaves its temporary behind,
   // beside the file the states are kept in.
@@ -64,6 +64,14 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
     states = *read;
     return ReadStatus::Loaded;
   }
+  if (status == FileReadStatus::NotRegular) {
+    // A FIFO or a device, in its place or through a link: nothing the
+    // program wrote, and nothing it may put a file in the place of. Said
+    // here once; Store then writes nothing and says nothing more.
+    failing_ = true;
+    if (message) *message = NotAFileText(target);
+    return ReadStatus::Damaged;
+  }
   if (message) {
     const std::string why = status == FileReadStatus::Failed
                                 ? "ne može se pročitati (" + SystemReason(err) + ")"
@@ -75,19 +83,32 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
   return ReadStatus::Damaged;
 }
 
+std::string LineStateFile::NotAFileText(const LinkTarget& target) const {
+  const std::string what = target.throughLink
+                               ? "je simbolička veza na " + target.path.string() +
+                                     ", a to nije obična datoteka"
+                               : "nije obična datoteka";
+  return "Datoteka sa stanjima linija " + path_.string() + " " + what +
+         " (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa "
+         "start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. " +
+         (target.throughLink ? std::string("Neka veza vodi na običnu datoteku ili je maknite.")
+                             : std::string("Maknite to što stoji na njezinu mjestu."));
+}
+
 std::string LineStateFile::TemporaryPrefix(const std::filesystem::path& file) {
   return "." + file.filename().string() + ".";
 }
 
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
   // Through a link, the file it leads to is replaced in its own folder and
-  // the link stays. A link to nothing, or to anything but a plain file (a
-  // device, a FIFO), is not followed by a write: that would put a file in
-  // the place of the node it leads to.
+  // the link stays. A link to nothing is not followed by a write, and
+  // anything but a plain file (a device, a FIFO), in its place or at the
+  // end of a link, is never replaced: that would put a file in the place of
+  // the node.
   const LinkTarget target = FollowLinks(path_);
   struct stat st {};
   const bool dangling = target.dangling();
-  const bool special = target.err == 0 && target.throughLink && !dangling &&
+  const bool special = target.err == 0 && target.exists &&
                        (::stat(target.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
   int err = target.err;
   if (err == 0 && !dangling && !special &&
@@ -97,17 +118,17 @@ bool LineStateFile::Store(const LineStates& states, std::string* message) {
   }
   const std::string link = "to je simbolička veza na " + target.path.string();
   if (!failing_ && message)
-    *message = "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-               (dangling  ? link + ", a te datoteke nema"
-                : special ? link + ", a to nije obična datoteka"
-                          : SystemReason(err)) +
-               "): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. " +
-               (dangling  ? std::string("Napravite tu datoteku ili maknite vezu.")
-                : special ? std::string("Neka veza vodi na običnu datoteku ili je maknite.")
-                          : "Mapa " + FolderOf(target.path).string() +
-                                        " mora biti dostupna za pisanje (ili neka " +
-                                        path_.filename().string() +
-                                        " bude veza na datoteku u mapi u koju možete pisati).");
+    *message = special ? NotAFileText(target)
+                       : "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
+                             (dangling ? link + ", a te datoteke nema" : SystemReason(err)) +
+                             "): linije sa start=last nakon ponovnog pokretanja neće biti kakve "
+                             "su sada. " +
+                             (dangling ? std::string("Napravite tu datoteku ili maknite vezu.")
+                                       : "Mapa " + FolderOf(target.path).string() +
+                                             " mora biti dostupna za pisanje (ili neka " +
+                                             path_.filename().string() +
+                                             " bude veza na datoteku u mapi u koju možete "
+                                             "pisati).");
   failing_ = true;
   return false;
 }

@@ -6,8 +6,10 @@
 //
 // eight digits 0/1 for D0 ... D7, a space, the same byte in two hex digits
 // (bit k = Dk), LF. Anything else is a damaged file. The file is replaced
-// atomically on every change, so a crash leaves the old or the new state.
-// A symbolic link at its place is written through, as diode.dat is.
+// atomically at every store (LineStateKeeper stores a little after the
+// changes), so a crash leaves the old or the new state.
+// A symbolic link at its place is written through, as diode.dat is; a FIFO
+// or a device, in its place or through a link, is never written.
 
 #include <array>
 #include <cstdint>
@@ -16,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "file_io.h"
 #include "module1.h"
 
 namespace irlpt {
@@ -39,12 +42,16 @@ class LineStateFile {
   const std::filesystem::path& path() const { return path_; }
 
   // Missing and Damaged leave `states` all off; `message` is set for Damaged.
-  ReadStatus Read(LineStates& states, std::string* message) const;
+  // A FIFO or a device in the file's place (or at the end of its link) is
+  // Damaged too, said once here: Store never writes over it.
+  ReadStatus Read(LineStates& states, std::string* message);
   // Replaces the file. The first failure after a success gives a message,
   // the ones after it none (a line can change many times a minute).
   bool Store(const LineStates& states, std::string* message);
 
  private:
+  // What is said of a FIFO or device at the file's place.
+  std::string NotAFileText(const LinkTarget& target) const;
   // The temporaries of a write of `file` beside it.
   static std::string TemporaryPrefix(const std::filesystem::path& file);
 

@@ -6,8 +6,7 @@ namespace {
 bool IsHex(std::string_view s, std::size_t maxDigits) {
   if (s.empty() || s.size() > maxDigits) return false;
   for (char c : s)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F')))
-      return false;
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'))) return false;
   return true;
 }
 
@@ -21,8 +20,11 @@ bool IsName(std::string_view s) {
     // Length of the UTF-8 sequence this byte starts; its followers must be
     // continuation bytes. (Overlong forms do no harm here: the name is only
     // compared, never decoded.)
-    const std::size_t n = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3
-                        : (c & 0xF8) == 0xF0 ? 4 : 0;
+    const std::size_t n = c < 0x80             ? 1
+                          : (c & 0xE0) == 0xC0 ? 2
+                          : (c & 0xF0) == 0xE0 ? 3
+                          : (c & 0xF8) == 0xF0 ? 4
+                                               : 0;
     if (n == 0 || i + n > s.size()) return false;
     for (std::size_t k = 1; k < n; ++k)
       if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
@@ -74,8 +76,16 @@ void LircLineReader::feed(const QByteArray& bytes, std::vector<LircKey>& keys) {
 
 void LircLineReader::line(std::string_view text, std::vector<LircKey>& keys) {
   if (inBlock_) {
-    if (text == "END") inBlock_ = false;
-    return;
+    if (text == "END") {
+      inBlock_ = false;
+      block_.clear();
+      return;
+    }
+    if (block_.size() < kMaxReplyLines) {
+      block_.emplace_back(text);
+      return;
+    }
+    dropReply(keys);  // and this line is read as any line outside a block
   }
   if (text == "BEGIN") {
     inBlock_ = true;
@@ -84,10 +94,21 @@ void LircLineReader::line(std::string_view text, std::vector<LircKey>& keys) {
   if (std::optional<LircKey> key = ParseLircLine(text)) keys.push_back(std::move(*key));
 }
 
+void LircLineReader::dropReply(std::vector<LircKey>& keys) {
+  if (!inBlock_) return;
+  inBlock_ = false;
+  dropped_ = true;
+  for (const std::string& held : block_)
+    if (std::optional<LircKey> key = ParseLircLine(held)) keys.push_back(std::move(*key));
+  block_.clear();
+}
+
 void LircLineReader::reset() {
   partial_.clear();
   overlong_ = false;
   inBlock_ = false;
+  block_.clear();
+  dropped_ = false;
 }
 
 }  // namespace irlpt

@@ -1,11 +1,17 @@
 #include "lirc_receiver.h"
 
+#include <fcntl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #if __has_include(<lirc/paths.h>)
 #include <lirc/paths.h>  // VARRUNDIR, where LIRC itself keeps lircd's socket
@@ -24,25 +30,26 @@ QString LircReceiver::DefaultSocket() {
 }
 
 LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent)
-    // QLocalSocket looks a bare name up in the temporary folder; a relative
-    // path on the command line means one from the current folder.
+    // A relative path on the command line means one from the current
+    // folder at the start, also after a change of folder.
     : SerialControl(parent),
       path_(QFileInfo(socketPath).absoluteFilePath()),
       passRepeats_(passRepeats) {
-  socket_.setReadBufferSize(kReadBufferSize);
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &LircReceiver::connectNow);
-  connect(&socket_, &QLocalSocket::connected, this, &LircReceiver::onConnected);
-  connect(&socket_, &QLocalSocket::errorOccurred, this, &LircReceiver::onError);
-  connect(&socket_, &QLocalSocket::disconnected, this, &LircReceiver::onDisconnected);
-  connect(&socket_, &QLocalSocket::readyRead, this, &LircReceiver::read);
+  replyLimit_.setSingleShot(true);
+  replyLimit_.setInterval(LircLineReader::kReplyMs);
+  connect(&replyLimit_, &QTimer::timeout, this, [this] {
+    std::vector<LircKey> found;
+    reader_.dropReply(found);
+    take(found);
+  });
 }
 
 LircReceiver::~LircReceiver() {
   open_ = false;
-  socket_.disconnect(this);
-  socket_.abort();
+  closeSocket();
 }
 
 void LircReceiver::shareReports(LircReceiver& other) { told_ = other.told_; }
@@ -55,26 +62,51 @@ void LircReceiver::setPortOpen(bool open) {
     return;
   }
   retry_.stop();
-  up_ = false;
-  socket_.abort();
+  replyLimit_.stop();
+  closeSocket();
   keys_.clear();
 }
 
+void LircReceiver::closeSocket() {
+  readable_.reset();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
 void LircReceiver::connectNow() {
-  if (!open_) return;
-  if (socket_.state() != QLocalSocket::UnconnectedState) {
-    if (!up_) retry_.start();  // still closing or connecting: look again later
+  if (!open_ || connected()) return;
+  reader_.reset();
+  replyLimit_.stop();
+  replyTold_ = false;
+  const QByteArray path = QFile::encodeName(path_);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(path.size()) >= sizeof address.sun_path) {
+    onUnreachable(ENAMETOOLONG);
     return;
   }
-  reader_.reset();
-  // A Unix socket connects or fails at once; either way the answer comes as
-  // a signal, and a failure only arms the retry timer.
-  socket_.connectToServer(path_, QIODevice::ReadOnly);
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()));
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) {
+    onUnreachable(errno);
+    return;
+  }
+  // A Unix socket connects or fails at once, also when non-blocking (a
+  // full backlog is EAGAIN, and is tried again as any failure is).
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    const int error = errno;
+    ::close(fd);
+    onUnreachable(error);
+    return;
+  }
+  fd_ = fd;
+  readable_ = std::make_unique<QSocketNotifier>(fd_, QSocketNotifier::Read);
+  connect(readable_.get(), &QSocketNotifier::activated, this, &LircReceiver::read);
+  onConnected();
 }
 
 void LircReceiver::onConnected() {
   retry_.stop();
-  up_ = true;
   if (*told_) {
     *told_ = false;
     emit message(QStringLiteral("Veza s lircd na utičnici %1 ponovno radi: tipke daljinskog "
@@ -83,13 +115,7 @@ void LircReceiver::onConnected() {
   }
 }
 
-void LircReceiver::onError(QLocalSocket::LocalSocketError error) {
-  if (!open_) return;
-  if (up_) {  // a connection that worked is gone; the disconnect says so
-    if (error == QLocalSocket::PeerClosedError) return;
-    QMetaObject::invokeMethod(this, [this] { socket_.abort(); }, Qt::QueuedConnection);
-    return;
-  }
+void LircReceiver::onUnreachable(int error) {
   if (!*told_) {
     *told_ = true;
     emit message(unreachableText(error));
@@ -98,8 +124,8 @@ void LircReceiver::onError(QLocalSocket::LocalSocketError error) {
 }
 
 void LircReceiver::onDisconnected() {
-  if (!open_ || !up_) return;
-  up_ = false;
+  closeSocket();
+  if (!open_) return;
   if (!*told_) {
     *told_ = true;
     emit message(QStringLiteral("Veza s lircd na utičnici %1 je prekinuta (je li lircd "
@@ -112,7 +138,42 @@ void LircReceiver::onDisconnected() {
 
 void LircReceiver::read() {
   std::vector<LircKey> found;
-  while (socket_.bytesAvailable() > 0) reader_.feed(socket_.read(16 * 1024), found);
+  // At most kReadChunk a turn: a flood leaves the rest in the socket, and
+  // the notifier comes back for it after the event loop has run.
+  QByteArray buffer(16 * 1024, Qt::Uninitialized);
+  for (qint64 total = 0; total < kReadChunk;) {
+    const ssize_t n = ::read(fd_, buffer.data(), static_cast<std::size_t>(buffer.size()));
+    if (n > 0) {
+      reader_.feed(QByteArray::fromRawData(buffer.constData(), n), found);
+      total += n;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // The end of the stream (lircd stopped) or a reset: the keys read
+    // before it still count.
+    take(found);
+    onDisconnected();
+    return;
+  }
+  if (!reader_.inReply())
+    replyLimit_.stop();
+  else if (!replyLimit_.isActive())
+    replyLimit_.start();
+  take(found);
+}
+
+void LircReceiver::take(const std::vector<LircKey>& found) {
+  if (reader_.takeDroppedReply() && !replyTold_) {
+    replyTold_ = true;  // once a connection: a peer that does it keeps doing it
+    emit message(QStringLiteral("Utičnica lircd %1 poslala je odgovor (BEGIN) koji ne završava "
+                                "(nema END unutar %2 redaka ili %3 s); odgovor je odbačen, "
+                                "tipke primljene u njemu vrijede. Ako se to ponavlja, "
+                                "provjerite je li na utičnici doista lircd.")
+                     .arg(path_)
+                     .arg(LircLineReader::kMaxReplyLines)
+                     .arg(LircLineReader::kReplyMs / 1000));
+  }
   for (const LircKey& key : found) {
     if (key.repeat != 0 && !passRepeats_) continue;  // a held key switches its line once
     if (keys_.size() >= kMaxWaiting) continue;       // a flood: what cannot wait is dropped
@@ -144,37 +205,52 @@ void LircReceiver::dispatch() {
   if (open_ && !keys_.empty()) scheduleDispatch();
 }
 
-QString LircReceiver::unreachableText(QLocalSocket::LocalSocketError error) const {
-  const QString retry = QStringLiteral(
-      " Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
-                            .arg(kRetryMs / 1000);
+QString LircReceiver::unreachableText(int error) const {
+  const QString retry =
+      QStringLiteral(" Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
+          .arg(kRetryMs / 1000);
   // Something else at the path (the folder /run/lirc instead of the socket
   // in it, a file): lircd may well be running, the path is wrong.
   struct stat st {};
   if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && !S_ISSOCK(st.st_mode))
-    return QStringLiteral("%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
-                          "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
-               .arg(path_, S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
+    return QStringLiteral(
+               "%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
+               "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
+               .arg(path_,
+                    S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
            retry;
   switch (error) {
-    case QLocalSocket::ServerNotFoundError:
-      return QStringLiteral("Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "
-                            "start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.")
+    case ENAMETOOLONG:
+      return QStringLiteral(
+                 "Put do utičnice lircd %1 je predug (najviše %2 bajtova). Navedite "
+                 "kraći put s --lirc UTIČNICA (npr. poveznicu na utičnicu).")
+                 .arg(path_)
+                 .arg(sizeof(sockaddr_un::sun_path) - 1) +
+             retry;
+    case ENOENT:
+    case ENOTDIR:
+      return QStringLiteral(
+                 "Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "
+                 "start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.")
                  .arg(path_) +
              retry;
-    case QLocalSocket::ConnectionRefusedError:
-      return QStringLiteral("Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd "
-                            "(npr. sudo systemctl start lircd).")
+    case ECONNREFUSED:
+      return QStringLiteral(
+                 "Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd "
+                 "(npr. sudo systemctl start lircd).")
                  .arg(path_) +
              retry;
-    case QLocalSocket::SocketAccessError:
-      return QStringLiteral("Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole "
-                            "(u lirc_options.conf: permission = 666, ili pravilom za lircd).")
+    case EACCES:
+    case EPERM:
+      return QStringLiteral(
+                 "Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole "
+                 "(u lirc_options.conf: permission = 666, ili pravilom za lircd).")
                  .arg(path_) +
              retry;
     default:
-      return QStringLiteral("Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i "
-                            "je li to njegova utičnica (--lirc UTIČNICA).")
+      return QStringLiteral(
+                 "Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i "
+                 "je li to njegova utičnica (--lirc UTIČNICA).")
                  .arg(path_) +
              retry;
   }

@@ -3,12 +3,13 @@
 // every receiver LIRC supports (USB, a Raspberry Pi's IR pin, TV cards)
 // works through it.
 //
-// Why QLocalSocket and lircd's line protocol rather than lirc_client's
+// Why a plain Unix socket and lircd's line protocol rather than lirc_client's
 // lirc_nextcode(): the socket is driven by the window thread's event loop
 // (a notifier, no blocking read, no thread), the client library's config
-// file (~/.lircrc) plays no part, and a lost daemon is noticed as the
-// socket's disconnect. Only the rule for "--lirc default" follows the client
-// library: LIRC_SOCKET_PATH, else LIRC's own default path.
+// file (~/.lircrc) plays no part, and a lost daemon is noticed as the end of
+// the stream. A plain socket rather than QLocalSocket, so that a run without
+// --mqtt maps no network library at all. Only the rule for "--lirc default"
+// follows the client library: LIRC_SOCKET_PATH, else LIRC's own default path.
 //
 // setPortOpen(true) connects, setPortOpen(false) disconnects, so the
 // hand-over between the windows keeps one connection. While open but not
@@ -19,7 +20,7 @@
 // dropped unless asked for. OnComm is never raised again while its handler
 // runs: keys that arrive meanwhile wait, so each is matched on its own.
 
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <deque>
 #include <memory>
@@ -33,8 +34,8 @@ class LircReceiver : public SerialControl {
   Q_OBJECT
  public:
   static constexpr int kRetryMs = 3000;
-  static constexpr std::size_t kMaxWaiting = 64;         // keys; more in a flood are dropped
-  static constexpr qint64 kReadBufferSize = 64 * 1024;  // bytes Qt holds for us
+  static constexpr std::size_t kMaxWaiting = 64;   // keys; more in a flood are dropped
+  static constexpr qint64 kReadChunk = 64 * 1024;  // bytes read per turn of the event loop
 
   // The socket "--lirc default" stands for.
   static QString DefaultSocket();
@@ -47,11 +48,13 @@ class LircReceiver : public SerialControl {
   void shareReports(LircReceiver& other);
 
   const QString& socketPath() const { return path_; }
-  bool connected() const { return socket_.state() == QLocalSocket::ConnectedState; }
+  bool connected() const { return fd_ >= 0; }
 
   void setPortOpen(bool open) override;
   // Open as the window asked, also while lircd is away and it retries.
   bool PortOpen() const override { return open_; }
+  // Connected to lircd: keys can come.
+  bool receiving() const override { return open_ && connected(); }
   // Keys waiting.
   int InBufferCount() const override { return static_cast<int>(keys_.size()); }
   // Exactly one key while any wait.
@@ -62,21 +65,25 @@ class LircReceiver : public SerialControl {
  private:
   void connectNow();
   void onConnected();
-  void onError(QLocalSocket::LocalSocketError error);
+  void onUnreachable(int error);
   void onDisconnected();
+  void closeSocket();
   void read();
+  void take(const std::vector<LircKey>& found);
   void scheduleDispatch();
   void dispatch();
-  QString unreachableText(QLocalSocket::LocalSocketError error) const;
+  QString unreachableText(int error) const;
 
   QString path_;
   bool passRepeats_;
-  QLocalSocket socket_;
+  int fd_ = -1;  // connected to lircd
+  std::unique_ptr<QSocketNotifier> readable_;
   QTimer retry_;
+  QTimer replyLimit_;  // a reply block that does not end is given up
   LircLineReader reader_;
   std::deque<Code> keys_;
   bool open_ = false;
-  bool up_ = false;  // connected, and not yet told it is gone
+  bool replyTold_ = false;  // this connection's unending reply was told
   // The user heard that keys do not come; tell when they do again.
   std::shared_ptr<bool> told_ = std::make_shared<bool>(false);
   int commEvent_ = 0;

@@ -20,6 +20,9 @@ class SerialControl : public QObject {
 
   virtual void setPortOpen(bool open) = 0;
   virtual bool PortOpen() const = 0;
+  // Open and able to deliver: a receiver fed by a daemon (lircd) is open
+  // while it waits for the daemon too, but delivers only while connected.
+  virtual bool receiving() const { return PortOpen(); }
   virtual int InBufferCount() const = 0;
   // Takes the waiting characters (at least one while any wait) out of the
   // receive buffer, byte for byte.

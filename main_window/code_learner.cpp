@@ -45,7 +45,7 @@ bool CodeLearner::Learn(int k) {
     fail(Failure::Replaced,
          QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
   line_ = k;
-  if (!form1_.MSComm1.PortOpen()) {
+  if (!form1_.MSComm1.receiving()) {
     receiverTaken();
     return true;
   }
@@ -72,7 +72,7 @@ void CodeLearner::fail(Failure why, const QString& text) {
 }
 
 void CodeLearner::receiverTaken() {
-  if (!line_ || form1_.MSComm1.PortOpen()) return;
+  if (!line_ || form1_.MSComm1.receiving()) return;
   fail(Failure::ReceiverClosed,
        QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren "
                       "(otvoren je prozor za učenje kodova, ili se prijemnik nije mogao "

@@ -12,8 +12,9 @@
 // A wait ends in exactly one of `learned` or `notLearned`: a code came, or
 // none did within the time limit, or another Learn replaced it, or the
 // receiver flooded, or the main window's receiver is closed (the capture
-// window has it; the device could not be opened) — then learning there would
-// only wait for nothing, so it is refused at once, and "Setup" ends a wait.
+// window has it; the device could not be opened; lircd is not connected) —
+// then learning there would only wait for nothing, so it is refused at once,
+// and "Setup" ends a wait.
 
 #include <QObject>
 #include <QString>

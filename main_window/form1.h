@@ -13,7 +13,7 @@
 #include "channel_settings.h"
 #include "code_file.h"
 #include "controls.h"
-#include "line_state_file.h"
+#include "line_state_keeper.h"
 #include "module1.h"
 #include "parallel_port.h"
 #include "serial_control.h"
@@ -100,10 +100,10 @@ class Form1 : public QWidget {
   void ActOnMatch(int k);
   void LoadSettings();
   void RestoreStartStates();
-  void StoreLineStates();
+  LineStates CurrentLineStates() const;
 
   std::array<QTimer, kChannels> pulse_;  // ends a pulse-mode line's pulse
-  std::optional<LineStateFile> lineStates_;  // only while a line starts as `last`
+  std::optional<LineStateKeeper> lineStates_;  // only while a line starts as `last`
 
   Module1& module1_;
   ParallelPort& port_;

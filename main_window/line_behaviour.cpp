@@ -81,16 +81,19 @@ void Form1::RestoreStartStates() {
   }
   if (!keepStates) return;
   // The file now says what the lines are (those not kept were cleared), and
-  // follows every change from here on.
-  StoreLineStates();
-  connect(this, &Form1::lineChanged, this, &Form1::StoreLineStates);
+  // follows every change from here on, a little after it and at the end.
+  connect(&*lineStates_, &LineStateKeeper::message, this, &Form1::message);
+  lineStates_->Keep(CurrentLineStates());
+  lineStates_->Flush();
+  connect(this, &Form1::lineChanged, &*lineStates_,
+          [this] { lineStates_->Keep(CurrentLineStates()); });
+  connect(this, &Form1::closing, &*lineStates_, &LineStateKeeper::Flush);
 }
 
-void Form1::StoreLineStates() {
+LineStates Form1::CurrentLineStates() const {
   LineStates states{};
   for (int k = 0; k < kChannels; ++k) states[k] = module1_.outputOn[k] != 0;
-  std::string text;
-  if (!lineStates_->Store(states, &text) && !text.empty()) emit message(QString::fromStdString(text));
+  return states;
 }
 
 }  // namespace irlpt

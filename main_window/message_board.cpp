@@ -5,6 +5,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <cerrno>
 #include <cstdio>
 
 namespace irlpt {
@@ -23,7 +24,12 @@ MessageBoard::MessageBoard(QWidget* parent) : QWidget(parent, Qt::Window) {
 
 void MessageBoard::post(const QString& text) {
   messages_ << text;
-  std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData());
+  // A stderr whose reader has gone never comes back: write there no more.
+  // Any other failure is left to the next message.
+  if (!stderrGone_ && std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData()) < 0) {
+    stderrGone_ = errno == EPIPE;
+    std::clearerr(stderr);
+  }
   if (stderrOnly_) return;
   view_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
   // From the event loop, so that a message from start-up waits for the main

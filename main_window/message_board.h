@@ -22,6 +22,7 @@ class MessageBoard : public QWidget {
   QPlainTextEdit* view_;
   QStringList messages_;
   bool stderrOnly_ = false;
+  bool stderrGone_ = false;  // a pipe whose reader has gone
 };
 
 }  // namespace irlpt

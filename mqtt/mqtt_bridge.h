@@ -43,6 +43,7 @@ class MqttBridge : public QObject {
 
   void start() { client_.start(); }
   MqttClient& client() { return client_; }
+  const MqttClient& client() const { return client_; }
 
   // The state of line k (from Form1::lineChanged, and all eight at start).
   void setLineState(int k, bool on);

@@ -36,7 +36,7 @@ std::string CheckTopicPrefix(std::string_view prefix, std::string_view option);
 // "irlpt/<host name>".
 std::string DefaultTopicPrefix();
 
-// After the whole command line is read: the options that need --mqtt, the
+// After the whole command line is read (and nothing to do without --mqtt): the
 // CA file, the default prefix, and the password (first line of the file, or
 // IRLPT_MQTT_PASSWORD, which is then wiped from the environment). With a
 // password the process makes no core dumps. Empty on success.

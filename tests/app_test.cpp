@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "faults/faults_util.h"
+#include "free_port.h"
 #include "serial_probe.h"
 #include "test_pty.h"
 
@@ -33,8 +34,10 @@ QProcessEnvironment OffscreenEnv() {
 // port open; `extra` are further options.
 struct Running {
   Running(const irlpt::test::Pty& pty, bool asNobody, const QStringList& extra = {}) : path(pty.path()) {
-    const QStringList args =
-        QStringList{"--serial", QString::fromStdString(path), "--parallel", "sim"} + extra;
+    // (the port simulated unless `extra` names another output)
+    const QStringList args = QStringList{"--serial", QString::fromStdString(path)} +
+                             (extra.contains("--gpio") ? QStringList{} : QStringList{"--parallel", "sim"}) +
+                             extra;
     if (asNobody) {
       irlpt::test::StartAsNobody(p, IRLPT_BINARY, args);
     } else {
@@ -324,4 +327,68 @@ TEST(App, TraceFileWhoseNameIsNotUtf8) {
   }
   EXPECT_EQ(names, std::vector<std::string>{"zapis-\xe8-latin1"});
   for (const std::string& name : names) ::unlink((folder + "/" + name).c_str());
+}
+
+namespace {
+
+// The libraries a run may only load for the option that needs them.
+const QStringList kOptionalLibraries{"libQt6Network", "libmosquitto", "libssl", "libgpiod"};
+
+QStringList Optional(const QStringList& libraries) {
+  QStringList found;
+  for (const QString& optional : kOptionalLibraries)
+    for (const QString& l : libraries)
+      if (l.startsWith(optional) && !found.contains(optional)) found << optional;
+  return found;
+}
+
+// The file names of the shared objects process `pid` has mapped.
+QStringList Mapped(qint64 pid) {
+  QFile maps(QStringLiteral("/proc/%1/maps").arg(pid));
+  QStringList libraries;
+  if (!maps.open(QIODevice::ReadOnly)) return libraries;
+  for (const QByteArray& line : maps.readAll().split('\n'))
+    if (const int slash = line.lastIndexOf('/'); slash >= 0 && line.contains(".so"))
+      libraries << QString::fromLocal8Bit(line.mid(slash + 1));
+  return libraries;
+}
+
+}  // namespace
+
+// A plain run pays only for what it uses: the program needs no network or
+// GPIO library, and maps one only with the option that uses it (a module).
+TEST(App, AnOptionalLibraryIsMappedOnlyWithItsOption) {
+  QProcess readelf;
+  readelf.start("readelf", {"-d", IRLPT_BINARY});
+  ASSERT_TRUE(readelf.waitForFinished(10000));
+  const QString dynamic = QString::fromLocal8Bit(readelf.readAllStandardOutput());
+  ASSERT_TRUE(dynamic.contains("(NEEDED)")) << dynamic.toStdString();
+  QStringList needed;
+  for (const QString& line : dynamic.split('\n'))
+    if (line.contains("(NEEDED)")) needed << line.section('[', 1).section(']', 0, 0);
+  EXPECT_EQ(Optional(needed), QStringList{}) << needed.join(' ').toStdString();
+
+  struct Case {
+    const char* name;
+    QStringList extra;
+    QStringList mapped;  // of kOptionalLibraries
+  };
+  const QString broker = QStringLiteral("mqtt://127.0.0.1:%1").arg(irlpt::test::FreePort());
+  const Case cases[] = {
+      {"plain", {}, {}},
+      {"no window", {"--no-window"}, {}},
+      // nobody listens on the port: the client is made and retries
+      {"mqtt", {"--no-window", "--mqtt", broker, "--mqtt-discovery", "none"},
+       {"libQt6Network", "libmosquitto", "libssl"}},
+      {"gpio", {"--no-window", "--gpio", "gpiochip99:17"}, {"libgpiod"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    irlpt::test::Pty pty;
+    Running run(pty, false, c.extra);
+    ASSERT_TRUE(run.holdsPort()) << run.err().toStdString();
+    // The MQTT client is made just after the port is opened.
+    WaitFor([&] { return Optional(Mapped(run.p.processId())) == c.mapped; }, 3000);
+    EXPECT_EQ(Optional(Mapped(run.p.processId())), c.mapped) << run.err().toStdString();
+  }
 }

@@ -1,9 +1,48 @@
-// The command line's rows for the output registers.
+// The command line: the rows for the output registers, the help, and the
+// mistakes as the program itself reports them.
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include "options.h"
 
 using namespace irlpt;
+
+namespace {
+
+struct Ran {
+  int status = -1;
+  QString out, err;
+};
+
+// The program itself, without a display: a mistake ends it before any.
+Ran RunIrlpt(const QStringList& args) {
+  QProcess p;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* v : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+    env.remove(QString::fromLatin1(v));
+  p.setProcessEnvironment(env);
+  p.start(QStringLiteral(IRLPT_BINARY), args);
+  Ran r;
+  if (!p.waitForFinished(10000)) {
+    p.kill();
+    p.waitForFinished();
+    return r;
+  }
+  r.status = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+  r.out = QString::fromUtf8(p.readAllStandardOutput());
+  r.err = QString::fromUtf8(p.readAllStandardError());
+  return r;
+}
+
+}  // namespace
 
 TEST(Options, RelayBoardAndGpioValues) {
   struct Case {
@@ -112,4 +151,139 @@ TEST(Options, HelpFitsEightyColumnsInOneColumn) {
     }
   }
   EXPECT_GE(options, 10u);
+}
+
+// Every --mqtt-... option the help lists, a new one too, is a mistake without
+// --mqtt: exit code 2 and one line naming it.
+TEST(Options, EveryMqttOptionWithoutMqttIsAMistakeNamingIt) {
+  const QString help = RunIrlpt({QStringLiteral("--help")}).out;
+  const QRegularExpression row(QStringLiteral("^  (--mqtt-[a-z-]+)( \\S+)?"),
+                               QRegularExpression::MultilineOption);
+  QStringList seen;
+  for (const auto& m : row.globalMatch(help)) {
+    const QString option = m.captured(1);
+    seen << option;
+    const QStringList args = m.captured(2).isEmpty() ? QStringList{option}
+                                                     : QStringList{option, QStringLiteral("x")};
+    const Ran r = RunIrlpt(args);
+    EXPECT_EQ(r.status, kExitUsage) << option.toStdString() << ": " << r.err.toStdString();
+    EXPECT_EQ(r.err, "irlpt: opcija " + option +
+                         " vrijedi samo uz --mqtt URL (pomoć: irlpt --help)\n")
+        << option.toStdString();
+    EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+  }
+  // the help's table was read: the options documented for MQTT are in it
+  for (const char* option : {"--mqtt-ca", "--mqtt-user", "--mqtt-password-file", "--mqtt-topic",
+                             "--mqtt-discovery"})
+    EXPECT_TRUE(seen.contains(QLatin1String(option))) << option << " in " << help.toStdString();
+}
+
+// A stray argument where a password may have gone by mistake is named by its
+// place and never echoed; elsewhere it is shown, so that it is easy to find.
+TEST(Options, AStrayArgumentNearMqttOptionsIsNamedByItsPlaceOnly) {
+  struct Case {
+    QStringList args;
+    QString said;
+  };
+  const QString secret = QStringLiteral("Tajna-lozinka1");
+  for (const Case& c : {
+           Case{{"--mqtt", "mqtt://localhost", "--mqtt-user", "ana", secret}, "na mjestu 5"},
+           Case{{"--mqtt-user=ana", secret, "--mqtt", "mqtt://localhost"}, "na mjestu 2"},
+           Case{{secret, "--mqtt-password-file", "/nonexistent"}, "na mjestu 1"},
+           Case{{"--mqtt=mqtt://localhost", secret}, "na mjestu 2"},
+           Case{{"--serial", "/dev/ttyS0", secret}, "suvišan argument \"" + secret + "\""},
+       }) {
+    const Ran r = RunIrlpt(c.args);
+    const std::string line = c.args.join(' ').toStdString();
+    EXPECT_EQ(r.status, kExitUsage) << line;
+    EXPECT_TRUE(r.err.startsWith("irlpt: suvišan argument")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.said)) << line << ": " << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+    if (!c.said.contains(secret)) EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
+  }
+}
+
+namespace {
+
+// irlpt with a password file, up to the end of its start or its mistake.
+Ran RunWithPasswordFile(const QString& path) {
+  return RunIrlpt({QStringLiteral("--mqtt"), QStringLiteral("mqtt://127.0.0.1:1"),
+                   QStringLiteral("--mqtt-user"), QStringLiteral("ana"),
+                   QStringLiteral("--mqtt-password-file"), path});
+}
+
+}  // namespace
+
+// Whatever the password file's path names, the start is not held up: a
+// device that never ends, a FIFO nobody writes to, a file far too big each
+// end it at once with one line naming the option and what is wrong.
+TEST(Options, APasswordFileThatIsNoSmallFileIsRefusedAtOnce) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath(QStringLiteral("fifo")), big = dir.filePath(QStringLiteral("big")),
+                empty = dir.filePath(QStringLiteral("empty"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  {
+    QFile f(big);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4097, 'x'));
+    QFile e(empty);
+    ASSERT_TRUE(e.open(QIODevice::WriteOnly));
+  }
+  struct Case {
+    QString path, said;
+  };
+  for (const Case& c : {
+           Case{QStringLiteral("/dev/zero"), QStringLiteral("nije obična datoteka")},
+           Case{fifo, QStringLiteral("u koju nitko ne piše")},
+           Case{big, QStringLiteral("veća je od 4 KiB")},
+           Case{empty, QStringLiteral("je prazna")},
+           Case{dir.path(), QStringLiteral("to je mapa")},
+           Case{dir.filePath(QStringLiteral("missing")), QStringLiteral("ne postoji")},
+       }) {
+    const Ran r = RunWithPasswordFile(c.path);
+    EXPECT_EQ(r.status, kExitUsage) << c.path.toStdString() << ": " << r.err.toStdString();
+    EXPECT_TRUE(r.err.startsWith("irlpt: opcija --mqtt-password-file: " + c.path + " "))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(c.said)) << r.err.toStdString();
+    EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
+  }
+}
+
+// The password's first line, from a file or from a pipe with a writer (as
+// bash's <(...) gives); a pipe whose writer keeps it open but says nothing
+// is given up after a short wait.
+TEST(Options, ThePasswordIsTheFirstLineOfAFileOrAPipe) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("pw")), fifo = dir.filePath(QStringLiteral("fifo"));
+  ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
+  const int writer = ::open(fifo.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
+  ASSERT_GE(writer, 0);
+  struct Case {
+    QString path;
+    std::string written, password, error;
+  };
+  for (const Case& c : {
+           Case{file, "tajna\r\ndrugi redak\n", "tajna", ""},
+           Case{file, "bez kraja retka", "bez kraja retka", ""},
+           Case{fifo, "iz cijevi\nostalo", "iz cijevi", ""},
+           Case{fifo, "", "", "nije stigla u 2 s"},
+       }) {
+    if (c.path == file) {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(c.written.data(), static_cast<qint64>(c.written.size()));
+    } else {
+      ASSERT_EQ(::write(writer, c.written.data(), c.written.size()),
+                static_cast<ssize_t>(c.written.size()));
+    }
+    mqtt::MqttOptions o;
+    o.url = "mqtt://127.0.0.1";
+    o.user = "ana";
+    o.passwordFile = c.path.toStdString();
+    const std::string err = mqtt::CompleteMqttOptions(o);
+    EXPECT_EQ(o.password, c.password) << c.written;
+    EXPECT_NE(err.find(c.error), std::string::npos) << err;
+    EXPECT_EQ(err.empty(), c.error.empty()) << err;
+  }
+  ::close(writer);
 }

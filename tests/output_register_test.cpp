@@ -6,8 +6,8 @@
 #include <QTemporaryDir>
 
 #include "fakes.h"
-#include "gpio_register.h"
 #include "ieee1284_register.h"
+#include "module_loader.h"
 #include "output_register.h"
 #include "relay_board_register.h"
 #include "relay_board_sim.h"
@@ -27,11 +27,19 @@ TEST(MakeRegister, TheKindTheOptionsName) {
   auto board = MakeRegister(o);
   ASSERT_NE(dynamic_cast<RelayBoardRegister*>(board.get()), nullptr);
   EXPECT_NE(board->Notice().find("4 releja"), std::string::npos) << board->Notice();
-  o = Options{};
+}
+
+// The GPIO register comes from its module, found beside the program or
+// where the test says; without the module --gpio is said not to work.
+TEST(MakeRegister, GpioLinesComeFromTheirModule) {
+  Options o;
   o.gpioChip = "gpiochip0";
   o.gpioOffsets = {17, 27};
+  std::string message;
+  EXPECT_FALSE(MakeRegister(o)->Open(888, &message));
+  EXPECT_NE(message.find("libirlpt-gpio.so"), std::string::npos) << message;
+  AddModuleFolder(IRLPT_MODULE_DIR);
   auto gpio = MakeRegister(o);
-  ASSERT_NE(dynamic_cast<GpioRegister*>(gpio.get()), nullptr);
   EXPECT_NE(gpio->Notice().find("17, 27"), std::string::npos) << gpio->Notice();
 }
 

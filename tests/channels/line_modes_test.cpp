@@ -143,10 +143,11 @@ TEST_P(StartStates, AfterThePortIsCleared) {
   else
     EXPECT_EQ(w.read("stanje.dat"), c.stateFile.value_or(""));
   EXPECT_TRUE(w.comm.PortOpen());
-  // Followed on every change while `last` is in use.
+  // Followed on every change while `last` is in use, a little after it.
   w.form.SwitchLine(7, true);
   if (c.stateAfter) {
-    EXPECT_EQ(w.read("stanje.dat")[7], '1');
+    EXPECT_TRUE(WaitFor([&] { return w.read("stanje.dat")[7] == '1'; }, 5000))
+        << w.read("stanje.dat");
   }
 }
 

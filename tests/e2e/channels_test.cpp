@@ -1,7 +1,9 @@
 // kanali.ini and stanje.dat through the real program: a pty as the receiver,
 // the port trace as the lines.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -18,6 +20,34 @@ using irlpt::FormatCodeLine;
 QString Set(int k) { return QStringLiteral("SetPortBit 888 %1").arg(k); }
 QString Clr(int k) { return QStringLiteral("ClrPortBit 888 %1").arg(k); }
 const QString kCleared = QStringLiteral("PortOut 888 0");
+
+// How many writes of a file named `name` in `folder` began from the moment
+// this is made: each replace of stanje.dat creates its temporary, named
+// ".stanje.dat." and six characters, beside it.
+class Writes {
+ public:
+  Writes(const QString& folder, const std::string& name)
+      : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), prefix_("." + name + ".") {
+    EXPECT_GE(::inotify_add_watch(fd_, folder.toLocal8Bit().constData(), IN_CREATE), 0);
+  }
+  ~Writes() { ::close(fd_); }
+  int count() {
+    alignas(inotify_event) char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fd_, buf, sizeof buf)) > 0)
+      for (char* p = buf; p < buf + n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(p);
+        if (e->len && std::string_view(e->name).starts_with(prefix_)) ++count_;
+        p += sizeof(inotify_event) + e->len;
+      }
+    return count_;
+  }
+
+ private:
+  int fd_;
+  std::string prefix_;
+  int count_ = 0;
+};
 
 class ChannelsE2e : public ::testing::Test {
  protected:
@@ -157,6 +187,42 @@ TEST_F(ChannelsE2e, KillNineJustAfterAChangeLeavesTheOldOrTheNewState) {
   EXPECT_EQ(station_.lines(), (on ? QStringList{kCleared, Set(2)} : QStringList{kCleared}));
 }
 
+// One code switches all eight lines: eight changes at once. The state file
+// is written once for them, holds the last state shortly after, and holds
+// it when a signal ends the program before that write was due; kill -9 just
+// after such a burst leaves the state before or after it, whole.
+TEST_F(ChannelsE2e, ABurstOfChangesIsWrittenOnceAndKeptAtTheEnd) {
+  std::string ini;
+  for (int k = 0; k < 8; ++k) ini += "[D" + std::to_string(k) + "]\nstart=last\ncodes=ALL\n";
+  station_.write("kanali.ini", ini);
+  station_.write("diode.dat", "");
+  const std::string allOn = "11111111 ff\n", allOff = "00000000 00\n";
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  ASSERT_EQ(station_.read("stanje.dat"), allOff);
+  Writes writes(folder_.file(QString()), "stanje.dat");
+  EXPECT_TRUE(station_.press("ALL", 8));
+  EXPECT_TRUE(irlpt::test::WaitFor([&] { return station_.read("stanje.dat") == allOn; }, 5000))
+      << station_.read("stanje.dat");
+  EXPECT_EQ(writes.count(), 1) << "one write for the burst";
+
+  const qsizetype before = station_.lines().size();
+  station_.pty().write("ALL");
+  ASSERT_TRUE(station_.waitLines(before + 8));
+  QProcess& p = station_.program().process();
+  ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(station_.read("stanje.dat"), allOff) << "the last state is written at the end";
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  station_.pty().write("ALL");
+  ASSERT_TRUE(station_.waitLines(9));
+  station_.kill();
+  ASSERT_TRUE(station_.program().process().waitForFinished(5000));
+  const std::string kept = station_.read("stanje.dat");
+  EXPECT_TRUE(kept == allOff || kept == allOn) << kept;
+}
+
 struct BadSetting {
   const char* line;     // written into [D1]
   const char* message;  // a part of the one message it gives
@@ -241,27 +307,71 @@ TEST_F(ChannelsE2e, AStateFileThatIsALinkIsWrittenThroughIt) {
   EXPECT_EQ(left, 1u) << "only kept.dat";
 }
 
-// A link that leads to something other than a plain file (a FIFO here; a
-// device such as /dev/null alike) is never replaced, which would put a
-// file in the place of that node in its folder.
-TEST_F(ChannelsE2e, AStateFileLinkToAFifoLeavesTheFifo) {
+struct NodeInPlace {
+  const char* name;
+  const char* file;  // in the program's folder
+  bool throughLink;  // a link to the node, or the node itself at the file's place
+  const char* node;  // "" for a FIFO the test makes, else an existing device
+  const char* said;  // a part of the one message
+};
+
+std::ostream& operator<<(std::ostream& os, const NodeInPlace& c) { return os << c.name; }
+
+class NodeInPlaceOfAFile : public ::testing::TestWithParam<NodeInPlace> {
+ protected:
+  ProgramFolder folder_;
+  Station station_{folder_};
+};
+
+// A FIFO or a device where a file of the program belongs, in its place or
+// through a link: the start does not wait on it, one message says what it
+// is, nothing is written into or over it, and the lines still switch (D2
+// by its learned code and by its extra one).
+TEST_P(NodeInPlaceOfAFile, IsSaidOnceAndNeverWritten) {
+  const NodeInPlace& c = GetParam();
   QTemporaryDir elsewhere;
-  const std::filesystem::path link = folder_.file(QStringLiteral("stanje.dat")).toStdString();
-  const std::filesystem::path fifo = elsewhere.filePath(QStringLiteral("fifo")).toStdString();
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  std::filesystem::create_symlink(fifo, link);
-  station_.write("diode.dat", FormatCodeLine(2, "C2"));
-  station_.write("kanali.ini", "[D2]\nstart=last\n");
+  const std::filesystem::path at = folder_.file(QString::fromLatin1(c.file)).toStdString();
+  const std::filesystem::path node =
+      *c.node ? std::filesystem::path(c.node)
+              : std::filesystem::path((c.throughLink ? elsewhere.filePath(QStringLiteral("fifo"))
+                                                     : QString::fromStdString(at.string()))
+                                          .toStdString());
+  if (!*c.node) ASSERT_EQ(::mkfifo(node.c_str(), 0644), 0);
+  if (c.throughLink) std::filesystem::create_symlink(node, at);
+  if (at.filename() != "diode.dat") station_.write("diode.dat", FormatCodeLine(2, "C2"));
+  if (at.filename() != "kanali.ini") station_.write("kanali.ini", "[D2]\nstart=last\ncodes=X2\n");
+  struct stat before {};
+  ASSERT_EQ(::stat(node.c_str(), &before), 0);
+
   ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
-  EXPECT_TRUE(station_.press("C2"));
-  EXPECT_TRUE(station_.press("C2"));
+  EXPECT_TRUE(station_.press(at.filename() == "diode.dat" ? "X2" : "C2"));
+  EXPECT_TRUE(station_.press("X2", at.filename() == "kanali.ini" ? 0 : 1));
   station_.program().stop();
-  EXPECT_TRUE(std::filesystem::is_fifo(fifo)) << "the FIFO was replaced by a file";
-  EXPECT_TRUE(std::filesystem::is_symlink(link));
+
+  struct stat after {};
+  ASSERT_EQ(::stat(node.c_str(), &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino) << "replaced by a file";
+  EXPECT_EQ(after.st_mode & S_IFMT, before.st_mode & S_IFMT);
+  EXPECT_EQ(std::filesystem::is_symlink(at), c.throughLink);
   const QStringList messages = Messages(station_.program().err());
-  EXPECT_EQ(messages.filter(QStringLiteral("nije obična datoteka")).size(), 1)
-      << messages.join('\n').toStdString();
+  ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
+  EXPECT_TRUE(messages[0].contains(QString::fromUtf8(c.said)) &&
+              messages[0].contains(QString::fromStdString(at.string())))
+      << messages[0].toStdString();
+  EXPECT_FALSE(messages[0].contains(QStringLiteral("oštećena"))) << messages[0].toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    E2e, NodeInPlaceOfAFile,
+    ::testing::Values(
+        NodeInPlace{"StateFileFifo", "stanje.dat", false, "", "nije obična datoteka"},
+        NodeInPlace{"StateFileLinkToAFifo", "stanje.dat", true, "", "nije obična datoteka"},
+        NodeInPlace{"StateFileLinkToADevice", "stanje.dat", true, "/dev/null", "nije obična datoteka"},
+        NodeInPlace{"CodeFileFifo", "diode.dat", false, "", "nije obična datoteka"},
+        NodeInPlace{"CodeFileLinkToADevice", "diode.dat", true, "/dev/null", "nije obična datoteka"},
+        NodeInPlace{"SettingsFifo", "kanali.ini", false, "", "nisu obična datoteka"},
+        NodeInPlace{"SettingsLinkToADevice", "kanali.ini", true, "/dev/null", "nisu obična datoteka"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Without kanali.ini the program writes no file of its own beside diode.dat.
 TEST_F(ChannelsE2e, WithoutSettingsNoStateFileAppears) {

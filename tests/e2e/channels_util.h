@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <functional>
 #include <string>
 
 #include "e2e_util.h"
@@ -31,6 +32,7 @@ class Station {
   bool start(int startLines, QProcessEnvironment env = Offscreen(), QStringList extra = {}) {
     QFile::remove(trace());
     program_ = std::make_unique<Child>(std::move(env));
+    if (childSetup_) program_->process().setChildProcessModifier(childSetup_);
     const QStringList args = QStringList{QStringLiteral("--serial"),
                                          QString::fromStdString(pty_.path()),
                                          QStringLiteral("--parallel"), QStringLiteral("sim"),
@@ -42,6 +44,9 @@ class Station {
     return true;
   }
   Child& program() { return *program_; }
+  // Runs in the program's process before it starts (after its standard
+  // channels are set up), e.g. to give it another stderr.
+  void setChildSetup(std::function<void()> setup) { childSetup_ = std::move(setup); }
   void kill() { ::kill(static_cast<pid_t>(program_->process().processId()), SIGKILL); }
 
   QString trace() const { return folder_.file(QStringLiteral("trace")); }
@@ -71,6 +76,7 @@ class Station {
   ProgramFolder& folder_;
   irlpt::test::Pty pty_;
   std::unique_ptr<Child> program_;
+  std::function<void()> childSetup_;
 };
 
 }  // namespace irlpt::e2e

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "program_copy.h"
+
 namespace irlpt::e2e {
 
 inline QString ReadAll(const QString& path) {
@@ -39,7 +41,7 @@ class ProgramFolder {
  public:
   ProgramFolder() {
     EXPECT_TRUE(dir_.isValid());
-    EXPECT_TRUE(QFile::copy(QStringLiteral(IRLPT_BINARY), exe()));
+    EXPECT_TRUE(irlpt::test::CopyProgramTo(exe()));
   }
   QString exe() const { return dir_.filePath(QStringLiteral("irlpt")); }
   QString codeFile() const { return dir_.filePath(QStringLiteral("diode.dat")); }

@@ -2,10 +2,21 @@
 // end it cleanly; and the systemd user unit that starts it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
 #include <QStandardPaths>
 
 #include "channels_util.h"
 #include "code_file.h"
+
+// (Linux 6.3; not yet in every system's headers)
+#ifndef PR_SET_MDWE
+#define PR_SET_MDWE 65
+#define PR_GET_MDWE 66
+#define PR_MDWE_REFUSE_EXEC_GAIN 1
+#endif
 
 namespace {
 
@@ -53,6 +64,34 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Signals, NoWindow, ::testing::Values(SIGTERM, SIGINT),
                          [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
 
+// Its stderr a pipe whose reader has gone (irlpt ... 2>&1 | head -1, a
+// journal restarted): a message written there ends nothing.
+TEST(NoWindowOption, AStderrWithoutAReaderEndsNothing) {
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
+  station.write("kanali.ini", "[D3]\nmode=blink\n");  // a message at start
+  int pipeFds[2];
+  ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+  ::close(pipeFds[0]);
+  const int writeEnd = pipeFds[1];
+  station.setChildSetup([writeEnd] { ::dup2(writeEnd, STDERR_FILENO); });
+  const bool started = station.start(1, NoDisplay(), {QStringLiteral("--no-window")});
+  ::close(writeEnd);
+  ASSERT_TRUE(started) << "ended at the first message";
+  EXPECT_TRUE(station.press("A1B2"));
+  station.pty().closeMaster();  // the receiver unplugged: one more message
+  QTest::qWait(300);
+  QProcess& p = station.program().process();
+  ASSERT_TRUE(station.program().running()) << "ended at a message while running";
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_EQ(station.lines(), (QStringList{QStringLiteral("PortOut 888 0"),
+                                          QStringLiteral("SetPortBit 888 3")}));
+}
+
 // Without windows there is no "Setup"/"Povratak" to reopen a receiver that
 // went away: the message says what does.
 TEST(NoWindowOption, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
@@ -78,39 +117,69 @@ TEST(NoWindowOption, InTheHelp) {
 }
 
 // cmake --install puts the unit into <prefix>/lib/systemd/user with
-// ExecStart naming the installed program; systemd-analyze finds nothing to
-// complain of.
+// ExecStart naming the installed program, quoted (a prefix may hold a space
+// or a %); systemd-analyze finds nothing to complain of, and rates its
+// sandboxing at most 5.0 ("OK").
 TEST(Service, InstalledUnitVerifies) {
   const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
   if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed";
-  QTemporaryDir prefix, home, runtime;
+  QTemporaryDir top, home, runtime;
+  const QString prefix = top.filePath(QStringLiteral("x y%"));
   QProcess install;
   install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
-                                          QStringLiteral("--prefix"), prefix.path()});
+                                          QStringLiteral("--prefix"), prefix});
   ASSERT_TRUE(install.waitForFinished(60000));
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
-  const QString unit = prefix.filePath(QStringLiteral("lib/systemd/user/irlpt.service"));
+  const QString unit = prefix + QStringLiteral("/lib/systemd/user/irlpt.service");
   const QString text = ReadAll(unit);
-  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=%1 --no-window $IRLPT_OPTIONS\n")
-                                .arg(prefix.filePath(QStringLiteral("bin/irlpt")))))
+  QString bin = prefix + QStringLiteral("/bin/irlpt");
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1\" --no-window $IRLPT_OPTIONS\n")
+                                .arg(bin.replace(u'%', QStringLiteral("%%")))))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
   // A mistake in the options (exit code 2) is not started again and again.
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
-  EXPECT_TRUE(QFileInfo(prefix.filePath(QStringLiteral("bin/irlpt"))).isExecutable());
+  EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/irlpt")).isExecutable());
 
-  QProcess verify;
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
   env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-  verify.setProcessEnvironment(env);
-  verify.start(analyze, {QStringLiteral("verify"), QStringLiteral("--user"), unit});
-  ASSERT_TRUE(verify.waitForFinished(60000));
-  const QString said = QString::fromLocal8Bit(verify.readAllStandardOutput() +
-                                              verify.readAllStandardError());
-  EXPECT_EQ(verify.exitCode(), 0) << said.toStdString();
-  EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
+  for (const QStringList& args :
+       {QStringList{QStringLiteral("verify"), QStringLiteral("--user"), unit},
+        QStringList{QStringLiteral("security"), QStringLiteral("--user"),
+                    QStringLiteral("--offline=true"), QStringLiteral("--threshold=50"), unit}}) {
+    QProcess run;
+    run.setProcessEnvironment(env);
+    run.start(analyze, args);
+    ASSERT_TRUE(run.waitForFinished(60000));
+    const QString said =
+        QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
+    EXPECT_EQ(run.exitCode(), 0) << args[0].toStdString() << ": " << said.toStdString();
+    if (args[0] == QLatin1String("verify"))
+      EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
+  }
+}
+
+// The unit denies memory that is writable and executable at once
+// (MemoryDenyWriteExecute=): the program runs under the kernel's own form of
+// that rule, its messages, presses and MQTT's TLS library included.
+TEST(Service, RunsWithoutWritableExecutableMemory) {
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
+  if (::prctl(PR_GET_MDWE, 0, 0, 0, 0) < 0) GTEST_SKIP() << "the kernel has no PR_SET_MDWE";
+  station.setChildSetup([] { ::prctl(PR_SET_MDWE, PR_MDWE_REFUSE_EXEC_GAIN, 0, 0, 0); });
+  ASSERT_TRUE(station.start(1, NoDisplay(),
+                            {QStringLiteral("--no-window"), QStringLiteral("--mqtt"),
+                             QStringLiteral("mqtts://127.0.0.1:1")}))
+      << station.program().err().toStdString();
+  EXPECT_TRUE(station.press("A1B2"));
+  QProcess& p = station.program().process();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0) << station.program().err().toStdString();
 }
 
 }  // namespace

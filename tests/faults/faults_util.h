@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include "program_copy.h"
+
 namespace irlpt::test {
 
 inline constexpr unsigned kNobody = 65534;
@@ -36,8 +38,7 @@ inline void OpenUp(const QTemporaryDir& dir) { ::chmod(dir.path().toLocal8Bit().
 // A copy of the program in `dir` (its code file lives beside it).
 inline QString CopyOfProgram(const QTemporaryDir& dir) {
   const QString exe = dir.filePath("irlpt");
-  QFile::remove(exe);
-  QFile::copy(IRLPT_BINARY, exe);
+  CopyProgramTo(exe);
   ::chmod(exe.toLocal8Bit().constData(), 0755);
   return exe;
 }

@@ -75,6 +75,12 @@ std::ostream& operator<<(std::ostream& os, const StreamCase& c) { return os << c
 const std::string kKey1 = "0000000000ff30cf 00 KEY_1 r\n";
 const std::string kKey2 = "0000000000ff18e7 00 KEY_2 r\n";
 
+std::string Lines(std::size_t n) {
+  std::string s;
+  for (std::size_t i = 0; i < n; ++i) s += "DATA\n";
+  return s;
+}
+
 const StreamCase kStreams[] = {
     {"TwoKeysInOneRead", {kKey1 + kKey2}, {"KEY_1 r", "KEY_2 r"}},
     {"KeySplitAcrossReads", {"0000000000ff30cf 0", "0 KEY_", "1 r", "\n"}, {"KEY_1 r"}},
@@ -99,6 +105,16 @@ const StreamCase kStreams[] = {
      {std::string(100000, 'x'), std::string(100000, 'x'), "\n" + kKey1},
      {"KEY_1 r"}},
     {"BinaryJunkThenKey", {std::string("\x00\xff\x01\n", 4) + kKey2}, {"KEY_2 r"}},
+    {"LongestReplyStillSkipped",
+     {"BEGIN\n" + Lines(LircLineReader::kMaxReplyLines - 1) + kKey2 + "END\n" + kKey1},
+     {"KEY_1 r"}},
+    // A BEGIN that never ends is given up; keys in it and after it count.
+    {"UnendedReplyGivenUp",
+     {"BEGIN\n" + Lines(LircLineReader::kMaxReplyLines), kKey1},
+     {"KEY_1 r"}},
+    {"KeysHeldInAnUnendedReplyCome",
+     {"BEGIN\n" + kKey1 + Lines(LircLineReader::kMaxReplyLines - 1) + kKey2},
+     {"KEY_1 r", "KEY_2 r"}},
 };
 
 class LircStream : public ::testing::TestWithParam<StreamCase> {};
@@ -125,6 +141,26 @@ TEST(LircStream, ResetDropsAHalfLineAndAnOpenBlock) {
   reader.feed(QByteArray::fromStdString(kKey1), keys);
   ASSERT_EQ(keys.size(), 1u);
   EXPECT_EQ(keys[0].code(), "KEY_1 r");
+}
+
+// The receiver gives a block up after a time limit: its keys come then, and
+// the giving up is said (once, by the receiver) only when there was a block.
+TEST(LircStream, DroppingAnOpenReplyHandsOnItsKeysAndIsToldOnce) {
+  LircLineReader reader;
+  std::vector<LircKey> keys;
+  reader.dropReply(keys);
+  EXPECT_FALSE(reader.takeDroppedReply()) << "no block was open";
+  reader.feed(QByteArray::fromStdString("BEGIN\nSIGHUP\n" + kKey2), keys);
+  EXPECT_TRUE(reader.inReply());
+  EXPECT_TRUE(keys.empty());
+  reader.dropReply(keys);
+  EXPECT_FALSE(reader.inReply());
+  EXPECT_TRUE(reader.takeDroppedReply());
+  EXPECT_FALSE(reader.takeDroppedReply());
+  reader.feed(QByteArray::fromStdString(kKey1), keys);
+  std::vector<std::string> codes;
+  for (const LircKey& k : keys) codes.push_back(k.code());
+  EXPECT_EQ(codes, (std::vector<std::string>{"KEY_2 r", "KEY_1 r"}));
 }
 
 }  // namespace

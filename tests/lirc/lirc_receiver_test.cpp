@@ -25,6 +25,7 @@
 
 namespace {
 
+using irlpt::LircLineReader;
 using irlpt::LircReceiver;
 using irlpt::SerialControl;
 using irlpt::test::Lircd;
@@ -176,6 +177,19 @@ TEST_F(LircReceiverTest, NobodyListeningOnAStaleSocketIsToldAsSuch) {
       << messages.at(0).at(0).toString().toStdString();
 }
 
+// A Unix socket's address holds 107 bytes: a longer path can never connect.
+TEST(LircReceiverPath, APathTooLongForASocketIsSaidToBeSo) {
+  const QString path = "/tmp/" + QString(120, 'l') + "/lircd";
+  LircReceiver rx(path, false);
+  QSignalSpy messages(&rx, &SerialControl::message);
+  rx.setPortOpen(true);
+  ASSERT_TRUE(WaitFor([&] { return messages.count() == 1; }));
+  const QString text = messages.at(0).at(0).toString();
+  EXPECT_TRUE(text.contains(path) && text.contains("predug")) << text.toStdString();
+  EXPECT_TRUE(rx.PortOpen());
+  EXPECT_FALSE(rx.receiving());
+}
+
 TEST_F(LircReceiverTest, LircdRestartedIsOneMessageForTheLossOneForTheReturn) {
   Lircd lircd;
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
@@ -203,17 +217,69 @@ TEST_F(LircReceiverTest, LircdRestartedIsOneMessageForTheLossOneForTheReturn) {
 // thread, as fast as the socket takes it. The window thread keeps
 // answering, the waiting keys stay bounded, memory does not grow, and the
 // junk yields no key.
-TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
+// A listening Unix socket in its own folder that plays a peer that is no
+// lircd: the test accepts and writes what it likes.
+struct FakePeer {
+  FakePeer() {
+    const QByteArray p = QFile::encodeName(path());
+    server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un a{};
+    a.sun_family = AF_UNIX;
+    std::copy(p.begin(), p.end(), a.sun_path);
+    bound = ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+            ::listen(server, 1) == 0;
+  }
+  ~FakePeer() {
+    if (peer >= 0) ::close(peer);
+    ::close(server);
+  }
+  QString path() const { return dir.filePath("lircd"); }
+  bool send(const std::string& bytes) const {
+    return ::send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+  }
   QTemporaryDir dir;
-  const QByteArray path = QFile::encodeName(dir.filePath("lircd"));
-  const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un a{};
-  a.sun_family = AF_UNIX;
-  std::copy(path.begin(), path.end(), a.sun_path);
-  ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(server, 1), 0);
+  int server = -1, peer = -1;
+  bool bound = false;
+};
 
-  LircReceiver rx(dir.filePath("lircd"), false);
+// A "BEGIN" without "END" (lircd died mid-reply, or no lircd) swallowed every
+// later key without a word until a reconnect.
+TEST(LircReceiverReply, AReplyThatDoesNotEndIsGivenUpWithOneMessage) {
+  FakePeer fake;
+  ASSERT_TRUE(fake.bound);
+  LircReceiver rx(fake.path(), false);
+  Keys keys(rx);
+  QSignalSpy messages(&rx, &SerialControl::message);
+  rx.setPortOpen(true);
+  fake.peer = ::accept(fake.server, nullptr, nullptr);
+  ASSERT_GE(fake.peer, 0);
+  ASSERT_TRUE(WaitFor([&] { return rx.connected(); }));
+  // Ended by the time limit: the key held in it comes, and one after it.
+  ASSERT_TRUE(fake.send("BEGIN\nSIGHUP\n0000000000ff30cf 00 KEY_1 r\n"));
+  ASSERT_TRUE(WaitFor([&] { return keys.got.size() == 1; }, LircLineReader::kReplyMs * 5));
+  ASSERT_TRUE(fake.send("0000000000ff30cf 00 KEY_2 r\n"));
+  ASSERT_TRUE(WaitFor([&] { return keys.got.size() == 2; }));
+  // Ended by its length; told once for the connection.
+  std::string longReply = "BEGIN\n";
+  for (std::size_t n = 0; n < LircLineReader::kMaxReplyLines; ++n) longReply += "DATA\n";
+  ASSERT_TRUE(fake.send(longReply + "0000000000ff30cf 00 KEY_3 r\n"));
+  ASSERT_TRUE(WaitFor([&] { return keys.got.size() == 3; }));
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"KEY_1 r", "KEY_2 r", "KEY_3 r"}));
+  ASSERT_EQ(messages.count(), 1);
+  const QString text = messages.at(0).at(0).toString();
+  EXPECT_TRUE(text.contains(fake.path()) && text.contains("BEGIN")) << text.toStdString();
+  // A reply that ends is no fault.
+  ASSERT_TRUE(fake.send("BEGIN\nSIGHUP\nEND\n0000000000ff30cf 00 KEY_4 r\n"));
+  ASSERT_TRUE(WaitFor([&] { return keys.got.size() == 4; }));
+  EXPECT_EQ(messages.count(), 1);
+}
+
+TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
+  FakePeer fake;
+  ASSERT_TRUE(fake.bound);
+  const int server = fake.server;
+
+  LircReceiver rx(fake.path(), false);
   std::size_t most = 0, keys = 0, junkKeys = 0;
   QObject::connect(&rx, &SerialControl::OnComm, [&] {
     most = std::max<std::size_t>(most, static_cast<std::size_t>(rx.InBufferCount()));
@@ -254,7 +320,6 @@ TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
   EXPECT_TRUE(WaitFor([&] { return written && !rx.connected() && keys > 0; }, 60000));
   writer.join();
   probe.join();
-  ::close(server);
   EXPECT_EQ(unanswered, 0) << "the event loop stalled (" << probes << " probes)";
   EXPECT_LE(most, LircReceiver::kMaxWaiting);
   EXPECT_EQ(junkKeys, 0u);

@@ -205,4 +205,31 @@ TEST_F(MqttLearn, ALircKeyIsOneWholeCode) {
   expectArmedMessageOnly(5);
 }
 
+// With lircd away the receiver waits for it: a learn there would wait for
+// nothing until its time limit, so it is refused at once, as with a closed
+// receiver; once lircd is back a learn works again.
+TEST_F(MqttLearn, ALearnWhileLircdIsAwayIsRefusedAtOnce) {
+  if (!Lircd::installed()) GTEST_SKIP() << "lircd is not installed (scripts/install-deps)";
+  Lircd lircd;
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  start({"--lirc", lircd.socket()});
+  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 10000)) << lircd.log().toStdString();
+  lircd.stop();
+  ASSERT_TRUE(WaitFor([&] { return !Messages(program.err()).isEmpty(); }, 10000))
+      << program.err().toStdString();
+  client->publish(T("D5/learn"), "1");
+  ASSERT_TRUE(WaitFor([&] { return client->last(T("D5/learned")).has_value(); }, 5000))
+      << program.err().toStdString();
+  EXPECT_EQ(Json(*client->last(T("D5/learned")))["reason"], "receiver_closed");
+
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000)) << program.err().toStdString();
+  publishAndSettle("D5/learn", "1");
+  ASSERT_TRUE(lircd.simulate("KEY_3"));
+  ASSERT_TRUE(WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
+      << program.err().toStdString();
+  EXPECT_EQ(Bytes(folder.codeFile()),
+            irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(5, "KEY_3 testremote"));
+}
+
 }  // namespace

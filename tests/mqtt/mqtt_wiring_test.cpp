@@ -21,6 +21,8 @@
 #include "form1.h"
 #include "form2.h"
 #include "message_board.h"
+#include "module_loader.h"
+#include "mqtt_client.h"
 #include "mqtt_setup.h"
 #include "switcher.h"
 #include "test_client.h"
@@ -42,6 +44,7 @@ struct Rig {
     form1.Load();
     form1.Timer1.stop();
     form1.show();
+    AddModuleFolder(IRLPT_MODULE_DIR);
     bridge = StartMqtt(options, form1, module1, file, board);
   }
   bool traced(const std::string& line) const {
@@ -58,7 +61,7 @@ struct Rig {
   Switcher switcher{form1, form2, file};
   MessageBoard board{&form1};
   mqtt::MqttOptions options;
-  std::unique_ptr<mqtt::MqttBridge> bridge;
+  std::unique_ptr<MqttRun> bridge;
 };
 
 TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpen) {
@@ -215,7 +218,7 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
     EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled (" << rtt.size() << " probes)";
     // the probe itself costs a little; a spinning loop would take the whole 3.5 s
     EXPECT_LT(cpuMs, 1500.0);
-    EXPECT_FALSE(rig.bridge->client().isConnected());
+    EXPECT_FALSE(rig.bridge->link().connected());
     // a press still switches while the broker is away
     rig.module1.codes[5] = "P5";
     rig.comm1.receive("P5");
@@ -290,8 +293,8 @@ TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
     ::close(listener);
     EXPECT_GE(attempts, 3);
     EXPECT_LE(attempts, 5);
-    EXPECT_GE(rig.bridge->client().retryDelayMs(), 8000);
-    EXPECT_LE(rig.bridge->client().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
+    EXPECT_GE(rig.bridge->link().retryDelayMs(), 8000);
+    EXPECT_LE(rig.bridge->link().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
     const QStringList m = rig.board.messages();
     ASSERT_EQ(m.size(), c.messages) << m.join('\n').toStdString();
     if (c.connack) {

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <thread>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -180,6 +181,26 @@ TEST(RemoteBinary, CommandLineExitCodes) {
             EXPECT_EQ(err, QString()) << "nothing but the text asked for";
         }
     }
+    // stdout and stderr pipes whose reader has gone (| head -0): the same
+    // exit codes, no death by SIGPIPE.
+    int pipeFds[2];
+    ASSERT_EQ(::pipe2(pipeFds, O_CLOEXEC), 0);
+    ::close(pipeFds[0]);
+    const int writeEnd = pipeFds[1];
+    for (const Case& c : cases) {
+        SCOPED_TRACE("no reader: " + c.args.join(' ').toStdString());
+        QProcess p;
+        p.setProcessEnvironment(bare);
+        p.setChildProcessModifier([writeEnd] {
+            ::dup2(writeEnd, STDOUT_FILENO);
+            ::dup2(writeEnd, STDERR_FILENO);
+        });
+        p.start(QStringLiteral(IRLPT_REMOTE_BIN), c.args);
+        ASSERT_TRUE(p.waitForFinished(5000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), c.exitCode);
+    }
+    ::close(writeEnd);
     // A run says there is no display instead of Qt's abort.
     QProcess run;
     run.setProcessEnvironment(bare);

@@ -28,9 +28,9 @@
 namespace irlpt::remote {
 
 struct Key {
-    std::string_view name;   // ASCII identifier (for --press and tests)
-    std::string_view label;  // text on the button, UTF-8
-    std::string_view code;   // characters the receiver sends
+  std::string_view name;   // ASCII identifier (for --press and tests)
+  std::string_view label;  // text on the button, UTF-8
+  std::string_view code;   // characters the receiver sends
 };
 
 inline constexpr std::array<Key, 15> kKeys{{
@@ -52,37 +52,37 @@ inline constexpr std::array<Key, 15> kKeys{{
 }};
 
 constexpr const Key* findKey(std::string_view name) {
-    for (const Key& k : kKeys)
-        if (k.name == name) return &k;
-    return nullptr;
+  for (const Key& k : kKeys)
+    if (k.name == name) return &k;
+  return nullptr;
 }
 
 constexpr const Key* findKeyByCode(std::string_view code) {
-    for (const Key& k : kKeys)
-        if (k.code == code) return &k;
-    return nullptr;
+  for (const Key& k : kKeys)
+    if (k.code == code) return &k;
+  return nullptr;
 }
 
 namespace detail {
 constexpr bool codesArePrintable() {
-    for (const Key& k : kKeys) {
-        if (k.code.empty()) return false;
-        for (char c : k.code)
-            if (c < 0x21 || c > 0x7e) return false;
-    }
-    return true;
+  for (const Key& k : kKeys) {
+    if (k.code.empty()) return false;
+    for (char c : k.code)
+      if (c < 0x21 || c > 0x7e) return false;
+  }
+  return true;
 }
 constexpr bool noCodeIsPrefixOfAnother() {
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        for (std::size_t j = 0; j < kKeys.size(); ++j)
-            if (i != j && kKeys[j].code.starts_with(kKeys[i].code)) return false;
-    return true;
+  for (std::size_t i = 0; i < kKeys.size(); ++i)
+    for (std::size_t j = 0; j < kKeys.size(); ++j)
+      if (i != j && kKeys[j].code.starts_with(kKeys[i].code)) return false;
+  return true;
 }
 constexpr bool namesAreUnique() {
-    for (std::size_t i = 0; i < kKeys.size(); ++i)
-        for (std::size_t j = i + 1; j < kKeys.size(); ++j)
-            if (kKeys[i].name == kKeys[j].name) return false;
-    return true;
+  for (std::size_t i = 0; i < kKeys.size(); ++i)
+    for (std::size_t j = i + 1; j < kKeys.size(); ++j)
+      if (kKeys[i].name == kKeys[j].name) return false;
+  return true;
 }
 }  // namespace detail
 

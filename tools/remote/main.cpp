@@ -21,67 +21,68 @@
 using namespace irlpt::remote;
 
 int main(int argc, char** argv) {
-    const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
-    switch (options.action) {
+  // Whoever reads our stdout may close it after the first line, and a
+  // message to a stderr without a reader must not end the program either.
+  std::signal(SIGPIPE, SIG_IGN);
+  const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  switch (options.action) {
     case Options::Action::Help:
-        std::fputs(usageText().c_str(), stdout);
-        return kExitOk;
+      std::fputs(usageText().c_str(), stdout);
+      return kExitOk;
     case Options::Action::Version:
-        std::fputs(versionText().c_str(), stdout);
-        return kExitOk;
+      std::fputs(versionText().c_str(), stdout);
+      return kExitOk;
     case Options::Action::Error:
-        std::fprintf(stderr, "irlpt-remote: %s\n\n%s", options.error.c_str(), usageText().c_str());
-        return kExitUsage;
+      std::fprintf(stderr, "irlpt-remote: %s\n\n%s", options.error.c_str(), usageText().c_str());
+      return kExitUsage;
     case Options::Action::Run:
-        break;
+      break;
+  }
+
+  if (const std::string text =
+          irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+      !text.empty()) {
+    std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
+    return kExitFailure;
+  }
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
+  // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
+  irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
+
+  std::unique_ptr<VirtualReceiver> receiver;
+  try {
+    receiver = std::make_unique<VirtualReceiver>();
+  } catch (const std::system_error& e) {
+    std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal (%s)\n",
+                 irlpt::SystemReason(e.code().value()).c_str());
+    return kExitFailure;
+  }
+
+  std::unique_ptr<LinkGuard> link;
+  if (!options.link.empty()) {
+    std::string error;
+    link = LinkGuard::create(options.link, receiver->slavePath(), error);
+    if (!link) {
+      std::fprintf(stderr, "irlpt-remote: %s\n", error.c_str());
+      return kExitFailure;
     }
+  }
+  const std::string device = link ? link->path() : receiver->slavePath();
 
-    if (const std::string text = irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
-        !text.empty()) {
-        std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
-        return kExitFailure;
-    }
+  RemoteWindow window(*receiver, QString::fromStdString(device));
+  window.show();
 
-    // Whoever reads our stdout may close it after the first line.
-    std::signal(SIGPIPE, SIG_IGN);
+  // Scripts wait for this line: the device is ready once it is there.
+  std::printf("%s\n", device.c_str());
+  std::fflush(stdout);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
-    // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
-    irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
-
-    std::unique_ptr<VirtualReceiver> receiver;
-    try {
-        receiver = std::make_unique<VirtualReceiver>();
-    } catch (const std::system_error& e) {
-        std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal (%s)\n",
-                     irlpt::SystemReason(e.code().value()).c_str());
-        return kExitFailure;
-    }
-
-    std::unique_ptr<LinkGuard> link;
-    if (!options.link.empty()) {
-        std::string error;
-        link = LinkGuard::create(options.link, receiver->slavePath(), error);
-        if (!link) {
-            std::fprintf(stderr, "irlpt-remote: %s\n", error.c_str());
-            return kExitFailure;
-        }
-    }
-    const std::string device = link ? link->path() : receiver->slavePath();
-
-    RemoteWindow window(*receiver, QString::fromStdString(device));
-    window.show();
-
-    // Scripts wait for this line: the device is ready once it is there.
-    std::printf("%s\n", device.c_str());
-    std::fflush(stdout);
-
-    std::unique_ptr<PressScript> script;
-    if (!options.press.empty()) {
-        script = std::make_unique<PressScript>(window, *receiver, options.press);
-        script->start();
-    }
-    const int rc = app.exec();
-    return rc == 0 ? kExitOk : kExitFailure;
+  std::unique_ptr<PressScript> script;
+  if (!options.press.empty()) {
+    script = std::make_unique<PressScript>(window, *receiver, options.press);
+    script->start();
+  }
+  const int rc = app.exec();
+  return rc == 0 ? kExitOk : kExitFailure;
 }

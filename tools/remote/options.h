@@ -7,11 +7,11 @@
 namespace irlpt::remote {
 
 struct Options {
-    enum class Action { Run, Help, Version, Error };
-    Action action = Action::Run;
-    std::string link;                // --link PATH
-    std::vector<std::string> press;  // --press NAME[,NAME...], checked names
-    std::string error;               // for Action::Error, Croatian
+  enum class Action { Run, Help, Version, Error };
+  Action action = Action::Run;
+  std::string link;                // --link PATH
+  std::vector<std::string> press;  // --press NAME[,NAME...], checked names
+  std::string error;               // for Action::Error, Croatian
 };
 
 // `args` without the program name. Qt's own -platform/-display/-style/

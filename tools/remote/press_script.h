@@ -23,27 +23,27 @@ inline constexpr std::chrono::milliseconds kPressSettle{300};
 inline constexpr std::chrono::milliseconds kPressGap{500};
 
 class PressScript : public QObject {
-    Q_OBJECT
-public:
-    PressScript(RemoteWindow& window, VirtualReceiver& receiver,
-                std::vector<std::string> keys, QObject* parent = nullptr);
-    void start();
-    std::size_t pressed() const { return next_; }
+  Q_OBJECT
+ public:
+  PressScript(RemoteWindow& window, VirtualReceiver& receiver, std::vector<std::string> keys,
+              QObject* parent = nullptr);
+  void start();
+  std::size_t pressed() const { return next_; }
 
-signals:
-    void finished();
+ signals:
+  void finished();
 
-private:
-    void step();
-    void readerChanged(bool present);
+ private:
+  void step();
+  void readerChanged(bool present);
 
-    RemoteWindow& window_;
-    VirtualReceiver& receiver_;
-    std::vector<std::string> keys_;
-    std::size_t next_ = 0;
-    bool waiting_ = false;
-    QElapsedTimer readerSince_;
-    QTimer timer_;
+  RemoteWindow& window_;
+  VirtualReceiver& receiver_;
+  std::vector<std::string> keys_;
+  std::size_t next_ = 0;
+  bool waiting_ = false;
+  QElapsedTimer readerSince_;
+  QTimer timer_;
 };
 
 }  // namespace irlpt::remote

@@ -44,70 +44,69 @@ inline constexpr std::chrono::milliseconds kMinCodeInterval{70};
 inline constexpr std::chrono::milliseconds kRepeatInterval{110};
 
 class VirtualReceiver {
-public:
-    struct Stats {
-        std::uint64_t codesSent = 0;     // codes written completely
-        std::uint64_t codesDropped = 0;  // no reader, queue full or port full
-        std::uint64_t bytesSent = 0;
-        std::uint64_t bytesDrained = 0;  // written by the reader, discarded
-    };
+ public:
+  struct Stats {
+    std::uint64_t codesSent = 0;     // codes written completely
+    std::uint64_t codesDropped = 0;  // no reader, queue full or port full
+    std::uint64_t bytesSent = 0;
+    std::uint64_t bytesDrained = 0;  // written by the reader, discarded
+  };
 
-    // Called from the sender thread; keep them short (e.g. post to the GUI).
-    struct Listener {
-        std::function<void(bool present)> readerChanged;
-        std::function<void(std::string_view code)> codeSent;
-    };
+  // Called from the sender thread; keep them short (e.g. post to the GUI).
+  struct Listener {
+    std::function<void(bool present)> readerChanged;
+    std::function<void(std::string_view code)> codeSent;
+  };
 
-    // Throws std::system_error if the pty cannot be set up.
-    VirtualReceiver();
-    ~VirtualReceiver();
-    VirtualReceiver(const VirtualReceiver&) = delete;
-    VirtualReceiver& operator=(const VirtualReceiver&) = delete;
+  // Throws std::system_error if the pty cannot be set up.
+  VirtualReceiver();
+  ~VirtualReceiver();
+  VirtualReceiver(const VirtualReceiver&) = delete;
+  VirtualReceiver& operator=(const VirtualReceiver&) = delete;
 
-    // e.g. "/dev/pts/3"
-    const std::string& slavePath() const { return slavePath_; }
+  // e.g. "/dev/pts/3"
+  const std::string& slavePath() const { return slavePath_; }
 
-    // Queues one transmission of `code`. Returns false if the queue is full.
-    bool press(std::string_view code);
+  // Queues one transmission of `code`. Returns false if the queue is full.
+  bool press(std::string_view code);
 
-    // True while some other process has the slave open.
-    bool readerPresent() const { return present_.load(); }
+  // True while some other process has the slave open.
+  bool readerPresent() const { return present_.load(); }
 
-    Stats stats() const;
+  Stats stats() const;
 
-    // Replaces the listener; once this returns the old one is never called.
-    void setListener(Listener listener);
+  // Replaces the listener; once this returns the old one is never called.
+  void setListener(Listener listener);
 
-private:
-    void run();
-    bool transmit(const std::string& code);
-    // Waits until something happens or `deadline` (CLOCK_MONOTONIC ns,
-    // negative = no deadline) passes, then handles it.
-    void waitAndHandle(std::int64_t deadline);
-    void handleInotify();
-    void drainMaster();
-    void readerGone();
-    void notifyReader(bool present);
+ private:
+  void run();
+  bool transmit(const std::string& code);
+  // Waits until something happens or `deadline` (CLOCK_MONOTONIC ns,
+  // negative = no deadline) passes, then handles it.
+  void waitAndHandle(std::int64_t deadline);
+  void handleInotify();
+  void drainMaster();
+  void readerGone();
+  void notifyReader(bool present);
 
-    std::string slavePath_;
-    int master_ = -1;
-    int slave_ = -1;  // our own, see above
-    int inotify_ = -1;
-    int wake_ = -1;  // eventfd
+  std::string slavePath_;
+  int master_ = -1;
+  int slave_ = -1;  // our own, see above
+  int inotify_ = -1;
+  int wake_ = -1;  // eventfd
 
-    mutable std::mutex mutex_;
-    std::deque<std::string> queue_;
+  mutable std::mutex mutex_;
+  std::deque<std::string> queue_;
 
-    std::mutex listenerMutex_;
-    Listener listener_;
+  std::mutex listenerMutex_;
+  Listener listener_;
 
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> present_{false};
-    int openers_ = 0;  // sender thread only
-    std::atomic<std::uint64_t> codesSent_{0}, codesDropped_{0}, bytesSent_{0},
-        bytesDrained_{0};
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> present_{false};
+  int openers_ = 0;  // sender thread only
+  std::atomic<std::uint64_t> codesSent_{0}, codesDropped_{0}, bytesSent_{0}, bytesDrained_{0};
 
-    std::thread thread_;
+  std::thread thread_;
 };
 
 }  // namespace irlpt::remote

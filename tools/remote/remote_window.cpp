@@ -48,153 +48,152 @@ const char* const kLedOn = "background: #ff4a3d; border: 1px solid #ff9d96; bord
 
 // objectName-safe form of a key name ("vol+" -> "vol_up").
 QString objectNameFor(std::string_view name) {
-    std::string n(name);
-    for (auto [from, to] : {std::pair{"+", "_up"}, std::pair{"-", "_down"}}) {
-        if (const auto pos = n.find(from); pos != std::string::npos)
-            n.replace(pos, 1, to);
-    }
-    return QStringLiteral("key_") + QString::fromStdString(n);
+  std::string n(name);
+  for (auto [from, to] : {std::pair{"+", "_up"}, std::pair{"-", "_down"}}) {
+    if (const auto pos = n.find(from); pos != std::string::npos) n.replace(pos, 1, to);
+  }
+  return QStringLiteral("key_") + QString::fromStdString(n);
 }
 
 }  // namespace
 
-RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device,
-                           QWidget* parent)
+RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWidget* parent)
     : QWidget(parent), receiver_(receiver) {
-    setObjectName(QStringLiteral("remoteWindow"));
-    setAttribute(Qt::WA_StyledBackground);
-    setWindowTitle(QString::fromUtf8("irlpt – virtualni daljinski upravljač"));
-    setStyleSheet(QString::fromLatin1(kStyle));
+  setObjectName(QStringLiteral("remoteWindow"));
+  setAttribute(Qt::WA_StyledBackground);
+  setWindowTitle(QString::fromUtf8("irlpt – virtualni daljinski upravljač"));
+  setStyleSheet(QString::fromLatin1(kStyle));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(18, 18, 18, 18);
-    auto* body = new QFrame(this);
-    body->setObjectName(QStringLiteral("body"));
-    outer->addWidget(body);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(18, 18, 18, 18);
+  auto* body = new QFrame(this);
+  body->setObjectName(QStringLiteral("body"));
+  outer->addWidget(body);
 
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(22, 24, 22, 22);
-    column->setSpacing(14);
+  auto* column = new QVBoxLayout(body);
+  column->setContentsMargins(22, 24, 22, 22);
+  column->setSpacing(14);
 
-    auto makeButton = [this](std::string_view name) {
-        const Key* key = findKey(name);
-        auto* b = new QPushButton(QString::fromUtf8(key->label.data(), qsizetype(key->label.size())));
-        b->setObjectName(objectNameFor(name));
-        b->setFocusPolicy(Qt::NoFocus);
-        // Held down, a real remote repeats its code.
-        b->setAutoRepeat(true);
-        b->setAutoRepeatDelay(int(kRepeatInterval.count()));
-        b->setAutoRepeatInterval(int(kRepeatInterval.count()));
-        const std::string code(key->code);
-        connect(b, &QPushButton::pressed, this, [this, code] { receiver_.press(code); });
-        buttons_.emplace(std::string(name), b);
-        return b;
-    };
+  auto makeButton = [this](std::string_view name) {
+    const Key* key = findKey(name);
+    auto* b = new QPushButton(QString::fromUtf8(key->label.data(), qsizetype(key->label.size())));
+    b->setObjectName(objectNameFor(name));
+    b->setFocusPolicy(Qt::NoFocus);
+    // Held down, a real remote repeats its code.
+    b->setAutoRepeat(true);
+    b->setAutoRepeatDelay(int(kRepeatInterval.count()));
+    b->setAutoRepeatInterval(int(kRepeatInterval.count()));
+    const std::string code(key->code);
+    connect(b, &QPushButton::pressed, this, [this, code] { receiver_.press(code); });
+    buttons_.emplace(std::string(name), b);
+    return b;
+  };
 
-    // Top: IR LED and the power button.
-    auto* top = new QHBoxLayout;
-    led_ = new QLabel;
-    led_->setObjectName(QStringLiteral("led"));
-    led_->setFixedSize(12, 12);
-    led_->setToolTip(QString::fromUtf8("Svijetli dok se šalje kod"));
-    top->addWidget(led_, 0, Qt::AlignVCenter);
-    top->addStretch();
-    top->addWidget(makeButton("power"));
-    column->addLayout(top);
+  // Top: IR LED and the power button.
+  auto* top = new QHBoxLayout;
+  led_ = new QLabel;
+  led_->setObjectName(QStringLiteral("led"));
+  led_->setFixedSize(12, 12);
+  led_->setToolTip(QString::fromUtf8("Svijetli dok se šalje kod"));
+  top->addWidget(led_, 0, Qt::AlignVCenter);
+  top->addStretch();
+  top->addWidget(makeButton("power"));
+  column->addLayout(top);
 
-    auto* brand = new QLabel(QStringLiteral("irlpt"));
-    brand->setObjectName(QStringLiteral("brand"));
-    brand->setAlignment(Qt::AlignCenter);
-    column->addWidget(brand);
+  auto* brand = new QLabel(QStringLiteral("irlpt"));
+  brand->setObjectName(QStringLiteral("brand"));
+  brand->setAlignment(Qt::AlignCenter);
+  column->addWidget(brand);
 
-    // Digits, telephone style.
-    auto* digits = new QGridLayout;
-    digits->setHorizontalSpacing(10);
-    digits->setVerticalSpacing(10);
-    for (int d = 1; d <= 9; ++d) {
-        const std::string name = std::to_string(d);
-        digits->addWidget(makeButton(name), (d - 1) / 3, (d - 1) % 3);
-    }
-    digits->addWidget(makeButton("0"), 3, 1);
-    column->addLayout(digits);
+  // Digits, telephone style.
+  auto* digits = new QGridLayout;
+  digits->setHorizontalSpacing(10);
+  digits->setVerticalSpacing(10);
+  for (int d = 1; d <= 9; ++d) {
+    const std::string name = std::to_string(d);
+    digits->addWidget(makeButton(name), (d - 1) / 3, (d - 1) % 3);
+  }
+  digits->addWidget(makeButton("0"), 3, 1);
+  column->addLayout(digits);
 
-    column->addSpacing(6);
-    auto* rocker = new QGridLayout;
-    rocker->setHorizontalSpacing(14);
-    rocker->setVerticalSpacing(10);
-    rocker->addWidget(makeButton("vol+"), 0, 0);
-    rocker->addWidget(makeButton("vol-"), 1, 0);
-    rocker->addWidget(makeButton("ch+"), 0, 1);
-    rocker->addWidget(makeButton("ch-"), 1, 1);
-    column->addLayout(rocker);
+  column->addSpacing(6);
+  auto* rocker = new QGridLayout;
+  rocker->setHorizontalSpacing(14);
+  rocker->setVerticalSpacing(10);
+  rocker->addWidget(makeButton("vol+"), 0, 0);
+  rocker->addWidget(makeButton("vol-"), 1, 0);
+  rocker->addWidget(makeButton("ch+"), 0, 1);
+  rocker->addWidget(makeButton("ch-"), 1, 1);
+  column->addLayout(rocker);
 
-    column->addStretch();
-    QString deviceText = QString::fromUtf8("Uređaj: ") + device;
-    const QString pts = QString::fromStdString(receiver_.slavePath());
-    if (pts != device) deviceText += QStringLiteral("\n(") + pts + QStringLiteral(")");
-    auto* deviceLabel = new QLabel(deviceText);
-    deviceLabel->setObjectName(QStringLiteral("device"));
-    deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    deviceLabel->setWordWrap(true);
-    deviceLabel->setAlignment(Qt::AlignCenter);
-    column->addWidget(deviceLabel);
-    status_ = new QLabel;
-    status_->setObjectName(QStringLiteral("status"));
-    status_->setAlignment(Qt::AlignCenter);
-    column->addWidget(status_);
+  column->addStretch();
+  QString deviceText = QString::fromUtf8("Uređaj: ") + device;
+  const QString pts = QString::fromStdString(receiver_.slavePath());
+  if (pts != device) deviceText += QStringLiteral("\n(") + pts + QStringLiteral(")");
+  auto* deviceLabel = new QLabel(deviceText);
+  deviceLabel->setObjectName(QStringLiteral("device"));
+  deviceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+  deviceLabel->setWordWrap(true);
+  deviceLabel->setAlignment(Qt::AlignCenter);
+  column->addWidget(deviceLabel);
+  status_ = new QLabel;
+  status_->setObjectName(QStringLiteral("status"));
+  status_->setAlignment(Qt::AlignCenter);
+  column->addWidget(status_);
 
-    setLed(false);
-    ledOff_.setSingleShot(true);
-    ledOff_.setInterval(90);
-    connect(&ledOff_, &QTimer::timeout, this, [this] { setLed(false); });
+  setLed(false);
+  ledOff_.setSingleShot(true);
+  ledOff_.setInterval(90);
+  connect(&ledOff_, &QTimer::timeout, this, [this] { setLed(false); });
 
-    // The listener runs in the sender thread: hop over to ours.
-    VirtualReceiver::Listener listener;
-    listener.readerChanged = [this](bool present) {
-        QMetaObject::invokeMethod(this, [this, present] { setReaderPresent(present); },
-                                  Qt::QueuedConnection);
-    };
-    listener.codeSent = [this](std::string_view code) {
-        const QString c = QString::fromLatin1(code.data(), qsizetype(code.size()));
-        QMetaObject::invokeMethod(this, [this, c] {
-            flashLed();
-            emit codeSent(c);
-        }, Qt::QueuedConnection);
-    };
-    receiver_.setListener(std::move(listener));
-    setReaderPresent(receiver_.readerPresent());
+  // The listener runs in the sender thread: hop over to ours.
+  VirtualReceiver::Listener listener;
+  listener.readerChanged = [this](bool present) {
+    QMetaObject::invokeMethod(
+        this, [this, present] { setReaderPresent(present); }, Qt::QueuedConnection);
+  };
+  listener.codeSent = [this](std::string_view code) {
+    const QString c = QString::fromLatin1(code.data(), qsizetype(code.size()));
+    QMetaObject::invokeMethod(
+        this,
+        [this, c] {
+          flashLed();
+          emit codeSent(c);
+        },
+        Qt::QueuedConnection);
+  };
+  receiver_.setListener(std::move(listener));
+  setReaderPresent(receiver_.readerPresent());
 }
 
-RemoteWindow::~RemoteWindow() {
-    receiver_.setListener({});
-}
+RemoteWindow::~RemoteWindow() { receiver_.setListener({}); }
 
 QPushButton* RemoteWindow::button(std::string_view name) const {
-    const auto it = buttons_.find(name);
-    return it == buttons_.end() ? nullptr : it->second;
+  const auto it = buttons_.find(name);
+  return it == buttons_.end() ? nullptr : it->second;
 }
 
 bool RemoteWindow::pressKey(std::string_view name) {
-    const Key* key = findKey(name);
-    if (!key) return false;
-    return receiver_.press(key->code);
+  const Key* key = findKey(name);
+  if (!key) return false;
+  return receiver_.press(key->code);
 }
 
 void RemoteWindow::setReaderPresent(bool present) {
-    status_->setText(present ? QString::fromUtf8("Čitač: spojen")
-                             : QString::fromUtf8("Čitač: nije spojen (pritisci se gube)"));
-    status_->setStyleSheet(present ? QStringLiteral("color: #7fd47f;")
-                                   : QStringLiteral("color: #e0a060;"));
-    emit readerChanged(present);
+  status_->setText(present ? QString::fromUtf8("Čitač: spojen")
+                           : QString::fromUtf8("Čitač: nije spojen (pritisci se gube)"));
+  status_->setStyleSheet(present ? QStringLiteral("color: #7fd47f;")
+                                 : QStringLiteral("color: #e0a060;"));
+  emit readerChanged(present);
 }
 
 void RemoteWindow::flashLed() {
-    setLed(true);
-    ledOff_.start();
+  setLed(true);
+  ledOff_.start();
 }
 
 void RemoteWindow::setLed(bool lit) {
-    led_->setStyleSheet(QString::fromLatin1(lit ? kLedOn : kLedOff));
+  led_->setStyleSheet(QString::fromLatin1(lit ? kLedOn : kLedOff));
 }
 
 }  // namespace irlpt::remote

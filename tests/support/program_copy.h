@@ -1,0 +1,23 @@
+#pragma once
+// A copy of the program in a folder of the test's own (its code file lives
+// beside it), with links to the modules it loads (--mqtt, --gpio), which lie
+// beside it as in the build tree.
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
+namespace irlpt::test {
+
+inline bool CopyProgramTo(const QString& exe) {
+  QFile::remove(exe);
+  bool ok = QFile::copy(QStringLiteral(IRLPT_BINARY), exe);
+  const QDir modules(QStringLiteral(IRLPT_MODULE_DIR));
+  const QString folder = QFileInfo(exe).absolutePath();
+  for (const QString& name : modules.entryList({QStringLiteral("libirlpt-*.so")}, QDir::Files))
+    ok = QFile::link(modules.filePath(name), folder + QLatin1Char('/') + name) && ok;
+  return ok;
+}
+
+}  // namespace irlpt::test
