@@ -1,6 +1,8 @@
 #include "mqtt_client.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -151,6 +153,12 @@ void MqttClient::watchSocket() {
   connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
     if (connectFailed()) return;
     service([this] { return mosquitto_loop_read(mosq_, 1); });
+    // Acknowledge what came at once instead of up to 40 ms later: a broker
+    // that keeps Nagle's algorithm on (mosquitto's default set_tcp_nodelay
+    // false) holds its next packet to us, the next command, until then.
+    // (The kernel falls back to delayed ACKs by itself: set after every read.)
+    const int one = 1;
+    if (socket_ >= 0) ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
   });
   writable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Write);
   connect(writable_.get(), &QSocketNotifier::activated, this, [this] {
