@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRandomGenerator>
+#include <QSysInfo>
 
 #include "code_learner.h"
 #include "module_loader.h"
@@ -32,8 +33,15 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Form1& form1, Mod
   mqtt::LinkSettings settings;
   settings.topics.prefix = QString::fromStdString(options.topic);
   if (options.discoveryOn()) settings.topics.discovery = QString::fromStdString(options.discovery);
-  settings.lineNames = lineNames;
-  settings.version = QStringLiteral(IRLPT_VERSION);
+  // A pulse line's config left from a run where it was a switch (or all of
+  // them once discovery is off) is removed under the usual prefix.
+  if (!options.discoveryOn()) settings.staleDiscovery = QStringLiteral("homeassistant");
+  settings.device.name = options.name.empty() ? QSysInfo::machineHostName()
+                                              : QString::fromStdString(options.name);
+  settings.device.version = QStringLiteral(IRLPT_VERSION);
+  settings.device.lineNames = lineNames;
+  for (int k = 0; k < kChannels; ++k)
+    settings.device.pulse[k] = form1.settings[k].mode == LineMode::Pulse;
   settings.broker = options.broker;
   settings.caFile = options.caFile;
   settings.user = options.user;

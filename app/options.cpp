@@ -170,6 +170,11 @@ const std::vector<Option>& Table() {
          o.mqtt.discovery = v;
          return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
        }},
+      {"--mqtt-name", "IME", "ime uređaja u Home Assistantu (zadano ime računala)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.name = v;
+         return mqtt::CheckDeviceName(v);
+       }},
   };
   return table;
 }

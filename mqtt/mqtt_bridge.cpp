@@ -1,5 +1,7 @@
 #include "mqtt_bridge.h"
 
+#include <QRandomGenerator>
+
 namespace irlpt::mqtt {
 
 namespace {
@@ -28,14 +30,15 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
+  cleanUnder_ = config_.topics.discovery.isEmpty() ? config_.staleDiscovery : config_.topics.discovery;
+  if (!config_.topics.discovery.isEmpty())
+    for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
+      announced_.insert(c.topic);
+  republish_.setSingleShot(true);
+  connect(&republish_, &QTimer::timeout, this, &MqttBridge::publishDiscoveryAndStates);
 }
 
 MqttBridge::~MqttBridge() { client_.closeWith(config_.topics.status(), "offline"); }
-
-QString MqttBridge::lineName(int k) const {
-  return k < config_.lineNames.size() && !config_.lineNames[k].isEmpty() ? config_.lineNames[k]
-                                                                         : QStringLiteral("D%1").arg(k);
-}
 
 void MqttBridge::connected() {
   const Topics& t = config_.topics;
@@ -47,13 +50,29 @@ void MqttBridge::connected() {
   // broker's copies of our own status need no acknowledgement, so none is
   // still on its way when the connection is closed at exit.
   client_.subscribe(t.status(), 0);
+  // before our own configs go, so that the broker's retained ones come first
+  if (!cleanUnder_.isEmpty()) client_.subscribe(t.discoveryPattern(cleanUnder_));
+  if (!t.discovery.isEmpty()) client_.subscribe(t.discovery + QStringLiteral("/status"));
   ownOnlineComing_ = 0;
   publishOnline();
-  if (!t.discovery.isEmpty())
-    for (int k = 0; k < kLines; ++k)
-      client_.publish(t.discoveryConfig(k), DiscoveryPayload(t, k, lineName(k), config_.version),
-                      true);
+  publishDiscoveryAndStates();
+}
+
+void MqttBridge::publishDiscoveryAndStates() {
+  if (!config_.topics.discovery.isEmpty())
+    for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
+      client_.publish(c.topic, c.payload, true);
   for (int k = 0; k < kLines; ++k) publishState(k);
+}
+
+bool MqttBridge::ownConfig(const QString& topic, const QByteArray& payload, bool retained) {
+  if (cleanUnder_.isEmpty() || !topic.startsWith(cleanUnder_ + u'/')) return false;
+  const QStringList levels = topic.mid(cleanUnder_.size() + 1).split(u'/');
+  if (levels.size() != 4 || levels[1] != config_.topics.nodeId() || levels[3] != u"config")
+    return false;
+  // Only what the broker kept from before: a live one is our own (or news).
+  if (retained && !payload.isEmpty() && !announced_.contains(topic)) client_.publish(topic, "", true);
+  return true;
 }
 
 void MqttBridge::publishOnline() {
@@ -81,6 +100,14 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 }
 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
+  if (ownConfig(topic, payload, retained)) return;
+  if (!config_.topics.discovery.isEmpty() && topic == config_.topics.discovery + QStringLiteral("/status")) {
+    // Home Assistant (re)started: a broker without persistence has lost
+    // the retained configs and states; one with it loses nothing by this.
+    if (!retained && payload == "online" && !republish_.isActive())
+      republish_.start(500 + QRandomGenerator::global()->bounded(kRepublishMaxMs - 500));
+    return;
+  }
   if (topic == config_.topics.status()) {
     // A retained one is what was there before our "online", which follows it.
     if (retained) return;

@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -364,41 +365,119 @@ TEST_F(MqttProgram, OnForAPulseLineIsAPulse) {
   EXPECT_TRUE(Messages(child.err()).isEmpty()) << child.err().toStdString();
 }
 
-TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
-  {
-    Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
-    TestClient ha(broker.port());
-    ha.subscribe("ha/#");
-    ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 8; }, 10000)) << p.err();
-    std::set<std::string> ids;
-    for (const auto& m : ha.messages()) {
-      SCOPED_TRACE(m.topic);
-      EXPECT_TRUE(m.retained);
-      QJsonParseError e;
-      const QJsonObject o =
-          QJsonDocument::fromJson(QByteArray::fromStdString(m.payload), &e).object();
-      ASSERT_EQ(e.error, QJsonParseError::NoError) << m.payload;
-      const std::string k = m.topic.substr(std::string("ha/switch/irlpt_test_14745212/d").size(), 1);
-      EXPECT_EQ(m.topic, "ha/switch/irlpt_test_14745212/d" + k + "/config");
-      EXPECT_EQ(o["name"].toString().toStdString(), "D" + k);
-      EXPECT_EQ(o["command_topic"].toString().toStdString(), T("D" + k + "/set"));
-      EXPECT_EQ(o["state_topic"].toString().toStdString(), T("D" + k + "/state"));
-      EXPECT_EQ(o["availability_topic"].toString().toStdString(), T("status"));
-      EXPECT_FALSE(o["device"].toObject()["identifiers"].toArray().isEmpty());
-      ids.insert(o["unique_id"].toString().toStdString());
-    }
-    EXPECT_EQ(ids.size(), 8u);
-    // a dashboard's command on the discovered topic switches the line
-    client.publish(T("D5/set"), "ON");
-    EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 5"; }, 5000)) << p.err();
+// The configs Home Assistant keeps now: retained, not empty, by topic.
+std::map<std::string, QJsonObject> RetainedConfigs(int port) {
+  TestClient late(port);
+  late.subscribe("homeassistant/#");
+  QTest::qWait(200);
+  std::map<std::string, QJsonObject> configs;
+  for (const auto& m : late.messages())
+    if (m.retained && !m.payload.empty() && m.topic.ends_with("/config"))
+      configs[m.topic] = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+  return configs;
+}
+
+QJsonObject Parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+// What Home Assistant is told, key by key: a switch per line named as the
+// line, a button and its state for a pulse line, the device named by
+// --mqtt-name; a line whose kind changes leaves no config of its old kind
+// behind, and with --mqtt-discovery none no config of this node stays.
+TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) {
+  const std::string node = "irlpt_test_14745212";
+  const std::string device = R"("device":{"identifiers":["irlpt_test_14745212"],"manufacturer":"irlpt",)"
+                             R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
+                             R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
+  const std::string available = R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
+                                R"("payload_not_available":"offline",)";
+  // an entity's own keys, then those every config shares, then the rest
+  auto expected = [&](const std::string& own, const std::string& rest) {
+    return Parse(("{" + own + "," + available + device + rest + "}").c_str());
+  };
+  const QJsonObject lamp = expected(
+      R"("name":"Lampa","unique_id":"irlpt_test_14745212_d1","object_id":"irlpt_test_14745212_d1",)"
+      R"("default_entity_id":"switch.irlpt_test_14745212_d1")",
+      R"("state_topic":"irlpt/test/D1/state","command_topic":"irlpt/test/D1/set","payload_on":"ON",)"
+      R"("payload_off":"OFF","state_on":"ON","state_off":"OFF","qos":1,"retain":false)");
+  const QJsonObject gateButton = expected(
+      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3","object_id":"irlpt_test_14745212_d3",)"
+      R"("default_entity_id":"button.irlpt_test_14745212_d3")",
+      R"("command_topic":"irlpt/test/D3/set","payload_press":"ON","qos":1,"retain":false)");
+  const QJsonObject gateState = expected(
+      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3_state","object_id":"irlpt_test_14745212_d3",)"
+      R"("default_entity_id":"binary_sensor.irlpt_test_14745212_d3")",
+      R"("state_topic":"irlpt/test/D3/state","payload_on":"ON","payload_off":"OFF")");
+  ASSERT_FALSE(lamp.isEmpty());
+  ASSERT_FALSE(gateButton.isEmpty());
+  ASSERT_FALSE(gateState.isEmpty());
+  auto topic = [&](const char* component, int k) {
+    return "homeassistant/" + std::string(component) + "/" + node + "/d" + std::to_string(k) + "/config";
+  };
+  auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson().toStdString(); };
+  const QStringList named{"--mqtt-name", "Radionica"};
+
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\n");
+  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  std::map<std::string, QJsonObject> configs = RetainedConfigs(broker.port());
+  ASSERT_EQ(configs.size(), 8u);
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_TRUE(configs.count(topic("switch", k))) << k;
+    EXPECT_EQ(configs[topic("switch", k)]["name"].toString().toStdString(),
+              k == 1 ? "Lampa" : k == 3 ? "Vrata" : "D" + std::to_string(k));
   }
+  EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
+
+  // D3 becomes a gate: a button and its state, its switch gone
+  station.program().stop();
+  station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\nmode=pulse\n");
   client.clear();
-  Program p(Url(broker) + QStringList{"--mqtt-discovery", "none"});
-  TestClient ha(broker.port());
-  ha.subscribe("homeassistant/#");
+  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9; }, 5000));
+  configs = RetainedConfigs(broker.port());
+  EXPECT_FALSE(configs.count(topic("switch", 3)));
+  EXPECT_EQ(configs[topic("button", 3)], gateButton) << json(configs[topic("button", 3)]);
+  EXPECT_EQ(configs[topic("binary_sensor", 3)], gateState) << json(configs[topic("binary_sensor", 3)]);
+  EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
+  EXPECT_TRUE(Messages(station.program().err()).isEmpty()) << station.program().err().toStdString();
+
+  // the button pulses the gate
+  client.publish(T("D3/set"), "ON");
+  EXPECT_TRUE(WaitFor([&] { return station.lines().size() == 3; }, 5000))
+      << station.lines().join('|').toStdString();
+
+  // discovery off: none of this node's configs stays
+  station.program().stop();
+  client.clear();
+  ASSERT_TRUE(station.start(1, Offscreen(),
+                            Url(broker) + QStringList{"--mqtt-topic", kPrefix, "--mqtt-discovery", "none"}));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).empty(); }, 5000));
+}
+
+// Home Assistant restarted ("online" on its status topic): the configs and
+// states come again within the random delay, for a broker that lost them.
+TEST_F(MqttProgram, HomeAssistantsOnlineBringsTheConfigsAndStatesAgain) {
+  Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
-  QTest::qWait(300);
-  EXPECT_TRUE(ha.messages().empty());
+  TestClient ha(broker.port());
+  ha.subscribe("homeassistant/switch/#");
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")).has_value(); }));
+  ha.clear();
+  client.clear();
+  ha.publish("homeassistant/status", "online");
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")) == "OFF"; }, 5000)) << p.err();
+  for (int k = 0; k < 8; ++k) EXPECT_TRUE(client.last(T("D" + std::to_string(k) + "/state"))) << k;
+  auto configs = [&] {
+    int n = 0;
+    for (const auto& m : ha.messages()) n += m.topic.ends_with("/config") && !m.payload.empty();
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return configs() == 8; }, 2000)) << configs();
+  EXPECT_TRUE(p.messages().isEmpty()) << p.err();
 }
 
 // Two PCs whose prefixes differ only in characters a node id cannot hold:
@@ -635,6 +714,8 @@ TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
       {{"--mqtt", "mqtts://localhost", "--mqtt-ca", dir.path()}, "--mqtt-ca"},
       {{"--mqtt", "mqtts://localhost", "--mqtt-ca", "/etc/hostname"}, "--mqtt-ca"},
       {{"--mqtt-user", "u"}, "--mqtt-user"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-name", ""}, "--mqtt-name"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-name", "a\tb"}, "--mqtt-name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

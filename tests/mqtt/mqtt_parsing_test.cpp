@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "mqtt_options.h"
@@ -154,27 +155,36 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
   EXPECT_EQ(ids.size(), std::size(prefixes));
 }
 
-TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
+// A switch per line, a button and a binary sensor for a pulse line: every
+// config with its own topic and unique id, each entity named as its line.
+TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLine) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
-  std::set<QString> ids;
-  for (int k = 0; k < kLines; ++k) {
+  DiscoveryDevice d{"Ana's PC", "1.0.0", {"Svjetlo \"0\"", "", "Lampa"}, {}};
+  d.pulse[3] = true;
+  const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);
+  ASSERT_EQ(configs.size(), 9u);
+  std::set<QString> topics, ids;
+  std::map<QString, QString> names;  // topic -> name
+  for (const DiscoveryConfig& c : configs) {
+    SCOPED_TRACE(c.topic.toStdString());
     QJsonParseError e;
-    const QJsonObject o =
-        QJsonDocument::fromJson(DiscoveryPayload(t, k, QStringLiteral("Svjetlo \"%1\"").arg(k), "1.0.0"), &e)
-            .object();
+    const QJsonObject o = QJsonDocument::fromJson(c.payload, &e).object();
     ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-    EXPECT_EQ(o["name"].toString(), QStringLiteral("Svjetlo \"%1\"").arg(k));
-    EXPECT_EQ(o["state_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/state").arg(k));
-    EXPECT_EQ(o["command_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/set").arg(k));
+    topics.insert(c.topic);
+    ids.insert(c.topic.section(u'/', 1, 1) + u':' + o["unique_id"].toString());
+    names[c.topic] = o["name"].toString();
     EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
-    EXPECT_EQ(o["payload_on"].toString(), "ON");
-    EXPECT_EQ(o["payload_off"].toString(), "OFF");
-    EXPECT_EQ(o["device"].toObject()["model"].toString(), "irlpt");
-    EXPECT_EQ(o["device"].toObject()["sw_version"].toString(), "1.0.0");
-    ids.insert(o["unique_id"].toString());
-    EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1_da0a909a/d%1/config").arg(k));
+    EXPECT_EQ(o["device"].toObject()["name"].toString(), "Ana's PC");
   }
-  EXPECT_EQ(ids.size(), 8u);
+  EXPECT_EQ(topics.size(), 9u);
+  EXPECT_EQ(ids.size(), 9u);
+  const QString node = "homeassistant/%1/irlpt_ku_a_1_da0a909a/d%2/config";
+  EXPECT_EQ(names[node.arg("switch").arg(0)], "Svjetlo \"0\"");
+  EXPECT_EQ(names[node.arg("switch").arg(1)], "D1");
+  EXPECT_EQ(names[node.arg("switch").arg(2)], "Lampa");
+  EXPECT_EQ(names[node.arg("button").arg(3)], "D3");
+  EXPECT_EQ(names[node.arg("binary_sensor").arg(3)], "D3");
+  EXPECT_FALSE(names.count(node.arg("switch").arg(3)));
 }
 
 // A code that is UTF-8 text comes back as that text; any other with every
