@@ -11,6 +11,12 @@
 #include <thread>
 
 namespace irlpt {
+
+void IgnoreSignalsOfFailedWrites() {
+  std::signal(SIGXFSZ, SIG_IGN);
+  std::signal(SIGPIPE, SIG_IGN);
+}
+
 namespace {
 
 int pipeFds[2] = {-1, -1};

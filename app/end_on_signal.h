@@ -35,6 +35,11 @@ class EndOnSignal : public QObject {
   int last_ = 0;
 };
 
+// A file-size limit must make a write fail, not kill the program; so must a
+// pipe whose reader has gone (stderr into "| head -1", a journal restarted).
+// Call first thing, before the first message is written.
+void IgnoreSignalsOfFailedWrites();
+
 // Runs `release` if the process ends through exit() while this object lives,
 // on the thread that made it (from any other thread it does nothing: the
 // kernel still closes the devices, only a lock file may stay). Only one may

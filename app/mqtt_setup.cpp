@@ -1,10 +1,8 @@
 #include "mqtt_setup.h"
 
-#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSysInfo>
 
-#include "code_learner.h"
 #include "module_loader.h"
 
 #ifndef IRLPT_VERSION
@@ -14,20 +12,20 @@
 namespace irlpt {
 
 MqttRun::~MqttRun() {
-  // The learner goes first: it may still answer through the link.
-  qDeleteAll(children());
+  // The connections to the engine go with this object (their context); the
+  // link says goodbye to the broker as it goes.
+  link_.reset();
 }
 
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Form1& form1, Module1& module1,
-                                   CodeFile& codeFile, MessageBoard& board,
-                                   const QStringList& lineNames) {
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   if (!options.enabled()) return nullptr;
+  MessageLog& log = engine.log();
   std::string error;
   const auto make = reinterpret_cast<mqtt::MakeLink>(
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
     mqtt::Wipe(options.password);
-    board.post(QStringLiteral("MQTT ne radi: ") + QString::fromStdString(error));
+    log.post(QStringLiteral("MQTT ne radi: ") + QString::fromStdString(error));
     return nullptr;
   }
   mqtt::LinkSettings settings;
@@ -39,9 +37,11 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Form1& form1, Mod
   settings.device.name = options.name.empty() ? QSysInfo::machineHostName()
                                               : QString::fromStdString(options.name);
   settings.device.version = QStringLiteral(IRLPT_VERSION);
-  settings.device.lineNames = lineNames;
-  for (int k = 0; k < kChannels; ++k)
-    settings.device.pulse[k] = form1.settings[k].mode == LineMode::Pulse;
+  for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
+    const ChannelSetting& s = engine.settings()[k];
+    settings.device.lineNames << QString::fromStdString(s.name);
+    settings.device.pulse[k] = s.mode == LineMode::Pulse;
+  }
   settings.broker = options.broker;
   settings.caFile = options.caFile;
   settings.user = options.user;
@@ -57,37 +57,41 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Form1& form1, Mod
                           .toStdString();
 
   auto run = std::make_unique<MqttRun>();
-  // learn: the learner lives as long as the link that asks it
-  auto* learner = new CodeLearner(module1, codeFile, form1, run.get());
+  Lines& lines = engine.lines();
+  Learner& learner = engine.learner();
   mqtt::LinkHooks hooks;
-  hooks.message = [&board](const QString& text) { board.post(text); };
-  hooks.lineRequested = [&form1](int k, bool on) { form1.RequestLine(k, on); };
+  hooks.message = [&log](const QString& text) { log.post(text); };
+  hooks.lineRequested = [&lines](int k, bool on) {
+    lines.request(k, on ? Lines::Request::On : Lines::Request::Off);
+  };
   // A learn takes the next press of any button: never armed unannounced.
-  hooks.learnRequested = [learner, &board](int k) {
-    learner->Learn(k);
-    if (learner->waitingFor() == k)
-      board.post(QStringLiteral("MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
-                                "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
-                                "idućih %2 s; dotad tipke ne uključuju kanale)")
-                     .arg(k)
-                     .arg(CodeLearner::kWaitMs / 1000));
+  hooks.learnRequested = [&learner, &log](int k) {
+    learner.learn(k);
+    if (learner.waitingFor() == k)
+      log.post(QStringLiteral("MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
+                              "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
+                              "idućih %2 s; dotad tipke ne uključuju kanale)")
+                   .arg(k)
+                   .arg(Learner::kWaitMs / 1000));
   };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
   mqtt::Wipe(settings.password);
   mqtt::Link* l = link.get();
   run->setLink(std::move(link));
-  QObject::connect(&form1, &Form1::lineChanged, run.get(),
+  QObject::connect(&lines, &Lines::changed, run.get(),
                    [l](int k, bool on) { l->setLineState(k, on); });
-  for (int k = 0; k < kChannels; ++k) l->setLineState(k, module1.outputOn[k] != 0);
+  for (int k = 0; k < kChannels; ++k) l->setLineState(k, lines.isOn(k));
 
-  QObject::connect(learner, &CodeLearner::message, &board, &MessageBoard::post);
-  QObject::connect(learner, &CodeLearner::learned, run.get(), [l](int k, const Code& code, bool stored) {
-    l->publishLearned(k, QByteArray::fromStdString(code), stored);
-  });
-  QObject::connect(learner, &CodeLearner::notLearned, run.get(),
-                   [l](int k, CodeLearner::Failure why, const QString& text) {
-                     l->publishNotLearned(k, CodeLearner::FailureName(why), text);
+  QObject::connect(&learner, &Learner::learned, run.get(),
+                   [l](int k, const Code& code, bool stored) {
+                     l->publishLearned(k, QByteArray::fromStdString(code), stored);
                    });
+  QObject::connect(&learner, &Learner::notLearned, run.get(),
+                   [l](int k, Learner::Failure why, const QString& text) {
+                     l->publishNotLearned(k, Learner::FailureName(why), text);
+                   });
+  // A learn that waits when the link goes would have nobody to answer.
+  QObject::connect(run.get(), &QObject::destroyed, &learner, &Learner::cancel);
   l->start();
   return run;
 }

@@ -86,6 +86,21 @@ std::string ParseGpio(Options& o, const std::string& v) {
   return {};
 }
 
+// The folder must be there: a mistyped one would be a run that learns and
+// keeps nothing. Taken absolute, so that every message names the whole path.
+std::string ParseDataDir(Options& o, const std::string& v) {
+  if (v.empty()) return "opcija --data-dir traži mapu";
+  std::error_code ec;
+  const std::filesystem::path dir = std::filesystem::absolute(v, ec);
+  const std::filesystem::file_status st = std::filesystem::status(dir, ec);
+  if (!std::filesystem::exists(st))
+    return "opcija --data-dir: mapa " + v + " ne postoji (napravite je: mkdir -p " + v + ")";
+  if (!std::filesystem::is_directory(st)) return "opcija --data-dir: " + v + " nije mapa";
+  o.dataDir = dir.lexically_normal().string();
+  if (o.dataDir.size() > 1 && o.dataDir.back() == '/') o.dataDir.pop_back();
+  return {};
+}
+
 const std::vector<Option>& Table() {
   static const std::vector<Option> table = {
       {"--serial", "UREĐAJ", "serijski uređaj IR prijemnika (zadano /dev/ttyS0)",
@@ -134,6 +149,9 @@ const std::vector<Option>& Table() {
          o.noWindow = true;
          return std::string();
        }},
+      {"--data-dir", "MAPA",
+       "mapa s datotekama diode.dat, kanali.ini i stanje.dat (zadano:\n"
+       "mapa u kojoj je program)", ParseDataDir},
       {"--mqtt", "URL",
        "MQTT poslužitelj: mqtt://POSLUŽITELJ[:PORT] (zadano 1883) ili\n"
        "mqtts://POSLUŽITELJ[:PORT] (TLS, zadano 8883)",

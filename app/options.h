@@ -21,6 +21,7 @@ struct Options {
   std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
   bool noWindow = false;              // --no-window
+  std::string dataDir;                // --data-dir DIR, absolute; empty: beside the executable
   mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
 };
 

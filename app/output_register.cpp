@@ -12,29 +12,29 @@ namespace {
 // are and the indicators show them, as with a chip that cannot be opened.
 class MissingModuleRegister : public DataRegister {
  public:
-  explicit MissingModuleRegister(std::string text) : text_(std::move(text)) {}
+  explicit MissingModuleRegister(std::string error) : error_(std::move(error)) {}
   bool Open(std::int16_t, std::string* message) override {
-    *message = text_;
+    *message = text();
     return false;
   }
   bool Write(std::uint8_t, std::string* message) override {
-    *message = text_;
+    *message = text();
     return false;
   }
 
  private:
-  std::string text_;
+  std::string text() const {
+    return "GPIO linije (--gpio) ne rade: " + error_ +
+           " Program radi dalje bez GPIO linija: " + advice().linesShownBy() + ".";
+  }
+  std::string error_;
 };
 
 std::unique_ptr<DataRegister> MakeGpioRegister(const Options& options) {
   std::string error;
   const auto make = reinterpret_cast<gpio_module::MakeRegister>(
       LoadModuleEntry(gpio_module::kFile, gpio_module::kEntry, &error));
-  if (!make)
-    return std::make_unique<MissingModuleRegister>(
-        "GPIO linije (--gpio) ne rade: " + error +
-        " Program radi dalje bez GPIO linija: krugovi na zaslonu prikazuju kakve bi linije "
-        "D0-D7 trebale biti.");
+  if (!make) return std::make_unique<MissingModuleRegister>(error);
   return std::unique_ptr<DataRegister>(make(options.gpioChip, options.gpioOffsets));
 }
 
@@ -47,12 +47,6 @@ std::unique_ptr<DataRegister> MakeRegister(const Options& options) {
   if (!options.gpioChip.empty()) return MakeGpioRegister(options);
   if (options.parallel == "sim") return std::make_unique<SimulatedRegister>();
   return std::make_unique<Ieee1284Register>(options.parallel);
-}
-
-void RetryOnSwitch(PortIo& port, Form1& form1, Form2& form2) {
-  for (QPushButton* button : {form1.Command1, form2.Command2})
-    QObject::connect(button, &QPushButton::clicked, &port, &PortIo::Retry);
-  QObject::connect(&form2, &Form2::closedByFrame, &port, &PortIo::Retry);
 }
 
 }  // namespace irlpt

@@ -29,12 +29,16 @@ QPoint CapturePlace(const QWidget& main, QSize captureFrame) {
 
 }  // namespace
 
-Switcher::Switcher(Form1& form1, Form2& form2, CodeFile& codeFile, QObject* parent)
-    : QObject(parent), form1_(form1), form2_(form2), codeFile_(codeFile) {
+Switcher::Switcher(Engine& engine, Form1& form1, Form2& form2, PortIo* port, QObject* parent)
+    : QObject(parent), engine_(engine), form1_(form1), form2_(form2) {
   connect(form1_.Command1, &QPushButton::clicked, this, &Switcher::Setup);
   connect(form2_.Command2, &QPushButton::clicked, this, &Switcher::Povratak);
   connect(&form2_, &Form2::closedByFrame, this, &Switcher::Povratak);
   connect(&form1_, &Form1::closing, this, &Switcher::shutDown);
+  if (!port) return;
+  for (QPushButton* button : {form1_.Command1, form2_.Command2})
+    connect(button, &QPushButton::clicked, port, &PortIo::Retry);
+  connect(&form2_, &Form2::closedByFrame, port, &PortIo::Retry);
 }
 
 void Switcher::Setup() {
@@ -43,12 +47,11 @@ void Switcher::Setup() {
     form2_.activateWindow();
     return;
   }
-  form1_.MSComm1.setPortOpen(false);
+  if (!engine_.learner().beginCapture()) return;
   form2_.Inicijalizacija();
   // The capture window's frame is not known before it is first shown; the
   // window manager gives it the main window's.
-  const QSize frame =
-      form2_.size() + (form1_.frameGeometry().size() - form1_.geometry().size());
+  const QSize frame = form2_.size() + (form1_.frameGeometry().size() - form1_.geometry().size());
   form2_.move(CapturePlace(form1_, frame));
   form2_.show();
 }
@@ -62,14 +65,14 @@ void Switcher::Povratak() {
   if (!form2_.loaded()) return;
   unloadCapture();
   form1_.show();
-  form1_.Inicijalizacija();
-  codeFile_.Close();
+  engine_.reception().releasePort();  // the main window's Inicijalizacija
+  engine_.learner().endCapture();
 }
 
 void Switcher::shutDown() {
   if (!form2_.loaded()) return;
   unloadCapture();
-  codeFile_.Close();
+  engine_.learner().endCapture();
 }
 
 }  // namespace irlpt

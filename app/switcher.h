@@ -1,20 +1,26 @@
 #pragma once
 // Hands the one serial port between the two windows: "Setup" in the main
-// window gives it to the capture window, "Povratak" (or closing the capture
-// window) gives it back. Exactly one of the two controls holds the port.
+// window begins a capture session (the learner claims the receiver's port
+// and opens the code file) and opens the capture window on the port;
+// "Povratak" (or closing the capture window) gives the port back to
+// reception and ends the session. Exactly one of the two controls holds the
+// port. A register that failed (a relay board unplugged) is given the lines
+// again at each switch, as the serial port is reopened then.
 
 #include <QObject>
 
-#include "code_file.h"
 #include "form1.h"
 #include "form2.h"
+#include "port_io.h"
 
 namespace irlpt {
 
 class Switcher : public QObject {
   Q_OBJECT
  public:
-  Switcher(Form1& form1, Form2& form2, CodeFile& codeFile, QObject* parent = nullptr);
+  // `port`: the register to retry at each switch (none in tests on fakes).
+  Switcher(Engine& engine, Form1& form1, Form2& form2, PortIo* port = nullptr,
+           QObject* parent = nullptr);
 
   void Setup();
   void Povratak();
@@ -25,9 +31,9 @@ class Switcher : public QObject {
  private:
   void unloadCapture();
 
+  Engine& engine_;
   Form1& form1_;
   Form2& form2_;
-  CodeFile& codeFile_;
 };
 
 }  // namespace irlpt

@@ -68,14 +68,15 @@ struct Window {
   Window() {
     form.Load();
     form.Timer1.stop();
-    for (int k = 0; k < kChannels; ++k) module1.codes[k] = std::string("\x01\x80") + char('0' + k);
+    for (int k = 0; k < kChannels; ++k)
+      engine.table().codes[k] = std::string("\x01\x80") + char('0' + k);
   }
   QTemporaryDir dir;
-  Module1 module1;
-  test::FakeComm comm;
+  test::FakeComm comm, captureComm;
   NullPort port;
   CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form{module1, comm, port, file};
+  Engine engine{comm, captureComm, port, file};
+  Form1 form{engine};
 };
 
 // One press whose text matches no code: the whole handler, compare loop included.

@@ -4,16 +4,13 @@
 #include <QCloseEvent>
 #include <QMessageBox>
 
-#include "learned_code.h"
-
 namespace irlpt {
 
-Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget* parent)
+Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       MSComm2(comm),
-      module1_(module1),
-      codeFile_(codeFile) {
+      learner_(learner) {
   setWindowTitle(QStringLiteral("Prezimanje kodova daljinskog upravljaca"));
   SetBackground(this, RGB(192, 255, 192));
   setFixedSize(Twips(this, 3420), Twips(this, 4260));
@@ -33,8 +30,9 @@ Form2::Form2(Module1& module1, SerialControl& comm, CodeFile& codeFile, QWidget*
   List1 = new QListWidget(this);
   List1->setGeometry(TwipsRect(this, 240, 1680, 855, 1620));
   List1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 8.25, QFont::Bold));
-  List1->setStyleSheet(QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
-                                      "rgb(255, 0, 0); }"));
+  List1->setStyleSheet(
+      QStringLiteral("QListWidget { background: rgb(255, 255, 255); color: "
+                     "rgb(255, 0, 0); }"));
   connect(List1, &QListWidget::itemClicked, this,
           [this](QListWidgetItem* item) { List1_Click(List1->row(item)); });
   // Picking by keyboard counts as a click too; merely focusing the list
@@ -72,8 +70,6 @@ void Form2::Load() {
   for (ShapeControl* s : Shape1) s->setFillColor(kNotCaptured);
   pressAwaited_ = true;
   loaded_ = true;
-  std::string text;
-  if (!codeFile_.OpenForWriting(&text)) emit message(QString::fromStdString(text));
 }
 
 void Form2::Unload() {
@@ -139,11 +135,10 @@ void Form2::MSComm2_OnComm() {
   const Code code = TextToBytes(Text2->text());
   if (code.empty()) return;
   const int k = channel();
-  if (module1_.captured[k] == 1) return;
+  if (!learner_.mayCapture(k)) return;
   Command1->setEnabled(false);
   Shape1[k]->setFillColor(kCaptured);
-  for (const std::string& text : KeepLearnedCode(module1_, codeFile_, k, code))
-    emit message(QString::fromStdString(text));
+  learner_.capture(k, code);
 }
 
 void Form2::closeEvent(QCloseEvent* e) {

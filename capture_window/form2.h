@@ -1,6 +1,8 @@
 #pragma once
 // The capture window: pick a channel, arm a capture, press the remote's
 // button; the characters that arrive become that channel's code, once per run.
+// A view of the engine's learner: the window reads the receiver's port it is
+// lent (MSComm2) and hands each code to Learner::capture, which keeps it.
 
 #include <QLabel>
 #include <QLineEdit>
@@ -10,9 +12,8 @@
 #include <array>
 #include <optional>
 
-#include "code_file.h"
 #include "controls.h"
-#include "module1.h"
+#include "learner.h"
 #include "serial_control.h"
 
 namespace irlpt {
@@ -25,7 +26,8 @@ class Form2 : public QWidget {
 
   // The object lives for the whole run; Load and Unload bring the window and
   // its contents up and take them down, members such as `izbor` stay.
-  Form2(Module1& module1, SerialControl& MSComm2, CodeFile& codeFile, QWidget* parent = nullptr);
+  // MSComm2 is the control the engine lends to the holder of the port.
+  Form2(Learner& learner, SerialControl& MSComm2, QWidget* parent = nullptr);
 
   bool loaded() const { return loaded_; }
   void Load();
@@ -50,7 +52,6 @@ class Form2 : public QWidget {
   std::array<QString, kChannels> names;
 
  signals:
-  void message(const QString& text);
   void closedByFrame();
 
  protected:
@@ -61,8 +62,7 @@ class Form2 : public QWidget {
   void Command1_Click();
   void MSComm2_OnComm();
 
-  Module1& module1_;
-  CodeFile& codeFile_;
+  Learner& learner_;
   bool loaded_ = false;
   bool inOnComm_ = false;
   bool pressAwaited_ = false;  // the next arrival gets the box (see MSComm2_OnComm)

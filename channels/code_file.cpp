@@ -338,8 +338,9 @@ bool CodeFile::OpenForWriting(std::string* message) {
                       ? "Datoteka " + displayPath() + " je veza na " + Shown(target.path) +
                             ": dajte si dozvolu pisanja u tu mapu ili neka veza vodi u mapu "
                             "u koju možete pisati."
-                      : std::string("Instalirajte program u mapu u koju možete pisati (npr. "
-                                    "cmake --install build --prefix ~/.local)."));
+                      : std::string("Zadajte mapu u koju možete pisati opcijom --data-dir "
+                                    "MAPA ili instalirajte program u mapu u koju možete "
+                                    "pisati (npr. cmake --install build --prefix ~/.local)."));
     return false;
   }
   return true;

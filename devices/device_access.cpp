@@ -50,16 +50,4 @@ std::string PermissionRemedy(const std::string& path, const std::string& ruleMat
          "grupu.";
 }
 
-namespace {
-bool reopenByRestart = false;
-}  // namespace
-
-void SetReopenByRestart(bool restart) { reopenByRestart = restart; }
-
-std::string ReopenAdvice() {
-  return reopenByRestart
-             ? "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt)"
-             : "port otvorite ponovno prelaskom između prozora (\"Setup\", \"Povratak\")";
-}
-
 }  // namespace irlpt

@@ -14,11 +14,4 @@ namespace irlpt {
 std::string PermissionRemedy(const std::string& path, const std::string& ruleMatch = {},
                              const std::string& ruleGroup = "dialout");
 
-// How a receiver that was closed is opened again, to end a Croatian
-// sentence: by switching between the windows ("Setup", "Povratak"), or,
-// running without them (--no-window, set once at start), by starting irlpt
-// again.
-void SetReopenByRestart(bool restart);
-std::string ReopenAdvice();
-
 }  // namespace irlpt

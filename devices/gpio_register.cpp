@@ -10,10 +10,6 @@
 namespace irlpt {
 namespace {
 
-const char kMeanwhile[] =
-    " Program radi dalje bez GPIO linija: krugovi na zaslonu prikazuju kakve bi linije D0-D7 "
-    "trebale biti.";
-
 bool IsPath(const std::string& chip) { return !chip.empty() && chip.front() == '/'; }
 
 // The device file behind a chip name (gpiochip0, or a bare number).
@@ -29,21 +25,21 @@ std::string ChipOpenFailureText(const std::string& chip, int error) {
     case ENOENT:
       return "GPIO čip " + chip + " nije pronađen. Čipove ovog računala pokazuju "
              "ls /dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio (npr. "
-             "--gpio gpiochip0:17,27,22)." + kMeanwhile;
+             "--gpio gpiochip0:17,27,22).";
     case EACCES:
     case EPERM:
       return "Nemate dozvolu za GPIO čip " + path + ". " +
-             PermissionRemedy(path, "SUBSYSTEM==\"gpio\"", "gpio") + kMeanwhile;
+             PermissionRemedy(path, "SUBSYSTEM==\"gpio\"", "gpio");
     case ENOTTY:
     case ENODEV:
     case ENXIO:   // a device node without its driver
     case EISDIR:  // a folder, say /dev instead of /dev/gpiochip0
     case EINVAL:
       return path + " nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. "
-             "gpiochip0 ili /dev/gpiochip0)." + kMeanwhile;
+             "gpiochip0 ili /dev/gpiochip0).";
     default:
       return "GPIO čip " + chip + " ne može se otvoriti (kod pogreške " + std::to_string(error) +
-             ")." + kMeanwhile;
+             ").";
   }
 }
 
@@ -83,8 +79,7 @@ bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>
       if (o >= count) {
         *message = "GPIO čip " + chip + " nema liniju " + std::to_string(o) + ": ima " +
                    std::to_string(count) + " linija (0-" +
-                   std::to_string(count ? count - 1 : 0) + "). Ispravite brojeve linija u --gpio." +
-                   kMeanwhile;
+                   std::to_string(count ? count - 1 : 0) + "). Ispravite brojeve linija u --gpio.";
         return false;
       }
     held_->lines = held_->chip.get_lines(offsets);
@@ -104,14 +99,13 @@ bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>
                                                      "drugi program")
                                        : "drži je \"" + consumer + "\"") +
                      ". Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite "
-                     "program." + kMeanwhile;
+                     "program.";
           return false;
         }
       } catch (const std::exception&) {
       }
       *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
-                 " su zauzete: drži ih drugi program ili upravljački program jezgre." +
-                 kMeanwhile;
+                 " su zauzete: drži ih drugi program ili upravljački program jezgre.";
       return false;
     }
     if (e.code().value() == EACCES || e.code().value() == EPERM) {
@@ -120,11 +114,11 @@ bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>
     }
     *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
                " ne mogu se zauzeti kao izlazi (kod pogreške " +
-               std::to_string(e.code().value()) + ")." + kMeanwhile;
+               std::to_string(e.code().value()) + ").";
     return false;
   } catch (const std::exception&) {
     *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
-               " ne mogu se zauzeti kao izlazi." + kMeanwhile;
+               " ne mogu se zauzeti kao izlazi.";
     return false;
   }
 }
@@ -135,11 +129,9 @@ bool LibgpiodLines::Set(const std::vector<int>& values, std::string* message) {
     return true;
   } catch (const std::system_error& e) {
     *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti (kod pogreške " +
-               std::to_string(e.code().value()) + "). Krugovi na zaslonu i dalje prikazuju "
-               "kakve bi linije D0-D7 trebale biti.";
+               std::to_string(e.code().value()) + ").";
   } catch (const std::exception&) {
-    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti. Krugovi na zaslonu i "
-               "dalje prikazuju kakve bi linije D0-D7 trebale biti.";
+    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti.";
   }
   return false;
 }
@@ -150,14 +142,20 @@ GpioRegister::GpioRegister(std::string chip, std::vector<unsigned> offsets,
   if (offsets_.size() > 8) offsets_.resize(8);
 }
 
+// The lines' messages say what failed; what the program does meanwhile
+// depends on its face (circles on a screen, or none).
 bool GpioRegister::Open(std::int16_t, std::string* message) {
-  return lines_->Request(chip_, offsets_, message);
+  if (lines_->Request(chip_, offsets_, message)) return true;
+  *message += " Program radi dalje bez GPIO linija: " + advice().linesShownBy() + ".";
+  return false;
 }
 
 bool GpioRegister::Write(std::uint8_t data, std::string* message) {
   std::vector<int> values(offsets_.size());
   for (std::size_t k = 0; k < values.size(); ++k) values[k] = (data >> k) & 1;
-  return lines_->Set(values, message);
+  if (lines_->Set(values, message)) return true;
+  *message += advice().linesStill();
+  return false;
 }
 
 std::string GpioRegister::Notice() const {
@@ -167,7 +165,7 @@ std::string GpioRegister::Notice() const {
                                                                    " upravljaju linijama ";
   const std::string idle = n == 7 ? "D7" : "D" + std::to_string(n) + "-D7";
   return "GPIO čip " + chip_ + ": " + driven + OffsetList(offsets_) + ", a " + idle +
-         " ne upravlja" + (n == 7 ? "" : "ju") + " ničim (prikazuju se samo krugovima na zaslonu).";
+         " ne upravlja" + (n == 7 ? "" : "ju") + " ničim " + advice().linesShownOnly() + ".";
 }
 
 }  // namespace irlpt

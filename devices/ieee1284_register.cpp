@@ -22,9 +22,9 @@ std::string Hex(unsigned long v) {
   return buf;
 }
 
-std::string NoAccessText(const char* path) {
+std::string NoAccessText(const char* path, const Advice& advice) {
   return "Nemate dozvolu za paralelni port " + std::string(path) + ". " + PermissionRemedy(path) +
-         " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti.";
+         advice.linesMeanwhile();
 }
 
 }  // namespace
@@ -60,14 +60,14 @@ bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
   if (!port_) {
     if (!device_.empty() && ::access(device_.c_str(), F_OK) == 0 &&
         ::access(device_.c_str(), R_OK | W_OK) != 0) {
-      *message = NoAccessText(device_.c_str());
+      *message = NoAccessText(device_.c_str(), advice());
       return false;
     }
     *message = "Paralelni port " + where +
                " nije pronađen. Ako računalo ima paralelni port, učitajte upravljački "
                "program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji "
-               "/dev/parport0; inače pokrenite program s --parallel sim. Do tada krugovi na "
-               "zaslonu prikazuju kakve bi linije D0-D7 trebale biti.";
+               "/dev/parport0; inače pokrenite program s --parallel sim." +
+               advice().linesMeanwhile();
     return false;
   }
 
@@ -76,7 +76,7 @@ bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
     const char* path = port_->filename;
     port_ = nullptr;
     if (::access(path, R_OK | W_OK) != 0) {
-      *message = NoAccessText(path);
+      *message = NoAccessText(path, advice());
     } else {
       *message = "Paralelni port " + std::string(path) +
                  " ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp "

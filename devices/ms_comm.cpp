@@ -120,7 +120,7 @@ void MSComm::onError(QSerialPort::SerialPortError error) {
   if (!FirstFailure(port_, error, failed_, [this] { dispatchQueued_ = false; })) return;
   emit message(QStringLiteral("Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
                               "odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.")
-                   .arg(device_, QString::fromStdString(ReopenAdvice())));
+                   .arg(device_, QString::fromStdString(advice().reopenReceiver())));
 }
 
 QString MSComm::openFailureText() const {
@@ -150,10 +150,10 @@ QString MSComm::openFailureText() const {
         return QStringLiteral("Serijski port %1 zaključan je datotekom %2 koju je ostavio program "
                               "koji više ne radi (PID %3), a nju smije ukloniti samo njezin "
                               "vlasnik ili administrator. Uklonite je (sudo rm %2), pa %4.")
-            .arg(device_, lock, QString::number(owner), QString::fromStdString(ReopenAdvice()));
+            .arg(device_, lock, QString::number(owner), QString::fromStdString(advice().reopenReceiver()));
       return QStringLiteral("Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj "
                             "program, pa %2.")
-          .arg(device_, QString::fromStdString(ReopenAdvice()));
+          .arg(device_, QString::fromStdString(advice().reopenReceiver()));
     }
     case QSerialPort::DeviceNotFoundError:
       return notSerial;

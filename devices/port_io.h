@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "advice.h"
 #include "parallel_port.h"
 
 namespace irlpt {
@@ -33,17 +34,23 @@ class DataRegister {
 
   // A register that learns of a fault between writes (a board unplugged)
   // reports it here; PortIo treats it as a failed write.
+  // The sentences of the program's face for the messages (whether circles
+  // on a screen show the lines); given before the first Open.
+  void setAdvice(const Advice& advice) { advice_ = advice; }
+
   void setFaultHandler(std::function<void(const std::string&)> handler) {
     faultHandler_ = std::move(handler);
   }
 
  protected:
+  const Advice& advice() const { return advice_; }
   void reportFault(const std::string& text) const {
     if (faultHandler_) faultHandler_(text);
   }
 
  private:
   std::function<void(const std::string&)> faultHandler_;
+  Advice advice_;
 };
 
 // No hardware: the indicators alone show the lines.

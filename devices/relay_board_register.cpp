@@ -17,12 +17,6 @@ std::string Lines(int from, int to) {
 
 std::string Relays(int n) { return std::to_string(n) + (n == 1 ? " relej" : " releja"); }
 
-const char kMeanwhile[] =
-    " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti.";
-const char kWhenBack[] =
-    " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku između "
-    "prozora (\"Setup\", \"Povratak\").";
-
 }  // namespace
 
 RelayBoardRegister::RelayBoardRegister(QString device, int relays)
@@ -38,7 +32,9 @@ RelayBoardRegister::RelayBoardRegister(QString device, int relays)
 
 // Closing the port at exit must not report a fault to a PortIo that is
 // going away; the relays keep their state.
-RelayBoardRegister::~RelayBoardRegister() { QObject::disconnect(&port_, nullptr, nullptr, nullptr); }
+RelayBoardRegister::~RelayBoardRegister() {
+  QObject::disconnect(&port_, nullptr, nullptr, nullptr);
+}
 
 std::array<std::uint8_t, 4> RelayBoardRegister::Frame(int relay, bool on) {
   const auto number = static_cast<std::uint8_t>(relay + 1);
@@ -53,10 +49,9 @@ bool RelayBoardRegister::Open(std::int16_t, std::string*) { return true; }
 std::string RelayBoardRegister::Notice() const {
   if (relays_ >= 8) return {};
   return "Relejna pločica " + device_.toStdString() + " ima " + Relays(relays_) + ": " +
-         Lines(0, relays_ - 1) + (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" +
-                                  std::to_string(relays_)) +
-         ", a " + Lines(relays_, 7) +
-         " ne upravljaju ničim (prikazuju se samo krugovima na zaslonu).";
+         Lines(0, relays_ - 1) +
+         (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" + std::to_string(relays_)) +
+         ", a " + Lines(relays_, 7) + " ne upravljaju ničim " + advice().linesShownOnly() + ".";
 }
 
 bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {
@@ -85,7 +80,8 @@ bool RelayBoardRegister::openDevice(std::string* message) {
     port_.close();
     *message = "Relejna pločica " + device_.toStdString() +
                " ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna "
-               "pločica. Navedite pravi uređaj u --relay-board." + kMeanwhile;
+               "pločica. Navedite pravi uređaj u --relay-board." +
+               advice().linesMeanwhile();
     return false;
   }
   port_.clearError();
@@ -111,7 +107,7 @@ void RelayBoardRegister::onError(QSerialPort::SerialPortError error) {
   if (!FirstFailure(port_, error, failed_)) return;
   reportFault("Relejna pločica " + device_.toStdString() +
               " je nestala ili više ne odgovara (je li odspojena?). Priključite je ponovno." +
-              kWhenBack + kMeanwhile);
+              advice().relayBoardWhenBack() + advice().linesMeanwhile());
 }
 
 std::string RelayBoardRegister::openFailureText() const {
@@ -119,18 +115,22 @@ std::string RelayBoardRegister::openFailureText() const {
   const std::string intro = "Relejna pločica " + path;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return intro + " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
-           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." + kWhenBack + kMeanwhile;
+    return intro +
+           " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
+           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." +
+           advice().relayBoardWhenBack() + advice().linesMeanwhile();
   if (::access(path.c_str(), R_OK | W_OK) != 0)
     return "Nemate dozvolu za relejnu pločicu " + path + ". " +
-           PermissionRemedy(path, "SUBSYSTEM==\"tty\"", "dialout") + kMeanwhile;
+           PermissionRemedy(path, "SUBSYSTEM==\"tty\"", "dialout") + advice().linesMeanwhile();
   switch (port_.error()) {
     case QSerialPort::PermissionError:
-      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." + kWhenBack +
-             kMeanwhile;
+      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." +
+             advice().relayBoardWhenBack() + advice().linesMeanwhile();
     default:
-      return intro + " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
-             "--relay-board (npr. /dev/ttyUSB0)." + kMeanwhile;
+      return intro +
+             " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
+             "--relay-board (npr. /dev/ttyUSB0)." +
+             advice().linesMeanwhile();
   }
 }
 

@@ -1,14 +1,16 @@
 #include "form1.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QScreen>
 
 namespace irlpt {
 
-Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile& codeFile,
-             QWidget* parent)
-    : QWidget(parent), MSComm1(comm), module1_(module1), port_(port), codeFile_(codeFile) {
+Form1::Form1(Engine& engine, QWidget* parent)
+    : QWidget(parent),
+      Text5(engine.reception().collector()),
+      Timer1(engine.reception().collectTimer()),
+      MSComm1(engine.reception().receiver()),
+      engine_(engine) {
   setWindowTitle(QStringLiteral("Upravlje sa IR na paralelnom portu"));
   SetBackground(this, RGB(255, 224, 192));
   resize(Twips(this, 5595), Twips(this, 2415));
@@ -37,108 +39,21 @@ Form1::Form1(Module1& module1, SerialControl& comm, ParallelPort& port, CodeFile
   Command1->setToolTip(QStringLiteral("Setup"));
   SetButtonColour(Command1, RGB(0, 255, 255));
 
-  Timer1.setInterval(300);
-  connect(&Timer1, &QTimer::timeout, this, &Form1::Timer1_Timer);
-  Timer1.start();
-
-  connect(&MSComm1, &SerialControl::OnComm, this, &Form1::MSComm1_OnComm);
-
-  for (int k = 0; k < kChannels; ++k) {
-    pulse_[k].setSingleShot(true);
-    pulse_[k].setTimerType(Qt::PreciseTimer);  // a coarse timer may end it 5 % early
-    connect(&pulse_[k], &QTimer::timeout, this, [this, k] {
-      if (module1_.outputOn[k] != 0) SwitchLine(k, false);
-    });
-  }
+  // The circles follow the lines, the activity indicator reception.
+  connect(&engine_.lines(), &Lines::changed, this,
+          [this](int k, bool on) { Shape1[k]->setFillColor(on ? kOn : kOff); });
+  connect(&engine_.reception(), &Reception::handling, this,
+          [this](bool busy) { Shape1[8]->setFillColor(busy ? kBusy : kIdle); });
 }
 
 void Form1::Load() {
-  LPTadresa = 888;
-  port_.PortOut(LPTadresa, 0);
-  Text5.clear();
-  for (i = 0; i <= 7; ++i) module1_.Reset(i);
-  std::string text;
-  if (codeFile_.ReadAll(module1_.codes, lineBuffer, i, &text) == CodeFile::ReadStatus::Unreadable)
-    emit message(QString::fromStdString(text));
-  LoadSettings();
-  RestoreStartStates();
-  Inicijalizacija();
+  LPTadresa = Lines::kAddress;
+  engine_.start();
+  for (int k = 0; k < kChannels; ++k)
+    Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(engine_.settings()[k].name)));
 }
 
-void Form1::Inicijalizacija() {
-  Text5.clear();
-  MSComm1.setPortOpen(true);
-}
-
-void Form1::MSComm1_OnComm() {
-  Shape1[8]->setFillColor(kBusy);
-  // While a code is being learned it switches nothing (as while the capture
-  // window has the port).
-  if (MSComm1.deliversWholeCodes()) {
-    // The receiver has framed each code already: each one alone is what
-    // the collector holds and what is matched, however close they come.
-    while (MSComm1.InBufferCount() > 0) {
-      const Code key = MSComm1.Input();
-      Text5.clear();
-      Text5.append(key);
-      emit charactersRead(key);
-      received = Text5.text();
-      if (!learning) MatchReceivedCode();
-    }
-  } else {
-    while (MSComm1.InBufferCount() > 0) {
-      const Code bytes = MSComm1.Input();
-      Text5.append(bytes);
-      emit charactersRead(bytes);
-    }
-    received = Text5.text();
-    if (!learning) MatchReceivedCode();
-  }
-  Shape1[8]->setFillColor(kIdle);
-}
-
-void Form1::MatchReceivedCode() {
-  // Pending events run after each toggle (clicks, the timer), but the
-  // serial control holds a further receive event back until the handler has
-  // returned, so this pass always compares all eight channels with the text
-  // it started with; bytes that came meanwhile are read and matched by the
-  // next event, on the longer text. (Were such an event handled in here, its
-  // own pass would leave the shared counter `i` past 7 and skip the channels
-  // after the one just toggled, though their code matched.) A timer tick
-  // handled here empties the collector and leaves `received` alone.
-  // A text past the collector's limit stands for one too long for any code.
-  const bool tooLong = received.size() > TextCollector::kLimit;
-  for (i = 0; i <= 7; ++i) {
-    if (tooLong || !Matches(i)) continue;
-    ActOnMatch(i);
-    QCoreApplication::processEvents();
-  }
-}
-
-void Form1::SwitchLine(int k, bool on) {
-  const auto bit = static_cast<std::uint8_t>(k);
-  // A pulse line switched on from anywhere (a match, start-up, an MQTT
-  // command) ends as a pulse: its relay is never left held. A match during
-  // the pulse has started its time already; switched off, its pulse is over.
-  if (settings[k].mode == LineMode::Pulse) {
-    if (!on)
-      pulse_[k].stop();
-    else if (!pulse_[k].isActive())
-      pulse_[k].start(settings[k].pulseMs);
-  }
-  if (on) {
-    port_.SetPortBit(LPTadresa, bit);
-    module1_.outputOn[k] = 1;
-    Shape1[k]->setFillColor(kOn);
-  } else {
-    port_.ClrPortBit(LPTadresa, bit);
-    module1_.outputOn[k] = 0;
-    Shape1[k]->setFillColor(kOff);
-  }
-  emit lineChanged(k, on);
-}
-
-void Form1::Timer1_Timer() { Text5.clear(); }
+void Form1::Inicijalizacija() { engine_.reception().open(); }
 
 void Form1::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -166,8 +81,7 @@ void Form1::closeEvent(QCloseEvent* e) {
   // The lines stay as they are when the program ends, but a pulse in
   // progress ends now: its time would never run out, and a gate's relay
   // would stay held until the next start.
-  for (int k = 0; k < kChannels; ++k)
-    if (pulse_[k].isActive() && module1_.outputOn[k] != 0) SwitchLine(k, false);
+  engine_.end();
   emit closing();
   QWidget::closeEvent(e);
 }

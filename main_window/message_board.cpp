@@ -5,12 +5,10 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <cerrno>
-#include <cstdio>
 
 namespace irlpt {
 
-MessageBoard::MessageBoard(QWidget* parent) : QWidget(parent, Qt::Window) {
+MessageBoard::MessageBoard(MessageLog& log, QWidget* parent) : QWidget(parent, Qt::Window) {
   setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" – poruke"));
   auto* layout = new QVBoxLayout(this);
   view_ = new QPlainTextEdit(this);
@@ -20,17 +18,10 @@ MessageBoard::MessageBoard(QWidget* parent) : QWidget(parent, Qt::Window) {
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
   layout->addWidget(ok, 0, Qt::AlignRight);
   resize(520, 220);
+  connect(&log, &MessageLog::posted, this, &MessageBoard::append);
 }
 
-void MessageBoard::post(const QString& text) {
-  messages_ << text;
-  // A stderr whose reader has gone never comes back: write there no more.
-  // Any other failure is left to the next message.
-  if (!stderrGone_ && std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData()) < 0) {
-    stderrGone_ = errno == EPIPE;
-    std::clearerr(stderr);
-  }
-  if (stderrOnly_) return;
+void MessageBoard::append(const QString& text) {
   view_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
   // From the event loop, so that a message from start-up waits for the main
   // window to be on screen.

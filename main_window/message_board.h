@@ -1,28 +1,26 @@
 #pragma once
-// A non-modal window that lists what went wrong with the devices or the code
-// file. It never blocks reception: it only appears and stays until closed.
-// Each message is also written to standard error.
+// A non-modal window that shows the message log (what went wrong with the
+// devices, the code file or the broker). It never blocks reception: it only
+// appears and stays until closed. (The log itself writes each message to
+// standard error.)
 
 #include <QPlainTextEdit>
 #include <QString>
 #include <QWidget>
+
+#include "message_log.h"
 
 namespace irlpt {
 
 class MessageBoard : public QWidget {
   Q_OBJECT
  public:
-  explicit MessageBoard(QWidget* parent = nullptr);
-  void post(const QString& text);
-  // Without a screen (--no-window): messages go to stderr only.
-  void setStderrOnly(bool only) { stderrOnly_ = only; }
-  QStringList messages() const { return messages_; }
+  explicit MessageBoard(MessageLog& log, QWidget* parent = nullptr);
 
  private:
+  void append(const QString& text);
+
   QPlainTextEdit* view_;
-  QStringList messages_;
-  bool stderrOnly_ = false;
-  bool stderrGone_ = false;  // a pipe whose reader has gone
 };
 
 }  // namespace irlpt

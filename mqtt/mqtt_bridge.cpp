@@ -62,7 +62,7 @@ void MqttBridge::publishDiscoveryAndStates() {
   if (!config_.topics.discovery.isEmpty())
     for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
       client_.publish(c.topic, c.payload, true);
-  for (int k = 0; k < kLines; ++k) publishState(k);
+  for (int k = 0; k < kChannels; ++k) publishState(k);
 }
 
 bool MqttBridge::ownConfig(const QString& topic, const QByteArray& payload, bool retained) {
@@ -80,7 +80,7 @@ void MqttBridge::publishOnline() {
 }
 
 void MqttBridge::setLineState(int k, bool on) {
-  if (k < 0 || k >= kLines) return;
+  if (k < 0 || k >= kChannels) return;
   on_[k] = on;
   publishState(k);
 }

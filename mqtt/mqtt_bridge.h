@@ -3,7 +3,7 @@
 // the status topic and Home Assistant discovery.
 //
 // The bridge knows no window: a command becomes lineRequested(k, on), which
-// the program connects to Form1::SwitchLine; Form1::lineChanged comes back
+// the program connects to Lines::request (core/); Lines::changed comes back
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
 // A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
@@ -58,7 +58,7 @@ class MqttBridge : public QObject {
   MqttClient& client() { return client_; }
   const MqttClient& client() const { return client_; }
 
-  // The state of line k (from Form1::lineChanged, and all eight at start).
+  // The state of line k (from Lines::changed, and all eight at start).
   void setLineState(int k, bool on);
   // The result of a learn for line k (see LearnedPayload); lost when the
   // broker is away at that moment (the code is kept all the same).
@@ -87,7 +87,7 @@ class MqttBridge : public QObject {
 
   MqttClient client_;
   Config config_;
-  std::array<bool, kLines> on_{};
+  std::array<bool, kChannels> on_{};
   // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;

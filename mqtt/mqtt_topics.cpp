@@ -55,7 +55,7 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
   // Which program sent the config, for Home Assistant's log.
   const QJsonObject origin{{"name", "irlpt"}, {"sw", d.version}};
   std::vector<DiscoveryConfig> configs;
-  for (int k = 0; k < kLines; ++k) {
+  for (int k = 0; k < kChannels; ++k) {
     const QString id = node + QStringLiteral("_d%1").arg(k);
     const QString name = k < d.lineNames.size() && !d.lineNames[k].isEmpty()
                              ? d.lineNames[k]

@@ -9,9 +9,9 @@
 #include <optional>
 #include <vector>
 
-namespace irlpt::mqtt {
+#include "module1.h"  // kChannels: the eight lines D0-D7
 
-inline constexpr int kLines = 8;
+namespace irlpt::mqtt {
 
 struct Topics {
   QString prefix;     // e.g. irlpt/kitchen

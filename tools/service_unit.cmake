@@ -13,7 +13,7 @@ function(irlpt_unit_quoted out path)
 endfunction()
 
 set(bindir "${CMAKE_INSTALL_PREFIX}/${IRLPT_BINDIR}")
-irlpt_unit_quoted(IRLPT_SERVICE_BIN "${bindir}/irlpt")
+irlpt_unit_quoted(IRLPT_SERVICE_BIN "${bindir}/irlptd")
 # (a "-" first: a folder that is not there is no reason not to start)
 irlpt_unit_quoted(IRLPT_SERVICE_DATA_DIR "-${bindir}")
 configure_file("${IRLPT_SERVICE_IN}" "${IRLPT_SERVICE_OUT}" @ONLY)

@@ -1,7 +1,6 @@
 #pragma once
 // Small pieces both windows are built from: twips, RGB colours, the round
-// indicator, coloured buttons, fonts, and the hidden collector of received
-// characters.
+// indicator, coloured buttons, fonts.
 
 #include <QColor>
 #include <QFont>
@@ -51,23 +50,5 @@ QFont PickFont(const QStringList& families, qreal pointSize, int weight = QFont:
 // Bytes shown one per character (U+0000..U+00FF), and back.
 QString BytesToText(const Code& bytes);
 Code TextToBytes(const QString& text);
-
-// The never-visible text box that collects received characters between two
-// timer ticks. It keeps at most kLimit + 1 bytes, and a text of that length
-// matches no code. Once a text is longer than a code, nothing appended can
-// make it equal that code, so for every code of up to kLimit bytes dropping
-// the excess changes no result, while memory stays bounded when a broken
-// receiver floods the port. Longer codes are never recognised; at 2400 baud
-// only 72 characters fit in one 300 ms period anyway.
-class TextCollector {
- public:
-  static constexpr std::size_t kLimit = 4096;
-  const Code& text() const { return text_; }
-  void append(const Code& bytes);
-  void clear() { text_.clear(); }
-
- private:
-  Code text_;
-};
 
 }  // namespace irlpt

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,14 +37,16 @@ inline QStringList Messages(const QString& stderrText) {
   return out;
 }
 
-// A folder holding a copy of the program; diode.dat and the trace go there.
+// A folder holding a copy of the program (irlpt, or `binary` such as
+// irlptd); diode.dat and the trace go there.
 class ProgramFolder {
  public:
-  ProgramFolder() {
+  explicit ProgramFolder(const QString& binary = QStringLiteral(IRLPT_BINARY))
+      : name_(QFileInfo(binary).fileName()) {
     EXPECT_TRUE(dir_.isValid());
-    EXPECT_TRUE(irlpt::test::CopyProgramTo(exe()));
+    EXPECT_TRUE(irlpt::test::CopyProgramTo(exe(), binary));
   }
-  QString exe() const { return dir_.filePath(QStringLiteral("irlpt")); }
+  QString exe() const { return dir_.filePath(name_); }
   QString codeFile() const { return dir_.filePath(QStringLiteral("diode.dat")); }
   QString file(const QString& name) const { return dir_.filePath(name); }
   void writeCodeFile(const std::string& content) const {
@@ -53,6 +56,7 @@ class ProgramFolder {
   }
 
  private:
+  QString name_;
   QTemporaryDir dir_;
 };
 

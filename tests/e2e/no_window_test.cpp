@@ -1,11 +1,13 @@
-// irlpt --no-window: no display at all, presses toggle, SIGTERM and SIGINT
-// end it cleanly; and the systemd user unit that starts it.
+// irlpt --no-window and irlptd: no display at all, presses toggle, SIGTERM
+// and SIGINT end it cleanly; irlptd maps no GUI library; and the systemd user
+// unit that starts irlptd.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 #include "channels_util.h"
@@ -22,14 +24,29 @@ namespace {
 
 using namespace irlpt::e2e;
 
-class NoWindow : public ::testing::TestWithParam<int> {};
+// The two ways to run without windows: irlpt --no-window, and irlptd (which
+// takes --no-window as well, so a unit written for either starts both).
+struct Headless {
+  const char* name;
+  const char* binary;
+  QStringList options;
+};
+const Headless kHeadless[] = {
+    {"irlpt_no_window", IRLPT_BINARY, {QStringLiteral("--no-window")}},
+    {"irlptd", IRLPTD_BINARY, {}},
+};
+
+void PrintTo(const Headless& h, std::ostream* os) { *os << h.name; }
+
+class NoWindow : public ::testing::TestWithParam<std::tuple<Headless, int>> {};
 
 TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
-  ProgramFolder folder;
+  const auto& [headless, signal] = GetParam();
+  ProgramFolder folder(QString::fromUtf8(headless.binary));
   Station station(folder);
   station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
   station.write("kanali.ini", "[D3]\nname=Lampa\n[D6]\nstart=on\nmode=blink\n");
-  ASSERT_TRUE(station.start(2, NoDisplay(), {QStringLiteral("--no-window")}))
+  ASSERT_TRUE(station.start(2, NoDisplay(), headless.options))
       << station.program().err().toStdString();
   EXPECT_TRUE(station.press("A1B2"));
   EXPECT_TRUE(station.press("A1B2"));
@@ -43,7 +60,7 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
   EXPECT_TRUE(QFileInfo::exists(lock)) << lock.toStdString();
 
   QProcess& p = station.program().process();
-  ::kill(static_cast<pid_t>(p.processId()), GetParam());
+  ::kill(static_cast<pid_t>(p.processId()), signal);
   ASSERT_TRUE(p.waitForFinished(10000)) << "did not end on the signal";
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
@@ -61,8 +78,15 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
   EXPECT_FALSE(QFileInfo::exists(lock)) << lock.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, NoWindow, ::testing::Values(SIGTERM, SIGINT),
-                         [](const auto& info) { return info.param == SIGTERM ? "SIGTERM" : "SIGINT"; });
+INSTANTIATE_TEST_SUITE_P(Signals, NoWindow,
+                         ::testing::Combine(::testing::ValuesIn(kHeadless),
+                                            ::testing::Values(SIGTERM, SIGINT)),
+                         [](const auto& info) {
+                           return std::string(std::get<0>(info.param).name) +
+                                  (std::get<1>(info.param) == SIGTERM ? "_SIGTERM" : "_SIGINT");
+                         });
+
+class NoWindowMessages : public ::testing::TestWithParam<Headless> {};
 
 // Its stderr a pipe whose reader has gone (irlpt ... 2>&1 | head -1, a
 // journal restarted): a message written there ends nothing.
@@ -93,11 +117,11 @@ TEST(NoWindowOption, AStderrWithoutAReaderEndsNothing) {
 }
 
 // Without windows there is no "Setup"/"Povratak" to reopen a receiver that
-// went away: the message says what does.
-TEST(NoWindowOption, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
-  ProgramFolder folder;
+// went away, and no circle shows a line: the messages say what there is.
+TEST_P(NoWindowMessages, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
+  ProgramFolder folder(QString::fromUtf8(GetParam().binary));
   Station station(folder);
-  ASSERT_TRUE(station.start(1, NoDisplay(), {QStringLiteral("--no-window")}))
+  ASSERT_TRUE(station.start(1, NoDisplay(), GetParam().options))
       << station.program().err().toStdString();
   station.pty().closeMaster();  // the receiver unplugged
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return !Messages(station.program().err()).isEmpty(); }, 5000));
@@ -106,6 +130,49 @@ TEST(NoWindowOption, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
   EXPECT_TRUE(m[0].contains(QStringLiteral("je nestao"))) << m[0].toStdString();
   EXPECT_FALSE(m[0].contains(QStringLiteral("Setup"))) << m[0].toStdString();
   EXPECT_TRUE(m[0].contains(QStringLiteral("systemctl --user restart irlpt"))) << m[0].toStdString();
+}
+
+TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
+  ProgramFolder folder(QString::fromUtf8(GetParam().binary));
+  irlpt::test::Pty pty;
+  QProcess p;
+  p.setProcessEnvironment(NoDisplay());
+  p.start(folder.exe(), GetParam().options + QStringList{
+                            QStringLiteral("--serial"), QString::fromStdString(pty.path()),
+                            QStringLiteral("--parallel"), folder.file(QStringLiteral("parport9"))});
+  QString err;
+  ASSERT_TRUE(irlpt::test::WaitFor([&] {
+    err += QString::fromLocal8Bit(p.readAllStandardError());
+    return !Messages(err).isEmpty();
+  }, 5000)) << err.toStdString();
+  ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+  ASSERT_TRUE(p.waitForFinished(10000));
+  const QString m = Messages(err).front();
+  EXPECT_TRUE(m.contains(QStringLiteral("Paralelni port"))) << m.toStdString();
+  EXPECT_TRUE(m.contains(QStringLiteral("program pamti kakve bi linije"))) << m.toStdString();
+  EXPECT_FALSE(m.contains(QStringLiteral("krug"))) << m.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Headless, NoWindowMessages, ::testing::ValuesIn(kHeadless),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// irlptd needs no desktop: none of its libraries, nor any they pull in, is
+// Qt Gui or Widgets, X11, xcb, Wayland or GL.
+TEST(Irlptd, LinksNoGuiLibrary) {
+  const QRegularExpression gui(QStringLiteral(
+      R"(libQt6(Gui|Widgets|OpenGL|XcbQpa|WaylandClient)|libX11|libxcb|libwayland|libGL|libEGL|libOpenGL|libGLX|libxkbcommon|libfontconfig|libfreetype|libharfbuzz)"));
+  for (const QStringList& command :
+       {QStringList{QStringLiteral("readelf"), QStringLiteral("-d"), QStringLiteral(IRLPTD_BINARY)},
+        QStringList{QStringLiteral("ldd"), QStringLiteral(IRLPTD_BINARY)}}) {
+    QProcess p;
+    p.start(command[0], command.mid(1));
+    ASSERT_TRUE(p.waitForFinished(10000)) << command.join(u' ').toStdString();
+    ASSERT_EQ(p.exitCode(), 0) << command.join(u' ').toStdString();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("libQt6Core"))) << out.toStdString();
+    const QRegularExpressionMatch m = gui.match(out);
+    EXPECT_FALSE(m.hasMatch()) << command[0].toStdString() << ": " << m.captured().toStdString();
+  }
 }
 
 TEST(NoWindowOption, InTheHelp) {
@@ -132,15 +199,16 @@ TEST(Service, InstalledUnitVerifies) {
   ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
   const QString unit = prefix + QStringLiteral("/lib/systemd/user/irlpt.service");
   const QString text = ReadAll(unit);
-  QString bin = prefix + QStringLiteral("/bin/irlpt");
-  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1\" --no-window $IRLPT_OPTIONS\n")
+  QString bin = prefix + QStringLiteral("/bin/irlptd");
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1\" $IRLPT_OPTIONS\n")
                                 .arg(bin.replace(u'%', QStringLiteral("%%")))))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
   // A mistake in the options (exit code 2) is not started again and again.
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
-  EXPECT_TRUE(QFileInfo(prefix + QStringLiteral("/bin/irlpt")).isExecutable());
+  for (const char* program : {"/bin/irlpt", "/bin/irlptd"})
+    EXPECT_TRUE(QFileInfo(prefix + QString::fromUtf8(program)).isExecutable()) << program;
 
   QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
   env.insert(QStringLiteral("HOME"), home.path());
@@ -165,7 +233,7 @@ TEST(Service, InstalledUnitVerifies) {
 // (MemoryDenyWriteExecute=): the program runs under the kernel's own form of
 // that rule, its messages, presses and MQTT's TLS library included.
 TEST(Service, RunsWithoutWritableExecutableMemory) {
-  ProgramFolder folder;
+  ProgramFolder folder(QStringLiteral(IRLPTD_BINARY));
   Station station(folder);
   station.write("diode.dat", irlpt::FormatCodeLine(3, "A1B2"));
   if (::prctl(PR_GET_MDWE, 0, 0, 0, 0) < 0) GTEST_SKIP() << "the kernel has no PR_SET_MDWE";

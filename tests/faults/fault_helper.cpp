@@ -18,27 +18,24 @@
 #include <cstdio>
 #include <string>
 
-#include "fakes.h"
 #include "fault_versions.h"
-#include "form1.h"
-#include "form2.h"
-#include "switcher.h"
+#include "window_rig.h"
 
 using namespace irlpt;
 
 namespace {
 
 int Capture(const std::string& dir, int channel, const std::string& code, bool wait) {
-  Module1 module1;
   test::FakeComm comm1, comm2;
   test::RecordingPort port;
   CodeFile file(dir + "/diode.dat");
-  Form1 form1(module1, comm1, port, file);
-  Form2 form2(module1, comm2, file);
-  Switcher switcher(form1, form2, file);
+  Engine engine(comm1, comm2, port, file);
+  Module1& module1 = engine.table();
+  Form1 form1(engine);
+  Form2 form2(engine.learner(), comm2);
+  Switcher switcher(engine, form1, form2);
   auto print = [](const QString& m) { std::printf("message: %s\n", m.toUtf8().constData()); };
-  QObject::connect(&form1, &Form1::message, print);
-  QObject::connect(&form2, &Form2::message, print);
+  QObject::connect(&engine.log(), &MessageLog::posted, print);
   form1.Load();
   form1.show();
   if (wait) {

@@ -17,7 +17,7 @@
 #include "box_answerer.h"
 #include "fakes.h"
 #include "faults_util.h"
-#include "form1.h"
+#include "window_rig.h"
 #include "form2.h"
 #include "cpu_time.h"
 #include "resident_memory.h"
@@ -33,26 +33,22 @@ namespace {
 
 // The program's wiring in process: both windows over two real serial
 // controls that open the receiver through a symlink.
-struct Wiring {
-  explicit Wiring(const std::string& first) {
+struct Controls {
+  QTemporaryDir linkDir;
+  QString link = linkDir.filePath("ttyIR");
+  MSComm comm1{link}, comm2{link};
+};
+struct Wiring : Controls, WindowRig {
+  explicit Wiring(const std::string& first) : WindowRig(comm1, &comm2) {
     EXPECT_TRUE(Repoint(link.toStdString(), first));
     for (MSComm* c : {&comm1, &comm2})
       QObject::connect(c, &SerialControl::message, [this](const QString& m) { messages << m; });
-    form1.Load();
-    form1.Timer1.stop();  // ticks come from the test
+    load();
     form1.show();
     port.calls.clear();
     module1.codes[2] = "K2";
   }
-  QTemporaryDir dir;
-  QString link = dir.filePath("ttyIR");
-  Module1 module1;
-  MSComm comm1{link}, comm2{link};
-  RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form1{module1, comm1, port, file};
-  Form2 form2{module1, comm2, file};
-  Switcher switcher{form1, form2, file};
+  Module1& module1 = engine.table();
   BoxAnswerer answerer;
   QStringList messages;
 };
@@ -258,12 +254,14 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   QTemporaryDir dir;
   Pty pty;
-  Module1 module1;
   MSComm comm(QString::fromStdString(pty.path()));
+  FakeComm captureComm;
   const QString trace = dir.filePath("trace");
   PortIo port(std::make_unique<SimulatedRegister>(), trace);
   CodeFile file(dir.filePath("diode.dat").toStdString());
-  Form1 form(module1, comm, port, file);
+  Engine engine(comm, captureComm, port, file);
+  Module1& module1 = engine.table();
+  Form1 form(engine);
   form.Load();
   form.show();
   module1.codes[5] = "P5";

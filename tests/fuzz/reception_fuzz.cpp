@@ -1,4 +1,4 @@
-// The main window's reception against a model of the rules, on random byte
+// The engine's reception against a model of the rules, on random byte
 // streams, random read sizes, random event kinds and random timer ticks.
 //
 // The model, written from the rules alone:
@@ -11,9 +11,9 @@
 // No event arrives while a pass runs (the fake raises events synchronously and
 // the timer is stopped), so nesting is not modelled.
 //
-// After every step the window's outputs, its port calls and its collector
+// After every step the engine's outputs, its port calls and its collector
 // must be those of the model.
-#include <QApplication>
+#include <QCoreApplication>
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -21,8 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "engine.h"
 #include "fakes.h"
-#include "form1.h"
 #include "fuzz_input.h"
 
 using namespace irlpt;
@@ -90,32 +90,31 @@ std::string Describe(const std::string& s) {
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
-  static QApplication app(*argc, *argv);  // lives for the whole run
+  static QCoreApplication app(*argc, *argv);  // lives for the whole run
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Input in(data, size);
-  // One window for the whole run (building one costs more than most inputs);
-  // each input starts it again with Load(), as a new run of the program does.
+  // One engine for the whole run; each input starts it again, as a new run
+  // of the program does.
   struct Rig {
-    Module1 module1;
-    test::FakeComm comm;
+    test::FakeComm comm, captureComm;
     test::RecordingPort port;
     CodeFile file{"/nonexistent/irlpt-fuzz/diode.dat"};
-    Form1 form{module1, comm, port, file};
+    Engine engine{comm, captureComm, port, file};
   };
   static Rig* rig = new Rig;
-  Module1& module1 = rig->module1;
+  Module1& module1 = rig->engine.table();
   test::FakeComm& comm = rig->comm;
   test::RecordingPort& port = rig->port;
-  Form1& form = rig->form;
+  Reception& reception = rig->engine.reception();
   comm.chunk = 0;
   while (comm.InBufferCount() > 0) comm.Input();  // what the last input left waiting
-  form.Load();
-  form.Timer1.stop();  // ticks come from the input
+  rig->engine.start();
+  reception.collectTimer().stop();  // ticks come from the input
   port.calls.clear();
-  if (!form.Text5.text().empty()) Fail("Load() left the collector filled");
+  if (!reception.collector().text().empty()) Fail("start-up left the collector filled");
 
   Model model;
   for (int k = 0; k < kChannels; ++k) module1.codes[k] = model.codes[k] = MakeCode(in);
@@ -146,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 3:
         log += " tick";
         model.tick();
-        form.Timer1_Timer();
+        reception.tick();
         break;
       case 4: {  // an event of any kind with nothing new
         const int kind = in.byte();
@@ -177,8 +176,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
            std::to_string(model.calls.size()) + " expected");
     for (int k = 0; k < kChannels; ++k)
       if ((module1.outputOn[k] != 0) != model.on[k]) fail("outputOn[" + std::to_string(k) + "]");
-    if (form.Text5.text() != model.text)
-      fail("collector holds \"" + Describe(form.Text5.text()) + "\", expected \"" +
+    if (reception.collector().text() != model.text)
+      fail("collector holds \"" + Describe(reception.collector().text()) + "\", expected \"" +
            Describe(model.text) + "\"");
   }
   return 0;

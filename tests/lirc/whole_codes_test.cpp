@@ -1,4 +1,5 @@
-// The windows with a receiver that frames each code itself (as lircd does):
+// Reception and the capture window with a receiver that frames each code
+// itself (as lircd does):
 // each key is matched and learned on its own, while a serial receiver's
 // characters are still collected as before.
 #include <gtest/gtest.h>
@@ -7,32 +8,20 @@
 #include <QTest>
 
 #include "box_answerer.h"
-#include "code_file.h"
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
+#include "window_rig.h"
 
 namespace {
 
 using namespace irlpt;
 using irlpt::test::BoxAnswerer;
 using irlpt::test::FakeComm;
-using irlpt::test::RecordingPort;
-
-struct MainWindow {
-  MainWindow() {
-    form.Load();
-    form.Timer1.stop();  // no tick between the events of a case
-    module1.codes[3] = "KEY_1 r";
-    module1.codes[5] = "KEY_2 r";
+struct Started : irlpt::test::EngineRig {
+  Started() {
+    start();  // no tick between the events of a case
+    table().codes[3] = "KEY_1 r";
+    table().codes[5] = "KEY_2 r";
     port.calls.clear();
   }
-  QTemporaryDir dir;
-  Module1 module1;
-  FakeComm comm;
-  RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form{module1, comm, port, file};
 };
 
 struct Case {
@@ -59,13 +48,14 @@ class WholeCodes : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WholeCodes, EachKeyIsMatchedOnItsOwn) {
   const Case& c = GetParam();
-  MainWindow w;
+  Started w;
   for (const std::vector<std::string>& event : c.events) {
     if (c.wholeCodes) {
-      w.comm.receiveKeys(event);
-      EXPECT_EQ(w.form.Text5.text(), event.back()) << "the collector holds just the last key";
+      w.fakeComm.receiveKeys(event);
+      EXPECT_EQ(w.reception().collector().text(), event.back())
+          << "the collector holds just the last key";
     } else {
-      for (const std::string& bytes : event) w.comm.receive(bytes);
+      for (const std::string& bytes : event) w.fakeComm.receive(bytes);
     }
   }
   EXPECT_EQ(w.port.calls, c.calls);
@@ -76,13 +66,13 @@ INSTANTIATE_TEST_SUITE_P(Reception, WholeCodes, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
-  QTemporaryDir dir;
-  Module1 module1;
-  for (int k = 0; k < kChannels; ++k) module1.Reset(k);
-  FakeComm comm;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form2 form{module1, comm, file};
+  irlpt::test::WindowRig rig;
+  rig.load();
+  Module1& module1 = rig.table();
+  FakeComm& comm = rig.captureComm;
+  Form2& form = rig.form2;
   BoxAnswerer answerer;
+  ASSERT_TRUE(rig.learner().beginCapture());
   form.Inicijalizacija();
   form.izbor = 2;
   form.Text2->setText("typed");
@@ -92,12 +82,12 @@ TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
   EXPECT_EQ(form.Text2->text(), "KEY_OK r");
   EXPECT_EQ(module1.captured[2], 1);
   EXPECT_EQ(comm.InBufferCount(), 1) << "the second key waits for its own event";
-  file.Close();
+  rig.learner().endCapture();
   std::array<Code, kChannels> codes;
   codes.fill(kPlaceholderCode);
   LineBuffer lb{};
   int i = 0;
-  CodeFile(dir.filePath("diode.dat").toStdString()).ReadAll(codes, lb, i, nullptr);
+  CodeFile(rig.dir.filePath("diode.dat").toStdString()).ReadAll(codes, lb, i, nullptr);
   EXPECT_EQ(codes[2], "KEY_OK r");
 }
 

@@ -303,6 +303,14 @@ TEST_F(MqttProgram, TwoInstancesWithOnePrefixAndPidKeepTheirConnections) {
   EXPECT_TRUE(said[0].contains("drugi klijent objavio je \"online\" na irlpt/test/status"))
       << said[0].toStdString();
   EXPECT_TRUE(Messages(second.err()).isEmpty()) << second.err().toStdString();
+  // unshare ignores SIGTERM while it waits: the program inside is ended
+  for (Child* c : {&first, &second}) {
+    const std::string pid = std::to_string(c->process().processId());
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t inside = 0;
+    if (children >> inside) ::kill(inside, SIGTERM);
+    EXPECT_TRUE(c->process().waitForFinished(5000));
+  }
 }
 
 // The last will of an earlier connection on the same prefix (irlpt before a

@@ -1,6 +1,6 @@
-// The bridge wired to the windows as the program wires them, in one process,
-// against a real broker: a command goes through Form1::SwitchLine (port call,
-// circle) also while the capture window is open, and the event loop keeps
+// The bridge wired to the engine and its windows as the program wires them,
+// in one process, against a real broker: a command goes through
+// Lines::request (port call, circle) also while the capture window is open, and the event loop keeps
 // answering while the broker is unreachable or silent.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -16,17 +16,12 @@
 #include <thread>
 
 #include "broker.h"
-#include "code_learner.h"
-#include "fakes.h"
-#include "form1.h"
-#include "form2.h"
-#include "message_board.h"
 #include "module_loader.h"
 #include "mqtt_client.h"
 #include "mqtt_setup.h"
-#include "switcher.h"
 #include "test_client.h"
 #include "test_pty.h"
+#include "window_rig.h"
 
 namespace {
 
@@ -35,31 +30,23 @@ using irlpt::test::Broker;
 using irlpt::test::TestClient;
 using irlpt::test::WaitFor;
 
-struct Rig {
+struct Rig : test::WindowRig {
   explicit Rig(const std::string& url) {
     options.url = url;
     EXPECT_EQ(mqtt::ParseBrokerUrl(url, &options.broker), "");
     options.topic = "irlpt/rig";
     options.discovery = "none";
-    form1.Load();
-    form1.Timer1.stop();
+    load();
     form1.show();
     AddModuleFolder(IRLPT_MODULE_DIR);
-    bridge = StartMqtt(options, form1, module1, file, board);
+    bridge = StartMqtt(options, engine);
   }
   bool traced(const std::string& line) const {
     return !port.calls.empty() && port.calls.back() == line;
   }
 
-  QTemporaryDir dir;
-  Module1 module1;
-  test::FakeComm comm1, comm2;
-  test::RecordingPort port;
-  CodeFile file{dir.filePath("diode.dat").toStdString()};
-  Form1 form1{module1, comm1, port, file};
-  Form2 form2{module1, comm2, file};
-  Switcher switcher{form1, form2, file};
-  MessageBoard board{&form1};
+  test::FakeComm& comm1 = fakeComm;
+  Module1& module1 = engine.table();
   mqtt::MqttOptions options;
   std::unique_ptr<MqttRun> bridge;
 };
@@ -88,7 +75,7 @@ TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpe
   EXPECT_EQ(rig.form1.Shape1[3]->fillColor(), Form1::kOff);
   EXPECT_EQ(rig.module1.outputOn[3], 0);
   EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "OFF"; }, 5000));
-  EXPECT_TRUE(rig.board.messages().isEmpty()) << rig.board.messages().join('\n').toStdString();
+  EXPECT_TRUE(rig.messages().isEmpty()) << rig.messages().join('\n').toStdString();
 }
 
 QJsonObject Json(const std::optional<std::string>& payload) {
@@ -104,8 +91,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   Broker broker;
   ASSERT_TRUE(broker.start());
   Rig rig(broker.url());
-  auto* learner = rig.bridge->findChild<CodeLearner*>();
-  ASSERT_NE(learner, nullptr);
+  Learner* learner = &rig.learner();
   learner->setWaitLimitMs(300);
   TestClient client(broker.port());
   ASSERT_TRUE(client.connected());
@@ -124,7 +110,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_TRUE(rig.traced("SetPortBit 888 5")) << "the remote switches again";
 
   // a second learn replaces the first, which says so
-  learner->setWaitLimitMs(CodeLearner::kWaitMs);
+  learner->setWaitLimitMs(Learner::kWaitMs);
   client.publish("irlpt/rig/D1/learn", "x");
   client.publish("irlpt/rig/D2/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D1/learned").has_value(); }, 5000));
@@ -141,10 +127,10 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_EQ(o["reason"], "receiver_closed");
   EXPECT_TRUE(o["message"].toString().contains("prozor za učenje"));
   EXPECT_FALSE(learner->waitingFor());
-  EXPECT_FALSE(rig.form1.learning);
+  EXPECT_FALSE(rig.reception().codesClaimed());
   EXPECT_EQ(rig.module1.codes[3], kPlaceholderCode);
   // each wait (D5, D1, D2) and each failure was said in the messages window too
-  const QStringList said = rig.board.messages();
+  const QStringList said = rig.messages();
   EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3) << said.join('\n').toStdString();
   EXPECT_EQ(said.size(), 7) << said.join('\n').toStdString();
 }
@@ -224,7 +210,7 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
     rig.comm1.receive("P5");
     EXPECT_TRUE(rig.traced("SetPortBit 888 5"));
     if (!silent) {
-      const QStringList m = rig.board.messages();
+      const QStringList m = rig.messages();
       ASSERT_EQ(m.size(), 1) << m.join('\n').toStdString();
       EXPECT_TRUE(m[0].contains("nije dostupan")) << m[0].toStdString();
       EXPECT_TRUE(m[0].contains(QString::number(port))) << m[0].toStdString();
@@ -295,7 +281,7 @@ TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
     EXPECT_LE(attempts, 5);
     EXPECT_GE(rig.bridge->link().retryDelayMs(), 8000);
     EXPECT_LE(rig.bridge->link().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
-    const QStringList m = rig.board.messages();
+    const QStringList m = rig.messages();
     ASSERT_EQ(m.size(), c.messages) << m.join('\n').toStdString();
     if (c.connack) {
       EXPECT_TRUE(m.back().contains("ubrzo prekida")) << m.join('\n').toStdString();

@@ -1,5 +1,6 @@
 #pragma once
-// A copy of the program in a folder of the test's own (its code file lives
+// A copy of the program (irlpt, or `binary` such as irlptd) in a folder of
+// the test's own (its code file lives
 // beside it), with links to the modules it loads (--mqtt, --gpio), which lie
 // beside it as in the build tree.
 
@@ -10,9 +11,9 @@
 
 namespace irlpt::test {
 
-inline bool CopyProgramTo(const QString& exe) {
+inline bool CopyProgramTo(const QString& exe, const QString& binary = QStringLiteral(IRLPT_BINARY)) {
   QFile::remove(exe);
-  bool ok = QFile::copy(QStringLiteral(IRLPT_BINARY), exe);
+  bool ok = QFile::copy(binary, exe);
   const QDir modules(QStringLiteral(IRLPT_MODULE_DIR));
   const QString folder = QFileInfo(exe).absolutePath();
   for (const QString& name : modules.entryList({QStringLiteral("libirlpt-*.so")}, QDir::Files))

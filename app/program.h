@@ -1,0 +1,48 @@
+#pragma once
+// The program assembled from one validated command line (its options,
+// kanali.ini read at start-up, the MQTT options): the devices it names, the
+// engine over them, and MQTT as one more face of the engine. Both
+// executables build it; irlpt puts its windows on top.
+
+#include <memory>
+
+#include "code_file.h"
+#include "engine.h"
+#include "mqtt_setup.h"
+#include "options.h"
+#include "port_io.h"
+#include "receivers.h"
+
+namespace irlpt {
+
+// diode.dat beside the running executable; without /proc, none anywhere.
+CodeFile CodeFileBesideProgram();
+
+class Program {
+ public:
+  // `options` must be checked already (ParseCommandLine); its MQTT password
+  // is wiped once the client has it.
+  Program(Options& options, Face face);
+  ~Program();
+
+  Engine& engine() { return *engine_; }
+  PortIo& port() { return *port_; }
+
+  // Start-up (Engine::start), then MQTT.
+  void start();
+  // MQTT only, for a face that ran the engine's start-up itself: the states
+  // start as the lines are then. Without --mqtt nothing (no socket, no timer).
+  void startMqtt();
+  // Lets both receivers' ports go (at an exit() from inside Qt).
+  void closeReceivers();
+
+ private:
+  Options& options_;
+  CodeFile codeFile_;
+  std::unique_ptr<PortIo> port_;
+  Receivers receivers_;
+  std::unique_ptr<Engine> engine_;
+  std::unique_ptr<MqttRun> mqtt_;
+};
+
+}  // namespace irlpt

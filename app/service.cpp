@@ -1,0 +1,28 @@
+#include "service.h"
+
+#include <QCoreApplication>
+
+#include "end_on_signal.h"
+#include "program.h"
+
+namespace irlpt {
+
+int RunService(int argc, char** argv, Options& options) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("irlpt"));
+  QCoreApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
+
+  Program program(options, Face::Service);
+  Engine& engine = program.engine();
+  // A signal ends the program as closing the main window does: pulses end,
+  // the ports are let go, MQTT says goodbye (Program's destructor).
+  EndOnSignal endOnSignal([&engine] {
+    engine.end();
+    QCoreApplication::quit();
+  });
+  ReleaseAtExit releaseAtExit([&program] { program.closeReceivers(); });
+  program.start();
+  return QCoreApplication::exec();
+}
+
+}  // namespace irlpt

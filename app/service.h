@@ -1,0 +1,15 @@
+#pragma once
+// The program without windows, on QCoreApplication: irlptd, and irlpt
+// --no-window. Start-up, reception, the modes, the outputs and MQTT as with
+// the windows; messages go to stderr; SIGTERM, SIGINT and SIGHUP end it
+// cleanly (exit code 0), the lines staying as they are (a pulse in progress
+// ends).
+
+#include "options.h"
+
+namespace irlpt {
+
+// `argc`/`argv` go to QCoreApplication; `options` are checked already.
+int RunService(int argc, char** argv, Options& options);
+
+}  // namespace irlpt

@@ -1,0 +1,80 @@
+#pragma once
+// The eight output lines D0-D7: their state, what each line does (its mode,
+// its pulse, its state after start-up, from kanali.ini) and the one path by
+// which anything switches them.
+//
+// Every source of a switch goes through here: a matched code (match), a face
+// or MQTT (request), start-up and a pulse's end. Each switch is the port call,
+// then the channel table's `outputOn[k]`, then `changed(k, on)`, which every
+// face follows (the circles, MQTT's states, stanje.dat a little later).
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+#include "channel_settings.h"
+#include "line_state_keeper.h"
+#include "module1.h"
+#include "parallel_port.h"
+
+namespace irlpt {
+
+class MessageLog;
+
+class Lines : public QObject {
+  Q_OBJECT
+ public:
+  // The data register of the first parallel port, the address of every call.
+  static constexpr std::int16_t kAddress = 888;
+
+  enum class Request { On, Off, Toggle };
+
+  Lines(Module1& table, ParallelPort& port, MessageLog& log, QObject* parent = nullptr);
+
+  // Start-up, first step: all eight lines off with one PortOut.
+  void clearAll();
+  // What each line does; read once at start-up.
+  void setSettings(const ChannelSettings& settings) { settings_ = settings; }
+  const ChannelSettings& settings() const { return settings_; }
+  // In place (tests; a face that edits settings): they count from the next
+  // match or switch on.
+  ChannelSettings& settings() { return settings_; }
+  // Start-up, after the code file: the lines set to `on`, and those set to
+  // `last` that were on in stanje.dat (beside `codeFile`), are switched on;
+  // with any `last` line the file follows every change from here on.
+  void restoreStartStates(const std::filesystem::path& codeFile);
+
+  bool isOn(int k) const { return table_.outputOn[k] != 0; }
+
+  // A line asked on, off or toggled from outside (a face, MQTT): k 0-7, else
+  // false and nothing happens. A line already as asked is not switched again.
+  // A pulse line switched on ends as its pulse.
+  bool request(int k, Request what);
+  // What a matched code does to line k, by its mode; `ownCode`: one of its
+  // own codes matched (else one of its off codes, which only switch it off).
+  void match(int k, bool ownCode);
+  // The program ends: a pulse in progress ends now (its time would never run
+  // out, and a gate's relay would stay held until the next start), and
+  // stanje.dat gets what is pending. The other lines stay as they are.
+  void end();
+
+ signals:
+  // Line k was switched (after the port call and the table).
+  void changed(int k, bool on);
+
+ private:
+  void switchLine(int k, bool on);
+  LineStates states() const;
+
+  Module1& table_;
+  ParallelPort& port_;
+  MessageLog& log_;
+  ChannelSettings settings_{};
+  std::array<QTimer, kChannels> pulse_;       // ends a pulse-mode line's pulse
+  std::optional<LineStateKeeper> stateFile_;  // only while a line starts as `last`
+};
+
+}  // namespace irlpt

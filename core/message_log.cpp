@@ -1,0 +1,20 @@
+#include "message_log.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace irlpt {
+
+void MessageLog::post(const QString& text) {
+  messages_ << text;
+  if (messages_.size() > kKept) messages_.removeFirst();
+  // A stderr whose reader has gone never comes back: write there no more.
+  // Any other failure is left to the next message.
+  if (!stderrGone_ && std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData()) < 0) {
+    stderrGone_ = errno == EPIPE;
+    std::clearerr(stderr);
+  }
+  emit posted(text);
+}
+
+}  // namespace irlpt

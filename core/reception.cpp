@@ -1,0 +1,119 @@
+#include "reception.h"
+
+#include <QCoreApplication>
+
+namespace irlpt {
+
+Reception::Reception(SerialControl& receiver, SerialControl& captureReceiver, Module1& table,
+                     Lines& lines, QObject* parent)
+    : QObject(parent),
+      receiver_(receiver),
+      captureReceiver_(captureReceiver),
+      table_(table),
+      lines_(lines) {
+  // Free-running from the start, never restarted by reception: the periods
+  // are not aligned with the arrival of a code.
+  collectTimer_.setInterval(kCollectMs);
+  connect(&collectTimer_, &QTimer::timeout, this, &Reception::tick);
+  collectTimer_.start();
+  connect(&receiver_, &SerialControl::OnComm, this, &Reception::onEvent);
+}
+
+void Reception::open() {
+  collector_.clear();
+  receiver_.setPortOpen(true);
+}
+
+bool Reception::claimPort() {
+  if (portClaimed_) return false;
+  portClaimed_ = true;
+  sink_ = nullptr;
+  receiver_.setPortOpen(false);
+  emit portTaken();
+  return true;
+}
+
+void Reception::releasePort() {
+  if (!portClaimed_) return;
+  portClaimed_ = false;
+  open();
+  emit portGivenBack();
+}
+
+bool Reception::claimCodes(std::function<void(const Code&)> sink) {
+  if (portClaimed_ || sink_ || !sink) return false;
+  sink_ = std::move(sink);
+  return true;
+}
+
+void Reception::releaseCodes() { sink_ = nullptr; }
+
+void Reception::take(const Code& bytes) {
+  if (!sink_) return;
+  // A copy: the claimant may release its claim from inside (a flood ends a
+  // learn), which must not destroy the function while it runs.
+  const std::function<void(const Code&)> sink = sink_;
+  sink(bytes);
+}
+
+void Reception::onEvent() {
+  emit handling(true);
+  // While a code is being learned it switches nothing (as while the capture
+  // window has the port).
+  if (receiver_.deliversWholeCodes()) {
+    // The receiver has framed each code already: each one alone is what
+    // the collector holds and what is matched, however close they come.
+    while (receiver_.InBufferCount() > 0) {
+      const Code key = receiver_.Input();
+      collector_.clear();
+      collector_.append(key);
+      take(key);
+      received_ = collector_.text();
+      if (!sink_) match();
+    }
+  } else {
+    while (receiver_.InBufferCount() > 0) {
+      const Code bytes = receiver_.Input();
+      collector_.append(bytes);
+      take(bytes);
+    }
+    received_ = collector_.text();
+    if (!sink_) match();
+  }
+  emit handling(false);
+}
+
+void Reception::match() {
+  // Pending events run after each toggle (clicks, the timer), but the
+  // receiver holds a further receive event back until the handler has
+  // returned, so this pass always compares all eight channels with the text
+  // it started with; bytes that came meanwhile are read and matched by the
+  // next event, on the longer text. (Were such an event handled in here, its
+  // own pass would leave a shared counter past 7 and skip the channels after
+  // the one just toggled, though their code matched: the main window's
+  // original counter `i` was one such.) A timer tick handled here empties the
+  // collector and leaves `received` alone.
+  // A text past the collector's limit stands for one too long for any code.
+  if (received_.size() > TextCollector::kLimit) return;
+  for (int k = 0; k < kChannels; ++k) {
+    const bool own = matchesOwnCode(k);
+    if (!own && !matchesOffCode(k)) continue;
+    lines_.match(k, own);
+    QCoreApplication::processEvents();
+  }
+}
+
+bool Reception::matchesOwnCode(int k) const {
+  if (table_.codes[k] == received_) return true;
+  for (const Code& code : lines_.settings()[k].codes)
+    if (code == received_) return true;
+  return false;
+}
+
+bool Reception::matchesOffCode(int k) const {
+  for (const Code& code : lines_.settings()[k].offCodes)
+    if (code == received_) return true;
+  return false;
+}
+
+}  // namespace irlpt

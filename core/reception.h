@@ -1,0 +1,87 @@
+#pragma once
+// Reception: owns the receiver, collects what it reads between two ticks of
+// the 300 ms collection timer and matches the collected text against every
+// line's codes (the learned one, the extra codes and the off codes of
+// kanali.ini), passing each match to Lines.
+//
+// Whoever learns a code claims the receiver, in one of two ways:
+// - claimPort(): the receiver is closed and its port is the claimant's (the
+//   capture window opens its own control on it, captureReceiver()), until
+//   releasePort() opens the receiver again;
+// - claimCodes(sink): the receiver stays open, but what it reads goes to
+//   `sink` and matches nothing (a learn over MQTT, a web page), until
+//   releaseCodes().
+// Only one claim is held at a time: a second is refused (false), except that
+// a port claim ends a codes claim (its holder hears portTaken: the capture
+// window opened while a learn over MQTT waited).
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+
+#include "lines.h"
+#include "module1.h"
+#include "serial_control.h"
+#include "text_collector.h"
+
+namespace irlpt {
+
+class Reception : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kCollectMs = 300;
+
+  // `receiver` is the one reception reads; `captureReceiver` a second control
+  // on the same device, lent to the holder of a port claim.
+  Reception(SerialControl& receiver, SerialControl& captureReceiver, Module1& table, Lines& lines,
+            QObject* parent = nullptr);
+
+  SerialControl& receiver() { return receiver_; }
+  SerialControl& captureReceiver() { return captureReceiver_; }
+  // The receiver is open and can deliver (lircd connected): a learner can
+  // wait for a code.
+  bool receiving() const { return receiver_.receiving(); }
+
+  // Ready for reception: the collector emptied, the receiver opened.
+  void open();
+
+  // The collector and its timer; tick() is what the timer does (empty it).
+  TextCollector& collector() { return collector_; }
+  QTimer& collectTimer() { return collectTimer_; }
+  void tick() { collector_.clear(); }
+  // The text the last event matched.
+  const Code& received() const { return received_; }
+
+  bool claimPort();
+  void releasePort();
+  bool portClaimed() const { return portClaimed_; }
+  bool claimCodes(std::function<void(const Code&)> sink);
+  void releaseCodes();
+  bool codesClaimed() const { return static_cast<bool>(sink_); }
+
+ signals:
+  // An event of the receiver is being handled (the activity indicator).
+  void handling(bool busy);
+  // A port claim was granted: the receiver is closed now.
+  void portTaken();
+  void portGivenBack();
+
+ private:
+  void onEvent();
+  void take(const Code& bytes);
+  void match();
+  bool matchesOwnCode(int k) const;
+  bool matchesOffCode(int k) const;
+
+  SerialControl& receiver_;
+  SerialControl& captureReceiver_;
+  Module1& table_;
+  Lines& lines_;
+  TextCollector collector_;
+  QTimer collectTimer_;
+  Code received_;
+  bool portClaimed_ = false;
+  std::function<void(const Code&)> sink_;
+};
+
+}  // namespace irlpt
