@@ -178,6 +178,11 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.mqtt.discovery = v;
          return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
        }},
+      {"--mqtt-name", "IME", "ime uređaja u Home Assistantu (zadano ime računala)",
+       [](Options& o, const std::string& v) {
+         o.mqtt.name = v;
+         return mqtt::CheckDeviceName(v);
+       }},
   };
 }
 

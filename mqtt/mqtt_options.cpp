@@ -191,6 +191,18 @@ std::string CheckTopicPrefix(std::string_view prefix, std::string_view option) {
   return {};
 }
 
+std::string CheckDeviceName(std::string_view name) {
+  const std::string o = "opcija --mqtt-name: ";
+  if (name.empty()) return o + "ime ne smije biti prazno";
+  if (name.size() > 100) return o + "ime je dulje od 100 znakova";
+  const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() != bytes) return o + "ime mora biti tekst u UTF-8";
+  for (QChar c : text)
+    if (c.category() == QChar::Other_Control) return o + "ime ne smije sadržavati kontrolne znakove";
+  return {};
+}
+
 std::string DefaultTopicPrefix() {
   char name[256] = {};
   std::string host;
