@@ -179,7 +179,7 @@ std::vector<CommandLineOption> Table(Options& o) {
          return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
        }},
       {"--mqtt-name", "IME", "ime uređaja u Home Assistantu (zadano ime računala)",
-       [](Options& o, const std::string& v) {
+       [&o](const std::string& v) {
          o.mqtt.name = v;
          return mqtt::CheckDeviceName(v);
        }},
