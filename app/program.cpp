@@ -23,7 +23,11 @@ CodeFile CodeFileBesideProgram() {
 }
 
 Program::Program(Options& options, Face face)
-    : options_(options), codeFile_(CodeFileBesideProgram()) {
+    // --data-dir holds diode.dat (and kanali.ini, stanje.dat beside it);
+    // without it they are beside the program.
+    : options_(options),
+      codeFile_(options.dataDir.empty() ? CodeFileBesideProgram()
+                                        : CodeFile(options.dataDir + "/diode.dat")) {
   std::unique_ptr<DataRegister> reg = MakeRegister(options_);
   reg->setAdvice(Advice(face));
   port_ = std::make_unique<PortIo>(std::move(reg), PortIo::TracePath{options_.trace});

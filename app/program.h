@@ -9,7 +9,7 @@
 #include "code_file.h"
 #include "engine.h"
 #include "mqtt_setup.h"
-#include "options.h"
+#include "program_options.h"
 #include "port_io.h"
 #include "receivers.h"
 

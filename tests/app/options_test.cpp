@@ -10,8 +10,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <filesystem>
 
-#include "options.h"
+#include "program_options.h"
 
 using namespace irlpt;
 
@@ -286,4 +287,35 @@ TEST(Options, ThePasswordIsTheFirstLineOfAFileOrAPipe) {
     EXPECT_EQ(err.empty(), c.error.empty()) << err;
   }
   ::close(writer);
+}
+
+// --data-dir names a folder that is there; it is kept absolute, so that every
+// message names the whole path.
+TEST(Options, DataDir) {
+  const std::string here = std::filesystem::current_path().string();
+  struct Case {
+    std::vector<std::string> args;
+    std::string dir;    // expected, for a run
+    std::string words;  // expected in the error, else empty
+  };
+  for (const Case& c : {
+           Case{{}, "", ""},
+           Case{{"--data-dir", "/tmp"}, "/tmp", ""},
+           Case{{"--data-dir=/tmp/"}, "/tmp", ""},
+           Case{{"--data-dir", "."}, here, ""},
+           Case{{"--data-dir", "/nonexistent-irlpt-folder"}, "", "mapa /nonexistent-irlpt-folder ne postoji"},
+           Case{{"--data-dir", "/etc/hostname"}, "", "/etc/hostname nije mapa"},
+           Case{{"--data-dir", ""}, "", "traži mapu"},
+           Case{{"--data-dir"}, "", "traži vrijednost (MAPA)"},
+       }) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    const std::string name = c.args.empty() ? "(none)" : c.args.back();
+    if (c.words.empty()) {
+      ASSERT_EQ(cl.action, CommandLine::Action::Run) << name << ": " << cl.error;
+      EXPECT_EQ(cl.options.dataDir, c.dir) << name;
+    } else {
+      ASSERT_EQ(cl.action, CommandLine::Action::Error) << name;
+      EXPECT_NE(cl.error.find(c.words), std::string::npos) << cl.error;
+    }
+  }
 }

@@ -3,6 +3,9 @@
 
 #include <QTemporaryDir>
 #include <fstream>
+#include <iterator>
+#include <regex>
+#include <set>
 
 #include "channel_settings.h"
 
@@ -248,6 +251,52 @@ TEST_F(ChannelSettingsFile, AFolderOrFifoInItsPlace) {
   EXPECT_EQ(ReadChannelSettings(path(), messages), ChannelSettings{});  // and does not hang
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("obična"), std::string::npos) << messages[0];
+}
+
+
+// The keys the reader knows (as its own message for an unknown key lists
+// them) are the keys of kanali.ini(5) and of the README's table, no more,
+// no less; and each documented key is taken by the reader.
+std::set<std::string> KeysIn(const std::string& text, const std::regex& pattern) {
+  std::set<std::string> keys;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), pattern);
+       it != std::sregex_iterator(); ++it)
+    keys.insert((*it)[1]);
+  return keys;
+}
+
+std::string FileText(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ChannelSettingsDocs, EveryKeyIsDocumentedAndEveryDocumentedKeyIsRead) {
+  std::vector<std::string> messages;
+  ParseChannelSettings("[D0]\nbogus=1\n", "kanali.ini", messages);
+  ASSERT_EQ(messages.size(), 1u);
+  const std::smatch listed = [&] {
+    std::smatch m;
+    std::regex_search(messages[0], m, std::regex("očekuje se ([a-z_, ]+) ili ([a-z_]+)"));
+    return m;
+  }();
+  ASSERT_FALSE(listed.empty()) << messages[0];
+  const std::string list = listed[1].str() + ", " + listed[2].str();
+  const std::set<std::string> known = KeysIn(list, std::regex("([a-z_]+)"));
+
+  const std::string manual = FileText(IRLPT_KANALI_MANUAL);
+  const std::string readme = FileText(IRLPT_README);
+  ASSERT_FALSE(manual.empty()) << IRLPT_KANALI_MANUAL;
+  const std::string table = readme.substr(readme.find("## What each line does"));
+  EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), known) << list;
+  EXPECT_EQ(KeysIn(table.substr(0, table.find("\n## ")), std::regex("\n\\| `([a-z_]+)=` \\|")),
+            known)
+      << list;
+  for (const std::string& key : known) {
+    messages.clear();
+    ParseChannelSettings("[D0]\n" + key + "=\n", "kanali.ini", messages);
+    for (const std::string& m : messages)
+      EXPECT_EQ(m.find("nepoznata postavka"), std::string::npos) << m;
+  }
 }
 
 }  // namespace

@@ -107,6 +107,25 @@ TEST(CodeFilePlace, ALinkAtDiodeDatLeadsToTheCodes) {
   EXPECT_TRUE(run.messages().isEmpty()) << run.program().err().toStdString();
 }
 
+// --data-dir: the codes, the channel settings and the line states are in
+// that folder; the copies beside the program are left alone.
+TEST(CodeFilePlace, DataDirHoldsCodesSettingsAndStates) {
+  ProgramFolder folder;
+  QTemporaryDir data;
+  folder.writeCodeFile(irlpt::FormatCodeLine(2, "K9"));
+  Write(folder.file("kanali.ini").toStdString(), "[D2]\nstart=on\n");
+  Write(data.filePath("diode.dat").toStdString(), irlpt::FormatCodeLine(4, "K9"));
+  Write(data.filePath("kanali.ini").toStdString(), "[D4]\nstart=last\n");
+  ProgramRun run(folder.exe(), {"--data-dir", data.path()}, folder.file("trace"));
+  ASSERT_TRUE(run.started()) << run.program().err().toStdString();
+  EXPECT_TRUE(run.pressShows("K9", "SetPortBit 888 4")) << run.trace().join('\n').toStdString();
+  EXPECT_TRUE(WaitFor([&] { return QFileInfo::exists(data.filePath("stanje.dat")); }, 5000));
+  const QStringList trace = run.trace();
+  EXPECT_FALSE(trace.contains("SetPortBit 888 2")) << trace.join('\n').toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder.file("stanje.dat")));
+  EXPECT_TRUE(run.messages().isEmpty()) << run.program().err().toStdString();
+}
+
 // Without /proc the program cannot learn its own folder: it says so and
 // uses no other folder (no diode.dat from the current folder or the root).
 // Run in a mount namespace of its own with /proc unmounted (needs root).

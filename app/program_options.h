@@ -3,6 +3,7 @@
 // so that --help, --version and a mistake work over ssh and in scripts.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "mqtt_options.h"
@@ -21,6 +22,7 @@ struct Options {
   std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
   bool noWindow = false;              // --no-window
+  std::string dataDir;                // --data-dir DIR, absolute; empty: beside the executable
   mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
 };
 
@@ -35,8 +37,9 @@ struct CommandLine {
 // (-platform, -display, -style, -geometry) are let through for QApplication.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-std::string HelpText();
-std::string VersionText();
+// For `program` (irlpt or irlptd): its name, and the exit codes it can give.
+std::string HelpText(std::string_view program = "irlpt");
+std::string VersionText(std::string_view program = "irlpt");
 
 inline constexpr int kExitUsage = 2;
 

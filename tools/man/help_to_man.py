@@ -1,0 +1,141 @@
+#!/usr/bin/python3
+"""Makes a manual page from a program's --help and a page template.
+
+The options come from the program itself (its --help is printed from the
+option table), so the manual cannot say other than --help. The template
+holds the rest of the page in roff, with these markers on lines of their own:
+
+  @USAGE@       the usage line ("Uporaba: irlpt [opcije]") as the synopsis
+  @DESCRIPTION@ the paragraphs between the usage line and "Opcije:"
+  @OPTIONS@     every option of the list, as a tagged paragraph
+  @NOTES@       the paragraphs after the list (exit codes, keys, ...)
+
+and @VERSION@, @DATE@ anywhere. The help's layout is the one both programs
+print: an option starts a line with two spaces and a dash, its text starts
+two or more spaces after it or on the next lines, indented deeper.
+
+  help_to_man.py TEMPLATE OUTPUT VERSION DATE -- PROGRAM [ARGS...]
+  help_to_man.py TEMPLATE OUTPUT VERSION DATE --help-file FILE
+"""
+
+import os
+import re
+import subprocess
+import sys
+
+OPTION_LINE = re.compile(r"^  (-\S(?:.*?\S)?)(?: {2,}(\S.*))?$")
+
+
+def escape(text):
+    """Plain text as roff: backslashes, a leading dot or quote, dashes."""
+    text = text.replace("\\", "\\e")
+    # A dash that starts a word is an option's (a minus sign, \-); one inside
+    # a word (D0-D7) stays a hyphen.
+    text = re.sub(r"(^|(?<=[\s\"(\[,]))-", r"\\-", text)
+    text = text.replace("\\--", "\\-\\-")
+    if text.startswith((".", "'")):
+        text = "\\&" + text
+    return text
+
+
+def option_tag(spec):
+    """'--serial UREĐAJ' -> bold option, italic value; '-h, --help' -> both bold."""
+    parts = []
+    for word in spec.split(" "):
+        comma = word.endswith(",")
+        core = word[:-1] if comma else word
+        font = "B" if core.startswith("-") else "I"
+        parts.append("\\f" + font + escape(core) + "\\fR" + ("," if comma else ""))
+    return " ".join(parts)
+
+
+def paragraphs(lines):
+    """Blank-line separated blocks, each joined into one line of text."""
+    out, block = [], []
+    for line in lines + [""]:
+        if line.strip():
+            block.append(line.strip())
+        elif block:
+            out.append(" ".join(block))
+            block = []
+    return out
+
+
+def parse_help(text):
+    lines = text.rstrip("\n").split("\n")
+    if not lines or not lines[0].startswith("Uporaba: "):
+        raise ValueError("the help does not start with its usage line")
+    usage = lines[0][len("Uporaba: "):]
+    try:
+        start = lines.index("Opcije:")
+    except ValueError:
+        raise ValueError('the help has no "Opcije:" line')
+    description = paragraphs(lines[1:start])
+    options, i = [], start + 1
+    while i < len(lines) and lines[i].startswith("  "):
+        m = OPTION_LINE.match(lines[i])
+        if not m:
+            raise ValueError("not an option line: " + repr(lines[i]))
+        words = [m.group(2)] if m.group(2) else []
+        i += 1
+        while i < len(lines) and lines[i].startswith("    ") and not OPTION_LINE.match(lines[i]):
+            words.append(lines[i].strip())
+            i += 1
+        if not words:
+            raise ValueError("an option without its text: " + m.group(1))
+        options.append((m.group(1), " ".join(words)))
+    if not options:
+        raise ValueError("the help lists no option")
+    notes = paragraphs(lines[i:])
+    return usage, description, options, notes
+
+
+def synopsis(usage):
+    name, _, rest = usage.partition(" ")
+    return ".B " + escape(name) + ("\n" + escape(rest) if rest else "")
+
+
+def render(template, help_text, version, date):
+    usage, description, options, notes = parse_help(help_text)
+    blocks = {
+        "@USAGE@": synopsis(usage),
+        "@DESCRIPTION@": "\n.PP\n".join(escape(p) for p in description),
+        "@OPTIONS@": "\n".join(".TP\n" + option_tag(o) + "\n" + escape(t) for o, t in options),
+        "@NOTES@": "\n".join(".PP\n" + escape(p) for p in notes),
+    }
+    out = []
+    for line in template.split("\n"):
+        if line.strip() in blocks:
+            if blocks[line.strip()]:
+                out.append(blocks[line.strip()])
+            continue
+        if line.strip().startswith("@") and line.strip().endswith("@"):
+            raise ValueError("unknown marker " + line.strip())
+        out.append(line.replace("@VERSION@", version).replace("@DATE@", date))
+    return "\n".join(out)
+
+
+def main(argv):
+    if len(argv) < 7 or argv[5] not in ("--", "--help-file"):
+        sys.exit(__doc__)
+    template_path, output, version, date = argv[1:5]
+    if argv[5] == "--help-file":
+        with open(argv[6], encoding="utf-8") as f:
+            help_text = f.read()
+    else:
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        help_text = subprocess.run(argv[6:] + ["--help"], check=True, capture_output=True,
+                                   env=env, timeout=30).stdout.decode("utf-8")
+    with open(template_path, encoding="utf-8") as f:
+        template = f.read()
+    try:
+        page = render(template, help_text, version, date)
+    except ValueError as e:
+        sys.exit("%s: %s" % (template_path, e))
+    with open(output + ".tmp", "w", encoding="utf-8") as f:
+        f.write(page)
+    os.replace(output + ".tmp", output)
+
+
+if __name__ == "__main__":
+    main(sys.argv)
