@@ -15,6 +15,7 @@
 #include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
+#include "http_setup.h"
 #include "message_board.h"
 #include "mqtt_setup.h"
 #include "options.h"
@@ -154,6 +155,8 @@ int main(int argc, char** argv) {
   }
   const auto mqttBridge =
       StartMqtt(commandLine.options.mqtt, form1, module1, codeFile, board, lineNames);
+  const auto httpFace = StartHttp(commandLine.options, form1, module1, codeFile, port, board,
+                                  mqttBridge.get());
   if (!options.noWindow) form1.show();
   return QApplication::exec();
 }

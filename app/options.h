@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "http_options.h"
 #include "mqtt_options.h"
 
 namespace irlpt {
@@ -22,6 +23,7 @@ struct Options {
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
   bool noWindow = false;              // --no-window
   mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
+  http::HttpOptions http;             // --http [ADDRESS:]PORT, --http-token-file FILE
 };
 
 struct CommandLine {

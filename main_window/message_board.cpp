@@ -24,6 +24,7 @@ MessageBoard::MessageBoard(QWidget* parent) : QWidget(parent, Qt::Window) {
 void MessageBoard::post(const QString& text) {
   messages_ << text;
   std::fprintf(stderr, "irlpt: %s\n", text.toLocal8Bit().constData());
+  emit posted(text);
   if (stderrOnly_) return;
   view_->appendPlainText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss  ")) + text);
   // From the event loop, so that a message from start-up waits for the main

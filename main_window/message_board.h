@@ -18,6 +18,10 @@ class MessageBoard : public QWidget {
   void setStderrOnly(bool only) { stderrOnly_ = only; }
   QStringList messages() const { return messages_; }
 
+ signals:
+  // A message was posted (for the faces that show messages elsewhere).
+  void posted(const QString& text);
+
  private:
   QPlainTextEdit* view_;
   QStringList messages_;
