@@ -20,12 +20,13 @@ using Status = QHttpServerResponder::StatusCode;
 using Method = QHttpServerRequest::Method;
 
 // Headers every answer carries: nothing of it is cached, sniffed, framed by
-// another site or told to another site by the Referer.
+// another site or told to another site by the Referer (same-origin, not
+// no-referrer: with that a browser sends a form's POST as Origin: null).
 const std::initializer_list<std::pair<QByteArray, QByteArray>> kCommonHeaders = {
     {"Cache-Control", "no-store"},
     {"X-Content-Type-Options", "nosniff"},
     {"X-Frame-Options", "DENY"},
-    {"Referrer-Policy", "no-referrer"},
+    {"Referrer-Policy", "same-origin"},
 };
 
 void WriteBody(QHttpServerResponder& r, const QByteArray& body, const QByteArray& type,
