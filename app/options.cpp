@@ -188,6 +188,16 @@ const std::vector<Option>& Table() {
          o.mqtt.discovery = v;
          return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
        }},
+      {"--http", "[ADRESA:]PORT",
+       "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
+       "npr. --http 8080; druga adresa samo uz --http-token-file",
+       [](Options& o, const std::string& v) { return http::ParseListen(v, &o.http); }},
+      {"--http-token-file", "DATOTEKA",
+       "pristupni ključ za stranicu i API: prvi redak DATOTEKE",
+       [](Options& o, const std::string& v) {
+         o.http.tokenFile = v;
+         return NotEmpty(v, "--http-token-file");
+       }},
   };
   return table;
 }
@@ -293,6 +303,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Error("opcija " + std::string(mqttOptionGiven) + " vrijedi samo uz --mqtt URL");
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
+  else if (std::string err = http::CompleteHttpOptions(c.options.http); !err.empty())
+    return Error(err);
   return c;
 }
 
@@ -345,7 +357,7 @@ std::string HelpText() {
   add("-v, --version", "prikaži inačicu");
   text +=
       "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
-      "IRLPT_MQTT_PASSWORD.\n";
+      "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n";
   text += "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n";
   return text;
 }
