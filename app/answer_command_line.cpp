@@ -7,10 +7,10 @@ namespace irlpt {
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const char* program) {
   switch (commandLine.action) {
     case CommandLine::Action::Help:
-      std::fputs(HelpText().c_str(), stdout);
+      std::fputs(HelpText(program).c_str(), stdout);
       return 0;
     case CommandLine::Action::Version:
-      std::fputs(VersionText().c_str(), stdout);
+      std::fputs(VersionText(program).c_str(), stdout);
       return 0;
     case CommandLine::Action::Error:
       // One line that names the option: the help's forty lines after it

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "options.h"
+#include "program_options.h"
 
 namespace irlpt {
 

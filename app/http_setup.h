@@ -6,7 +6,7 @@
 
 #include "engine.h"
 #include "mqtt_setup.h"
-#include "options.h"
+#include "program_options.h"
 #include "port_io.h"
 #include "web_link.h"
 

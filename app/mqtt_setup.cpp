@@ -1,6 +1,7 @@
 #include "mqtt_setup.h"
 
-#include <unistd.h>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
 #include "module_loader.h"
 
@@ -30,17 +31,30 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   mqtt::LinkSettings settings;
   settings.topics.prefix = QString::fromStdString(options.topic);
   if (options.discoveryOn()) settings.topics.discovery = QString::fromStdString(options.discovery);
-  for (const ChannelSetting& s : engine.settings())
-    settings.lineNames << QString::fromStdString(s.name);
-  settings.version = QStringLiteral(IRLPT_VERSION);
+  // A pulse line's config left from a run where it was a switch (or all of
+  // them once discovery is off) is removed under the usual prefix.
+  if (!options.discoveryOn()) settings.staleDiscovery = QStringLiteral("homeassistant");
+  settings.device.name = options.name.empty() ? QSysInfo::machineHostName()
+                                              : QString::fromStdString(options.name);
+  settings.device.version = QStringLiteral(IRLPT_VERSION);
+  for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
+    const ChannelSetting& s = engine.settings()[k];
+    settings.device.lineNames << QString::fromStdString(s.name);
+    settings.device.pulse[k] = s.mode == LineMode::Pulse;
+  }
   settings.broker = options.broker;
   settings.caFile = options.caFile;
   settings.user = options.user;
   settings.password = options.password;
   mqtt::Wipe(options.password);
-  // one broker, many irlpt: the id names this one and this process
-  settings.clientId =
-      "irlpt-" + settings.topics.nodeId().toStdString() + "-" + std::to_string(::getpid());
+  // One broker, many irlpt: the id names this one, and a random part kept
+  // for the run tells apart two with one prefix, or identical boards with
+  // one host name and pid (containers), which would take over each other's
+  // connection again and again.
+  settings.clientId = "irlpt-" + settings.topics.nodeId().toStdString() + "-" +
+                      QString::number(QRandomGenerator::system()->generate(), 16)
+                          .rightJustified(8, u'0')
+                          .toStdString();
 
   auto run = std::make_unique<MqttRun>();
   Lines& lines = engine.lines();
@@ -50,7 +64,16 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   hooks.lineRequested = [&lines](int k, bool on) {
     lines.request(k, on ? Lines::Request::On : Lines::Request::Off);
   };
-  hooks.learnRequested = [&learner](int k) { learner.learn(k); };
+  // A learn takes the next press of any button: never armed unannounced.
+  hooks.learnRequested = [&learner, &log](int k) {
+    learner.learn(k);
+    if (learner.waitingFor() == k)
+      log.post(QStringLiteral("MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
+                              "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
+                              "idućih %2 s; dotad tipke ne uključuju kanale)")
+                   .arg(k)
+                   .arg(Learner::kWaitMs / 1000));
+  };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
   mqtt::Wipe(settings.password);
   mqtt::Link* l = link.get();

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "options.h"
+#include "program_options.h"
 #include "port_io.h"
 
 namespace irlpt {

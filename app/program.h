@@ -10,7 +10,7 @@
 #include "engine.h"
 #include "http_setup.h"
 #include "mqtt_setup.h"
-#include "options.h"
+#include "program_options.h"
 #include "port_io.h"
 #include "receivers.h"
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-#include "options.h"
+#include "program_options.h"
 #include "serial_control.h"
 
 namespace irlpt {

@@ -5,7 +5,7 @@
 // cleanly (exit code 0), the lines staying as they are (a pulse in progress
 // ends).
 
-#include "options.h"
+#include "program_options.h"
 
 namespace irlpt {
 

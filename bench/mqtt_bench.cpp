@@ -1,7 +1,10 @@
 // MQTT benchmarks against a mosquitto broker the driver starts on 127.0.0.1.
 //
-//   mqtt_bench latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]
-//     command latency: publishing D<k>/set -> the port call in the trace;
+//   mqtt_bench latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES [BROKER_NODELAY]]]
+//     command latency: publishing D<k>/set -> the port call in the trace, at
+//     QoS 1 and at QoS 0, and at QoS 0 from a sender that keeps Nagle's
+//     algorithm on (as mqtt.js and Node-RED do); BROKER_NODELAY (default
+//     true) is the broker's set_tcp_nodelay;
 //     state latency: the last byte of a code on the pty -> D<k>/state at a
 //     subscriber; irlpt and bare_mqtt_switch (the floor) side by side,
 //     interleaved.
@@ -59,14 +62,14 @@ long RssKb(pid_t pid) {
 class Broker {
  public:
   // `extra`: lines appended to the configuration (a later key wins).
-  explicit Broker(const fs::path& dir, const std::string& extra = "")
+  explicit Broker(const fs::path& dir, const std::string& extra = "", bool nodelay = true)
       : port_(irlpt::test::FreePort()) {
     fs::create_directories(dir);
     const fs::path conf = dir / "mosquitto.conf";
     std::ofstream(conf) << "listener " << port_ << " 127.0.0.1\npersistence false\n"
                         << "allow_anonymous true\nmax_queued_messages 10000\n"
                         // without it the broker's small packets wait for delayed ACKs (~40 ms)
-                        << "set_tcp_nodelay true\n"
+                        << "set_tcp_nodelay " << (nodelay ? "true" : "false") << "\n"
                         << "user " << ::getpwuid(::getuid())->pw_name << "\n" << extra;
     child_ = std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -82,10 +85,11 @@ class Broker {
 // A subscriber that keeps the arrival time of every message.
 class Observer {
  public:
-  explicit Observer(int port, const std::string& pattern) {
+  // `nodelay` false: Nagle's algorithm on, as many clients leave it.
+  explicit Observer(int port, const std::string& pattern, bool nodelay = true) {
     mosquitto_lib_init();
     m_ = mosquitto_new(nullptr, true, this);
-    mosquitto_int_option(m_, MOSQ_OPT_TCP_NODELAY, 1);
+    mosquitto_int_option(m_, MOSQ_OPT_TCP_NODELAY, nodelay ? 1 : 0);
     mosquitto_message_callback_set(m_, [](mosquitto*, void* self, const mosquitto_message* msg) {
       const auto at = Clock::now();
       auto* o = static_cast<Observer*>(self);
@@ -104,8 +108,8 @@ class Observer {
     mosquitto_loop_stop(m_, false);
     mosquitto_destroy(m_);
   }
-  void publish(const std::string& topic, const std::string& payload) {
-    mosquitto_publish(m_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
+  void publish(const std::string& topic, const std::string& payload, int qos = 1) {
+    mosquitto_publish(m_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, false);
   }
   // Waits for `payload` on `topic`, seen after message number `after`;
   // returns its arrival or nothing on time-out.
@@ -162,7 +166,7 @@ struct Subject {
   std::unique_ptr<TraceWatch> trace;
   std::unique_ptr<Child> child;
   bool on[8] = {};
-  std::vector<double> command, state;
+  std::vector<double> command, command0, command0Nagle, state;
   int missed = 0, wrong = 0;
 };
 
@@ -180,8 +184,11 @@ int Latency(int argc, char** argv) {
   const fs::path work = argv[4];
   const int commands = argc > 5 ? std::atoi(argv[5]) : 200;
   const int presses = argc > 6 ? std::atoi(argv[6]) : 100;
-  Broker broker(work / "broker");
+  const bool brokerNodelay = argc > 7 ? std::string(argv[7]) != "false" : true;
+  Broker broker(work / "broker", "", brokerNodelay);
   Observer obs(broker.port(), "bench/#");
+  // a dashboard: it follows the states as it sends
+  Observer nagle(broker.port(), "bench/#", false);
   const fs::path exe = StageProgram(argv[2], work / "irlpt", EightCodes());
 
   Subject s[2] = {Subject("irlpt", "bench/irlpt"), Subject("floor", "bench/floor")};
@@ -206,20 +213,25 @@ int Latency(int argc, char** argv) {
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
   // commands: ON/OFF, so each one switches; 10 ms apart, the two interleaved
-  for (int n = 0; n < commands; ++n)
-    for (Subject& x : s) {
-      const int k = n % 8;
-      x.on[k] = !x.on[k];
-      const std::string want = std::string(x.on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
-      const auto t0 = Clock::now();
-      obs.publish(x.prefix + "/D" + std::to_string(k) + "/set", x.on[k] ? "ON" : "OFF");
-      Clock::time_point seen;
-      const std::string line = x.trace->next(2000, &seen);
-      if (line.empty()) ++x.missed;
-      else if (line != want) ++x.wrong;
-      else x.command.push_back(Ms(seen - t0));
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  auto run = [&](Observer& sender, int qos, std::vector<double> Subject::*into) {
+    for (int n = 0; n < commands; ++n)
+      for (Subject& x : s) {
+        const int k = n % 8;
+        x.on[k] = !x.on[k];
+        const std::string want = std::string(x.on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
+        const auto t0 = Clock::now();
+        sender.publish(x.prefix + "/D" + std::to_string(k) + "/set", x.on[k] ? "ON" : "OFF", qos);
+        Clock::time_point seen;
+        const std::string line = x.trace->next(2000, &seen);
+        if (line.empty()) ++x.missed;
+        else if (line != want) ++x.wrong;
+        else (x.*into).push_back(Ms(seen - t0));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+  };
+  run(obs, 1, &Subject::command);
+  run(obs, 0, &Subject::command0);
+  run(nagle, 0, &Subject::command0Nagle);
   // presses: each program's 330 ms apart (the collection period), interleaved
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   const auto slot = std::chrono::milliseconds(330) / 2;
@@ -243,12 +255,21 @@ int Latency(int argc, char** argv) {
         x.state.push_back(Ms(*at - t0));
       }
     }
-  std::printf("broker: mosquitto on 127.0.0.1, QoS 1, subscriber and publisher one libmosquitto client\n");
-  Print("command latency (publish D<k>/set -> port call in the trace)", s, &Subject::command);
+  std::printf("broker: mosquitto on 127.0.0.1, set_tcp_nodelay %s; subscriber and publisher one "
+              "libmosquitto client with TCP_NODELAY\n", brokerNodelay ? "true" : "false");
+  Print("command latency, QoS 1 (publish D<k>/set -> port call in the trace)", s, &Subject::command);
+  Print("command latency, QoS 0", s, &Subject::command0);
+  Print("command latency, QoS 0 from a sender with Nagle's algorithm on", s, &Subject::command0Nagle);
   Print("state latency (last byte on the pty -> D<k>/state at the subscriber)", s, &Subject::state);
   for (Subject& x : s) std::printf("%s: missed %d, wrong %d\n", x.name, x.missed, x.wrong);
   const Summary c0 = Summarise(s[0].command), c1 = Summarise(s[1].command);
   const Summary t0 = Summarise(s[0].state), t1 = Summarise(s[1].state);
+  const Summary q0 = Summarise(s[0].command0), q1 = Summarise(s[1].command0);
+  const Summary n0 = Summarise(s[0].command0Nagle), n1 = Summarise(s[1].command0Nagle);
+  std::printf("RESULT mqtt_latency_qos0 cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f "
+              "floor_cmd_p99_ms=%.3f nagle_sender_p50_ms=%.3f nagle_sender_p99_ms=%.3f "
+              "floor_nagle_sender_p50_ms=%.3f floor_nagle_sender_p99_ms=%.3f\n",
+              q0.p50, q0.p99, q1.p50, q1.p99, n0.p50, n0.p99, n1.p50, n1.p99);
   std::printf("RESULT mqtt_latency cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f floor_cmd_p99_ms=%.3f "
               "state_p50_ms=%.3f state_p99_ms=%.3f floor_state_p50_ms=%.3f floor_state_p99_ms=%.3f\n",
               c0.p50, c0.p99, c1.p50, c1.p99, t0.p50, t0.p99, t1.p50, t1.p99);

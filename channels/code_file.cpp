@@ -51,7 +51,7 @@ CodeFile::Stamp StampOf(const struct stat& st) {
 
 // One read of the whole file, checked before any byte is read.
 struct Loaded {
-  enum Result { Ok, Missing, NotRegular, TooBig, Error } result = Error;
+  FileReadStatus result = FileReadStatus::Failed;
   std::string content;
   CodeFile::Stamp stamp;  // exists == false when Missing
   int err = 0;
@@ -59,44 +59,11 @@ struct Loaded {
 
 Loaded Load(const fs::path& path) {
   Loaded l;
-  // A device is not even opened (opening one can act, as a serial line's
-  // control lines do). The non-blocking open keeps a FIFO put in its place
-  // meanwhile from hanging the program.
-  struct stat pre {};
-  if (::stat(path.c_str(), &pre) == 0 && !S_ISREG(pre.st_mode) && !S_ISDIR(pre.st_mode)) {
-    l.err = EINVAL;
-    l.result = Loaded::NotRegular;
-    return l;
-  }
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) {
-    l.err = errno;
-    l.result = (errno == ENOENT) ? Loaded::Missing : Loaded::Error;
-    return l;
-  }
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    l.err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
-    l.result = S_ISDIR(st.st_mode) ? Loaded::Error : Loaded::NotRegular;
-    ::close(fd);
-    return l;
-  }
-  l.stamp = StampOf(st);
-  if (st.st_size > CodeFile::kMaxSize) {
-    ::close(fd);
-    l.result = Loaded::TooBig;
-    return l;
-  }
-  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   // It may grow while being read: still no more than the limit is taken.
-  const int got = ReadToEnd(fd, static_cast<std::size_t>(CodeFile::kMaxSize), l.content);
-  ::close(fd);
-  if (got == EFBIG)
-    l.result = Loaded::TooBig;
-  else if (got != 0)
-    l.err = got;
-  else
-    l.result = Loaded::Ok;
+  l.result =
+      ReadRegularFile(path, static_cast<std::size_t>(CodeFile::kMaxSize), l.content, l.err, &st);
+  if (l.result == FileReadStatus::Read) l.stamp = StampOf(st);
   return l;
 }
 
@@ -262,18 +229,18 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
 
   Loaded file = Load(target.path);
   switch (file.result) {
-    case Loaded::Missing:
+    case FileReadStatus::Missing:
       known_ = Stamp{};
       return ReadStatus::Missing;
-    case Loaded::Error: return fail(file.err);
-    case Loaded::NotRegular:
+    case FileReadStatus::Failed: return fail(file.err);
+    case FileReadStatus::NotRegular:
       return refuse("Datoteka s kodovima " + shown +
                         " nije obična datoteka. Svi kanali imaju početni kod \"abcdefg\". "
                         "Maknite je i ponovno pokrenite program.",
                     "Kodovi se neće spremati u " + shown +
                         ": to nije obična datoteka, pa je program ne prepisuje. Naučeni kodovi "
                         "vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.");
-    case Loaded::TooBig:
+    case FileReadStatus::TooBig:
       return refuse("Datoteka s kodovima " + shown +
                         " je veća od 16 MiB (prava datoteka s kodovima manja je od 1 KiB), pa "
                         "je program nije pročitao. Svi kanali imaju početni kod \"abcdefg\". Program tu "
@@ -283,7 +250,7 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
                         ": datoteka je veća od 16 MiB, pa je program nije pročitao i ne "
                         "prepisuje je. Naučeni kodovi vrijede do izlaska iz programa. Maknite "
                         "je i ponovno pokrenite program.");
-    case Loaded::Ok: break;
+    case FileReadStatus::Read: break;
   }
   known_ = file.stamp;
   // Applied to a copy: a file is taken whole or not at all.
@@ -293,24 +260,6 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   codes = std::move(loaded);
   return ReadStatus::Loaded;
 }
-
-namespace {
-
-void RemoveStaleTemporaries(const fs::path& target) {
-  // A write cut short (power loss, kill -9) leaves its temporary behind. One
-  // older than a minute belongs to no write still in progress.
-  const std::string prefix = "." + target.filename().native() + ".";
-  const auto cutoff = fs::file_time_type::clock::now() - std::chrono::minutes(1);
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator(FolderOf(target), ec)) {
-    const std::string name = entry.path().filename().native();
-    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
-    std::error_code e;
-    if (entry.is_regular_file(e) && entry.last_write_time(e) < cutoff) fs::remove(entry.path(), e);
-  }
-}
-
-}  // namespace
 
 bool CodeFile::OpenForWriting(std::string* message) {
   open_ = true;
@@ -390,11 +339,11 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   // What the file holds now, under the lock.
   Loaded now = Load(target.path);
   switch (now.result) {
-    case Loaded::Ok:
-    case Loaded::Missing: break;
-    case Loaded::Error: return fail(now.err);
-    case Loaded::NotRegular: return failText("to više nije obična datoteka");
-    case Loaded::TooBig:
+    case FileReadStatus::Read:
+    case FileReadStatus::Missing: break;
+    case FileReadStatus::Failed: return fail(now.err);
+    case FileReadStatus::NotRegular: return failText("to više nije obična datoteka");
+    case FileReadStatus::TooBig:
       return failText("datoteka je u međuvremenu postala veća od 16 MiB, pa je program ne "
                       "prepisuje");
   }
@@ -414,43 +363,13 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
     }
   }
 
-  std::string tmpl = (dir / ("." + target.path.filename().native() + ".XXXXXX")).native();
-  int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return fail(errno);
-
   // The file keeps its permissions (a user's 0600 stays 0600) and, where the
-  // system lets us (root, or a group we are in), its owner and group.
-  mode_t mode = 0644;
+  // system lets us, its owner and group.
   struct stat st {};
-  if (::stat(target.path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-    if (::fchown(fd, st.st_uid, st.st_gid) != 0) { /* ours, then */ }
-  }
-  ::fchmod(fd, mode);
-
-  const std::string content = FormatCodeFile(merged);
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0 || ::fstat(fd, &st) != 0) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmpl.c_str());
+  int err = 0;
+  if (!ReplaceFile(target.path, FormatCodeFile(merged), err, {.keepOwner = true, .written = &st}))
     return fail(err);
-  }
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail(err);
-  }
-  if (::rename(tmpl.c_str(), target.path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmpl.c_str());
-    return fail(err);
-  }
-  int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
-  known_ = StampOf(st);  // rename keeps inode, size and time
+  known_ = StampOf(st);
   codes = merged;
 
   if (changedOutside && message) {

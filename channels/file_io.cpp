@@ -10,6 +10,15 @@
 #include <vector>
 
 namespace irlpt {
+namespace {
+
+// The temporaries of a replacement of `file` beside it: hidden, and named
+// after it, so that a user who finds one knows whose it is.
+std::string TemporaryPrefix(const std::filesystem::path& file) {
+  return "." + file.filename().string() + ".";
+}
+
+}  // namespace
 
 bool WriteAll(int fd, std::string_view data) {
   while (!data.empty()) {
@@ -54,7 +63,7 @@ LinkTarget FollowLinks(const std::filesystem::path& start) {
 }
 
 FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t maxSize,
-                               std::string& content, int& err) {
+                               std::string& content, int& err, struct stat* opened) {
   content.clear();
   // A device is not even opened (opening one can act: a serial line's
   // control lines change, a tape rewinds). The non-blocking open keeps a
@@ -74,6 +83,7 @@ FileReadStatus ReadRegularFile(const std::filesystem::path& path, std::size_t ma
     err = EISDIR;
     return dir ? FileReadStatus::Failed : FileReadStatus::NotRegular;
   }
+  if (opened) *opened = st;
   if (static_cast<std::uintmax_t>(st.st_size) > maxSize) {
     ::close(fd);
     return FileReadStatus::TooBig;
@@ -112,22 +122,31 @@ int ReadToEnd(int fd, std::size_t maxSize, std::string& content) {
   }
 }
 
-bool ReplaceFile(const std::filesystem::path& path, const std::string& temporaryPrefix,
-                 std::string_view content, int& err) {
+bool ReplaceFile(const std::filesystem::path& path, std::string_view content, int& err,
+                 const ReplaceOptions& options) {
   const std::filesystem::path dir = FolderOf(path);
-  std::string tmpl = (dir / (temporaryPrefix + "XXXXXX")).string();
+  std::string tmpl = (dir / (TemporaryPrefix(path) + "XXXXXX")).string();
   int fd = ::mkstemp(tmpl.data());
   if (fd < 0) {
     err = errno;
     return false;
   }
 
+  // A user's 0600 stays 0600 (set after the owner: a change of owner clears
+  // the set-id bits).
   mode_t mode = 0644;
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) mode = st.st_mode & 07777;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+    if (options.keepOwner && ::fchown(fd, st.st_uid, st.st_gid) != 0) {
+      // refused (not root, not a group we are in): the file is ours then
+    }
+  }
   ::fchmod(fd, mode);
 
-  if (!WriteAll(fd, content) || ::fsync(fd) != 0) {
+  // The status is taken from the temporary: a rename keeps inode, size and time.
+  if (!WriteAll(fd, content) || ::fsync(fd) != 0 ||
+      (options.written && ::fstat(fd, options.written) != 0)) {
     err = errno;
     ::close(fd);
     ::unlink(tmpl.c_str());
@@ -146,7 +165,8 @@ bool ReplaceFile(const std::filesystem::path& path, const std::string& temporary
   return true;
 }
 
-void RemoveStaleTemporaries(const std::filesystem::path& path, const std::string& temporaryPrefix) {
+void RemoveStaleTemporaries(const std::filesystem::path& path) {
+  const std::string temporaryPrefix = TemporaryPrefix(path);
   // A write cut short (power loss, kill -9) leaves its temporary behind. One
   // older than a minute belongs to no write still in progress.
   const auto cutoff = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);

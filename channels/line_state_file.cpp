@@ -52,8 +52,7 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
   // A write cut short (kill -9, power loss) leaves its temporary behind,
   // beside the file the states are kept in.
   const LinkTarget target = FollowLinks(path_);
-  if (target.err == 0 && !target.dangling())
-    RemoveStaleTemporaries(target.path, TemporaryPrefix(target.path));
+  if (target.err == 0 && !target.dangling()) RemoveStaleTemporaries(target.path);
   std::string content;
   int err = 0;
   const FileReadStatus status = ReadRegularFile(path_, 64, content, err);
@@ -95,10 +94,6 @@ std::string LineStateFile::NotAFileText(const LinkTarget& target) const {
                              : std::string("Maknite to što stoji na njezinu mjestu."));
 }
 
-std::string LineStateFile::TemporaryPrefix(const std::filesystem::path& file) {
-  return "." + file.filename().string() + ".";
-}
-
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
   // Through a link, the file it leads to is replaced in its own folder and
   // the link stays. A link to nothing is not followed by a write, and
@@ -112,7 +107,7 @@ bool LineStateFile::Store(const LineStates& states, std::string* message) {
                        (::stat(target.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode));
   int err = target.err;
   if (err == 0 && !dangling && !special &&
-      ReplaceFile(target.path, TemporaryPrefix(target.path), FormatLineStates(states), err)) {
+      ReplaceFile(target.path, FormatLineStates(states), err)) {
     failing_ = false;
     return true;
   }

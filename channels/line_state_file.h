@@ -52,8 +52,6 @@ class LineStateFile {
  private:
   // What is said of a FIFO or device at the file's place.
   std::string NotAFileText(const LinkTarget& target) const;
-  // The temporaries of a write of `file` beside it.
-  static std::string TemporaryPrefix(const std::filesystem::path& file);
 
   std::filesystem::path path_;
   bool failing_ = false;

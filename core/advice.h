@@ -39,7 +39,8 @@ class Advice {
 
 inline std::string Advice::reopenReceiver() const {
   return face_ == Face::Service
-             ? "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt)"
+             ? "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt, a kao usluga "
+               "sustava: sudo systemctl restart irlptd)"
              : "port otvorite ponovno prelaskom između prozora (\"Setup\", \"Povratak\")";
 }
 

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +33,13 @@ LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent
     // folder at the start, also after a change of folder.
     : SerialControl(parent),
       path_(QFileInfo(socketPath).absoluteFilePath()),
-      passRepeats_(passRepeats) {
+      passRepeats_(passRepeats),
+      dispatch_(
+          this, [this] { return open_ && !keys_.empty(); },
+          [this] {
+            commEvent_ = comEvReceive;
+            emit OnComm();
+          }) {
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &LircReceiver::connectNow);
@@ -179,7 +184,7 @@ void LircReceiver::take(const std::vector<LircKey>& found) {
     if (keys_.size() >= kMaxWaiting) continue;       // a flood: what cannot wait is dropped
     keys_.push_back(key.code());
   }
-  if (!keys_.empty()) scheduleDispatch();
+  if (!keys_.empty()) dispatch_.post();
 }
 
 Code LircReceiver::Input() {
@@ -187,22 +192,6 @@ Code LircReceiver::Input() {
   Code key = std::move(keys_.front());
   keys_.pop_front();
   return key;
-}
-
-void LircReceiver::scheduleDispatch() {
-  if (dispatchQueued_) return;
-  dispatchQueued_ = true;
-  QMetaObject::invokeMethod(this, &LircReceiver::dispatch, Qt::QueuedConnection);
-}
-
-void LircReceiver::dispatch() {
-  dispatchQueued_ = false;
-  if (!open_ || keys_.empty() || inHandler_) return;  // raised again when the handler returns
-  commEvent_ = comEvReceive;
-  inHandler_ = true;
-  emit OnComm();
-  inHandler_ = false;
-  if (open_ && !keys_.empty()) scheduleDispatch();
 }
 
 QString LircReceiver::unreachableText(int error) const {

@@ -18,7 +18,8 @@
 //
 // Each key is one whole code "<button> <remote>"; a held key's repeats are
 // dropped unless asked for. OnComm is never raised again while its handler
-// runs: keys that arrive meanwhile wait, so each is matched on its own.
+// runs (receive_dispatch.h): keys that arrive meanwhile wait, so each is
+// matched on its own.
 
 #include <QSocketNotifier>
 #include <QTimer>
@@ -26,6 +27,7 @@
 #include <memory>
 
 #include "lirc_lines.h"
+#include "receive_dispatch.h"
 #include "serial_control.h"
 
 namespace irlpt {
@@ -70,8 +72,6 @@ class LircReceiver : public SerialControl {
   void closeSocket();
   void read();
   void take(const std::vector<LircKey>& found);
-  void scheduleDispatch();
-  void dispatch();
   QString unreachableText(int error) const;
 
   QString path_;
@@ -87,8 +87,7 @@ class LircReceiver : public SerialControl {
   // The user heard that keys do not come; tell when they do again.
   std::shared_ptr<bool> told_ = std::make_shared<bool>(false);
   int commEvent_ = 0;
-  bool inHandler_ = false;
-  bool dispatchQueued_ = false;
+  ReceiveDispatch dispatch_;
 };
 
 }  // namespace irlpt

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <QFile>
-#include <QMetaObject>
 #include <cerrno>
 #include <csignal>
 
 #include "device_access.h"
 
 #include "serial_failure.h"
+#include "serial_line.h"
 
 namespace irlpt {
 namespace {
@@ -52,10 +52,17 @@ qint64 LockOwner(const QString& lockFile) {
 }  // namespace
 
 MSComm::MSComm(QString device, QObject* parent)
-    : SerialControl(parent), device_(std::move(device)) {
+    : SerialControl(parent),
+      device_(std::move(device)),
+      dispatch_(
+          this, [this] { return port_.isOpen() && !failed_ && port_.bytesAvailable() > 0; },
+          [this] {
+            commEvent_ = comEvReceive;
+            emit OnComm();
+          }) {
   port_.setPortName(device_);
   port_.setReadBufferSize(kInBufferSize);
-  connect(&port_, &QSerialPort::readyRead, this, &MSComm::scheduleDispatch);
+  connect(&port_, &QSerialPort::readyRead, this, [this] { dispatch_.post(); });
   connect(&port_, &QSerialPort::errorOccurred, this, &MSComm::onError);
 }
 
@@ -67,7 +74,7 @@ void MSComm::setPortOpen(bool open) {
   if (open == port_.isOpen()) return;  // opening an open port changes nothing
   if (!open) {
     port_.close();
-    dispatchQueued_ = false;
+    dispatch_.cancel();
     return;
   }
   failed_ = false;
@@ -75,17 +82,13 @@ void MSComm::setPortOpen(bool open) {
     emit message(openFailureText());
     return;
   }
-  port_.setBaudRate(kBaudRate);
-  port_.setDataBits(QSerialPort::Data8);
-  port_.setParity(QSerialPort::NoParity);
-  port_.setStopBits(QSerialPort::OneStop);
-  port_.setFlowControl(QSerialPort::NoFlowControl);
+  Set8N1(port_, kBaudRate);
   // Many receivers draw their power from DTR and RTS; a pseudo-terminal has
   // neither line, and refuses quietly.
   port_.setDataTerminalReady(true);
   port_.setRequestToSend(true);
   port_.clearError();
-  if (port_.bytesAvailable() > 0) scheduleDispatch();
+  if (port_.bytesAvailable() > 0) dispatch_.post();
 }
 
 int MSComm::InBufferCount() const {
@@ -98,26 +101,8 @@ Code MSComm::Input() {
   return Code(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
-void MSComm::scheduleDispatch() {
-  if (dispatchQueued_) return;
-  dispatchQueued_ = true;
-  QMetaObject::invokeMethod(this, &MSComm::dispatch, Qt::QueuedConnection);
-}
-
-void MSComm::dispatch() {
-  dispatchQueued_ = false;
-  if (!port_.isOpen() || failed_ || port_.bytesAvailable() == 0) return;
-  if (depth_ > 0 && !nestedEvents_) return;  // raised again when the handler returns
-  commEvent_ = comEvReceive;
-  ++depth_;
-  emit OnComm();
-  --depth_;
-  // Bytes that came in while the handler ran and that it left waiting.
-  if (depth_ == 0 && port_.isOpen() && port_.bytesAvailable() > 0) scheduleDispatch();
-}
-
 void MSComm::onError(QSerialPort::SerialPortError error) {
-  if (!FirstFailure(port_, error, failed_, [this] { dispatchQueued_ = false; })) return;
+  if (!FirstFailure(port_, error, failed_, [this] { dispatch_.cancel(); })) return;
   emit message(QStringLiteral("Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
                               "odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.")
                    .arg(device_, QString::fromStdString(advice().reopenReceiver())));

@@ -5,11 +5,12 @@
 // OnComm is raised from the event loop, never from inside Qt's readyRead, so
 // a handler may run a nested event loop. Bytes arriving then raise a further
 // event right after the handler returns (by default), or inside the nested
-// loop when nested events are allowed. A device that fails while open is
-// closed and reported once.
+// loop when nested events are allowed (receive_dispatch.h). A device that
+// fails while open is closed and reported once.
 
 #include <QSerialPort>
 
+#include "receive_dispatch.h"
 #include "serial_control.h"
 
 namespace irlpt {
@@ -25,11 +26,9 @@ class MSComm : public SerialControl {
   ~MSComm() override;
 
   // Whether OnComm may be raised again while a handler of this control is
-  // still running (in a nested event loop). Default: no. The main window's
-  // matcher lets pending events run after each toggle; a receive event
-  // handled there would rerun the matcher on a longer text and cut the
-  // running pass short, skipping channels whose code matched.
-  void setNestedEvents(bool allowed) { nestedEvents_ = allowed; }
+  // still running (in a nested event loop). Default: no, which keeps a
+  // matching pass whole (receive_dispatch.h).
+  void setNestedEvents(bool allowed) { dispatch_.setNestedEvents(allowed); }
 
   const QString& device() const { return device_; }
 
@@ -40,18 +39,14 @@ class MSComm : public SerialControl {
   int CommEvent() const override { return commEvent_; }
 
  private:
-  void scheduleDispatch();
-  void dispatch();
   void onError(QSerialPort::SerialPortError error);
   QString openFailureText() const;
 
   QString device_;
   QSerialPort port_;
   int commEvent_ = 0;
-  int depth_ = 0;
-  bool nestedEvents_ = false;
-  bool dispatchQueued_ = false;
   bool failed_ = false;  // a failure while open was reported; the close is on its way
+  ReceiveDispatch dispatch_;
 };
 
 }  // namespace irlpt

@@ -5,6 +5,7 @@
 
 #include "device_access.h"
 #include "serial_failure.h"
+#include "serial_line.h"
 
 namespace irlpt {
 namespace {
@@ -67,11 +68,7 @@ bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {
 }
 
 bool RelayBoardRegister::openDevice(std::string* message) {
-  port_.setBaudRate(kBaudRate);
-  port_.setDataBits(QSerialPort::Data8);
-  port_.setParity(QSerialPort::NoParity);
-  port_.setStopBits(QSerialPort::OneStop);
-  port_.setFlowControl(QSerialPort::NoFlowControl);
+  Set8N1(port_, kBaudRate);
   if (!port_.open(QIODevice::ReadWrite)) {
     *message = openFailureText();
     return false;

@@ -1,23 +1,44 @@
 #include "mqtt_bridge.h"
 
+#include <QRandomGenerator>
+
 namespace irlpt::mqtt {
 
+namespace {
+
+// No command is longer: a 100 MB message is not copied to be refused.
+MqttClient::Config Bounded(MqttClient::Config client) {
+  client.maxPayload = static_cast<int>(kMaxPayload);
+  return client;
+}
+
+}  // namespace
+
 MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
-    : QObject(parent), client_(std::move(client)), config_(std::move(config)) {
+    : QObject(parent), client_(Bounded(std::move(client))), config_(std::move(config)) {
   commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
-  // Any payload: a dashboard button may send what it likes.
-  commands_[QStringLiteral("learn")] = [this](int k, const QByteArray&) { emit learnRequested(k); };
+  // Any payload but an empty one: a dashboard button may send what it likes,
+  // and an empty message is how a retained one is cleared (the broker passes
+  // the clearing on to us as an empty message that is not retained).
+  commands_[QStringLiteral("learn")] = [this](int k, const QByteArray& p) {
+    if (p.isEmpty())
+      ignored(config_.topics.command(k, QStringLiteral("learn")),
+              QStringLiteral("prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
+    else
+      emit learnRequested(k);
+  };
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
+  cleanUnder_ = config_.topics.discovery.isEmpty() ? config_.staleDiscovery : config_.topics.discovery;
+  if (!config_.topics.discovery.isEmpty())
+    for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
+      announced_.insert(c.topic);
+  republish_.setSingleShot(true);
+  connect(&republish_, &QTimer::timeout, this, &MqttBridge::publishDiscoveryAndStates);
 }
 
 MqttBridge::~MqttBridge() { client_.closeWith(config_.topics.status(), "offline"); }
-
-QString MqttBridge::lineName(int k) const {
-  return k < config_.lineNames.size() && !config_.lineNames[k].isEmpty() ? config_.lineNames[k]
-                                                                         : QStringLiteral("D%1").arg(k);
-}
 
 void MqttBridge::connected() {
   const Topics& t = config_.topics;
@@ -29,12 +50,33 @@ void MqttBridge::connected() {
   // broker's copies of our own status need no acknowledgement, so none is
   // still on its way when the connection is closed at exit.
   client_.subscribe(t.status(), 0);
-  client_.publish(t.status(), "online", true);
-  if (!t.discovery.isEmpty())
-    for (int k = 0; k < kChannels; ++k)
-      client_.publish(t.discoveryConfig(k), DiscoveryPayload(t, k, lineName(k), config_.version),
-                      true);
+  // before our own configs go, so that the broker's retained ones come first
+  if (!cleanUnder_.isEmpty()) client_.subscribe(t.discoveryPattern(cleanUnder_));
+  if (!t.discovery.isEmpty()) client_.subscribe(t.discovery + QStringLiteral("/status"));
+  ownOnlineComing_ = 0;
+  publishOnline();
+  publishDiscoveryAndStates();
+}
+
+void MqttBridge::publishDiscoveryAndStates() {
+  if (!config_.topics.discovery.isEmpty())
+    for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
+      client_.publish(c.topic, c.payload, true);
   for (int k = 0; k < kChannels; ++k) publishState(k);
+}
+
+bool MqttBridge::ownConfig(const QString& topic, const QByteArray& payload, bool retained) {
+  if (cleanUnder_.isEmpty() || !topic.startsWith(cleanUnder_ + u'/')) return false;
+  const QStringList levels = topic.mid(cleanUnder_.size() + 1).split(u'/');
+  if (levels.size() != 4 || levels[1] != config_.topics.nodeId() || levels[3] != u"config")
+    return false;
+  // Only what the broker kept from before: a live one is our own (or news).
+  if (retained && !payload.isEmpty() && !announced_.contains(topic)) client_.publish(topic, "", true);
+  return true;
+}
+
+void MqttBridge::publishOnline() {
+  if (client_.publish(config_.topics.status(), "online", true)) ++ownOnlineComing_;
 }
 
 void MqttBridge::setLineState(int k, bool on) {
@@ -58,9 +100,28 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 }
 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
+  if (ownConfig(topic, payload, retained)) return;
+  if (!config_.topics.discovery.isEmpty() && topic == config_.topics.discovery + QStringLiteral("/status")) {
+    // Home Assistant (re)started: a broker without persistence has lost
+    // the retained configs and states; one with it loses nothing by this.
+    if (!retained && payload == "online" && !republish_.isActive())
+      republish_.start(500 + QRandomGenerator::global()->bounded(kRepublishMaxMs - 500));
+    return;
+  }
   if (topic == config_.topics.status()) {
     // A retained one is what was there before our "online", which follows it.
-    if (!retained && payload == "offline") client_.publish(topic, "online", true);
+    if (retained) return;
+    if (payload == "offline") publishOnline();
+    // The broker sends our own back in order: one more is someone else's.
+    if (payload == "online" && ownOnlineComing_ > 0)
+      --ownOnlineComing_;
+    else if (payload == "online" && !otherOnlineSaid_) {
+      otherOnlineSaid_ = true;
+      emit message(QStringLiteral("MQTT: drugi klijent objavio je \"online\" na %1: radi li "
+                                  "još jedan irlpt s istim prefiksom? Oba bi slušala iste "
+                                  "naredbe; zadajte svakom svoj prefiks (--mqtt-topic)")
+                       .arg(topic));
+    }
     return;
   }
   const auto leaves = [this] {
@@ -111,7 +172,7 @@ void MqttBridge::ignored(const QString& topic, const QString& why) {
   QString shown;
   for (QChar c : topic.left(120)) shown += c.isPrint() ? c : u'?';
   QString text = QStringLiteral("MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
-                                "TOGGLE na %3/D0/set … D7/set, ili poruka do %4 bajtova na "
+                                "TOGGLE na %3/D0/set … D7/set, ili poruka od 1 do %4 bajtova na "
                                 "%3/D0/learn … D7/learn")
                      .arg(shown, why, config_.topics.prefix)
                      .arg(kMaxPayload);

@@ -6,15 +6,24 @@
 // the program connects to Lines::request (core/); Lines::changed comes back
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
-// A message on D<k>/learn (any payload up to kMaxPayload bytes, empty too)
-// becomes learnRequested(k); the learner's answer comes back through
+// A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
+// one clears a retained message and is ignored) becomes learnRequested(k); the learner's answer comes back through
 // publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
+// With discovery, the configs of this node under the discovery prefix
+// that this run does not announce (a line whose kind changed; all of them
+// once discovery is turned off) are removed with an empty retained message,
+// and Home Assistant's "online" on <discovery>/status (it restarted) brings
+// the configs and states again.
 // An "offline" that arrives on the status topic while connected is a stale
-// last will of an earlier connection: "online" is published again.
+// last will of an earlier connection: "online" is published again. An
+// "online" that is not the copy of our own is another client on this prefix
+// (a second irlpt): said once.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
+#include <QTimer>
 #include <array>
 #include <functional>
 #include <map>
@@ -29,9 +38,15 @@ class MqttBridge : public QObject {
  public:
   struct Config {
     Topics topics;
-    QStringList lineNames;  // the discovery names; missing ones are "D<k>"
-    QString version;
+    DiscoveryDevice device;
+    // With discovery off: the prefix under which this node's configs of an
+    // earlier run are removed (empty: none).
+    QString staleDiscovery;
   };
+  // After Home Assistant's "online" (it restarted), states and configs go
+  // again after a random delay up to this, so that many irlpt do not answer
+  // at once.
+  static constexpr int kRepublishMaxMs = 2500;
   // Ignored commands are reported at most this often.
   static constexpr int kReportIntervalMs = 60000;
 
@@ -64,7 +79,11 @@ class MqttBridge : public QObject {
   void onSet(int k, const QByteArray& payload);
   void ignored(const QString& topic, const QString& why);
   void publishState(int k);
-  QString lineName(int k) const;
+  void publishOnline();
+  void publishDiscoveryAndStates();
+  // A config of this node under `under`: true (handled) for one it no
+  // longer announces, which is removed, and for the rest of its own.
+  bool ownConfig(const QString& topic, const QByteArray& payload, bool retained);
 
   MqttClient client_;
   Config config_;
@@ -72,7 +91,12 @@ class MqttBridge : public QObject {
   // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;
+  QSet<QString> announced_;  // this run's config topics
+  QString cleanUnder_;       // the discovery prefix whose stale configs are removed
+  QTimer republish_;
   int unreported_ = 0;
+  int ownOnlineComing_ = 0;  // our "online"s whose copies the broker has yet to send back
+  bool otherOnlineSaid_ = false;
 };
 
 }  // namespace irlpt::mqtt

@@ -1,6 +1,8 @@
 #include "mqtt_client.h"
 
 #include <mosquitto.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
@@ -30,6 +32,17 @@ MqttClient::MqttClient(Config config, QObject* parent) : QObject(parent), config
   });
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, &MqttClient::attempt);
+  stable_.setSingleShot(true);
+  stable_.setInterval(kStableMs);
+  connect(&stable_, &QTimer::timeout, this, [this] {
+    retryMs_ = kFirstRetryMs;
+    shortLived_ = 0;
+    if (reported_ == Trouble::Flapping)
+      emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)")
+                       .arg(brokerName())
+                       .arg(kStableMs / 1000));
+    reported_ = Trouble::None;
+  });
   connectTimeout_.setSingleShot(true);
   connectTimeout_.setInterval(kConnectTimeoutMs);
   connect(&connectTimeout_, &QTimer::timeout, this, [this] {
@@ -61,7 +74,8 @@ mosquitto* MqttClient::create() {
   mosquitto_int_option(m, MOSQ_OPT_TCP_NODELAY, 1);
   static const char kOffline[] = "offline";
   if (!config_.willTopic.empty())
-    mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1, true);
+    mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1,
+                       !retainRefused_ && !probingRetain_);
   if (!config_.user.empty())
     mosquitto_username_pw_set(m, config_.user.c_str(),
                               config_.password.empty() ? nullptr : config_.password.c_str());
@@ -73,6 +87,7 @@ mosquitto* MqttClient::create() {
   mosquitto_disconnect_callback_set(m, &MqttClient::OnDisconnect);
   mosquitto_message_callback_set(m, &MqttClient::OnMessage);
   mosquitto_publish_callback_set(m, &MqttClient::OnPublish);
+  mosquitto_subscribe_callback_set(m, &MqttClient::OnSubscribe);
   return m;
 }
 
@@ -119,6 +134,8 @@ void MqttClient::connectTo(const std::string& address) {
     return;
   }
   lastConnack_ = 0;
+  awaitedGrants_.clear();
+  refusedNow_.clear();
   const int rc = mosquitto_connect_async(mosq_, address.c_str(), config_.broker.port,
                                          config_.keepaliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) {
@@ -136,6 +153,12 @@ void MqttClient::watchSocket() {
   connect(readable_.get(), &QSocketNotifier::activated, this, [this] {
     if (connectFailed()) return;
     service([this] { return mosquitto_loop_read(mosq_, 1); });
+    // Acknowledge what came at once instead of up to 40 ms later: a broker
+    // that keeps Nagle's algorithm on (mosquitto's default set_tcp_nodelay
+    // false) holds its next packet to us, the next command, until then.
+    // (The kernel falls back to delayed ACKs by itself: set after every read.)
+    const int one = 1;
+    if (socket_ >= 0) ::setsockopt(socket_, IPPROTO_TCP, TCP_QUICKACK, &one, sizeof one);
   });
   writable_ = std::make_unique<QSocketNotifier>(socket_, QSocketNotifier::Write);
   connect(writable_.get(), &QSocketNotifier::activated, this, [this] {
@@ -211,18 +234,40 @@ void MqttClient::dispatch() {
           break;
         }
         connected_ = true;
+        if (probingRetain_) {
+          probingRetain_ = false;
+          retainRefused_ = true;
+          emit message(QStringLiteral(
+                           "MQTT poslužitelj %1 ne prima zadržane (retained) poruke "
+                           "(retain_available false): irlpt zato šalje status, stanja i "
+                           "Home Assistant konfiguracije kao obične poruke, pa ih klijent koji se "
+                           "spoji kasnije ne vidi dok se ne promijene; za puni rad dopustite ih "
+                           "na poslužitelju (retain_available true)")
+                           .arg(brokerName()));
+        }
         addresses_.clear();  // after a lost connection the name is looked up afresh
         connectTimeout_.stop();
-        retryMs_ = kFirstRetryMs;
-        if (reported_ != Trouble::None)
+        stable_.start();
+        // After flapping, the news waits until the connection proves itself.
+        if (reported_ != Trouble::None && reported_ != Trouble::Flapping) {
           emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi").arg(brokerName()));
-        reported_ = Trouble::None;
+          reported_ = Trouble::None;
+        }
         emit connected();
         break;
       case Event::Disconnect: {
         const bool was = connected_;
         connected_ = false;
         if (closing_) break;
+        // Closed after our CONNECT, unanswered: a retained will may be the cause.
+        if (!was && lastConnack_ == 0 && e.code == MOSQ_ERR_CONN_LOST && !retainRefused_ &&
+            !probingRetain_ && !config_.willTopic.empty()) {
+          probingRetain_ = true;
+          connectTimeout_.stop();
+          unwatchSocket();
+          retry_.start(0);
+          break;
+        }
         if (was) emit disconnected();
         Trouble t = Trouble::Unreachable;
         if (lastConnack_ != 0)
@@ -231,17 +276,26 @@ void MqttClient::dispatch() {
           t = Trouble::Tls;
         else if (was)
           t = Trouble::Lost;
+        if (was && stable_.isActive()) {
+          stable_.stop();
+          // one short connection may be a broker's restart; two in a row are not
+          if (++shortLived_ >= 2) t = Trouble::Flapping;
+        }
         failed(t, lastConnack_ != 0 ? lastConnack_ : e.code);
         break;
       }
       case Event::Message:
         emit messageReceived(e.topic, e.payload, e.retained);
         break;
+      case Event::Suback:
+        subscribed(e.code, e.refused);
+        break;
     }
   }
 }
 
 void MqttClient::failed(Trouble trouble, int code) {
+  probingRetain_ = false;
   connectTimeout_.stop();
   unwatchSocket();
   if (mosq_ && !inLibrary_) {
@@ -285,6 +339,14 @@ void MqttClient::report(Trouble trouble, int code) {
     case Trouble::Lost:
       text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
       break;
+    case Trouble::Flapping:
+      text = QStringLiteral("MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta "
+                            "zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s "
+                            "istim imenom, ograničenja, ACL)")
+                 .arg(broker)
+                 .arg(kStableMs / 1000) +
+             again;
+      break;
     case Trouble::Tls:
       // libmosquitto tells no handshake failure from another: both causes.
       text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
@@ -321,7 +383,7 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
   if (!connected_ || !mosq_) return false;
   const QByteArray t = topic.toUtf8();
   const int rc = mosquitto_publish(mosq_, nullptr, t.constData(), static_cast<int>(payload.size()),
-                                   payload.constData(), 1, retain);
+                                   payload.constData(), 1, retain && !retainRefused_);
   // libmosquitto writes at once when it can; the rest waits for the socket
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
@@ -329,9 +391,30 @@ bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool r
 
 bool MqttClient::subscribe(const QString& pattern, int qos) {
   if (!connected_ || !mosq_) return false;
-  const int rc = mosquitto_subscribe(mosq_, nullptr, pattern.toUtf8().constData(), qos);
+  int mid = 0;
+  const int rc = mosquitto_subscribe(mosq_, &mid, pattern.toUtf8().constData(), qos);
+  if (rc == MOSQ_ERR_SUCCESS) awaitedGrants_[mid] = pattern;
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
+}
+
+void MqttClient::subscribed(int mid, bool refused) {
+  const auto it = awaitedGrants_.find(mid);
+  if (it == awaitedGrants_.end()) return;
+  if (refused && !refusedSaid_.contains(it->second)) {
+    refusedNow_ << it->second;
+    refusedSaid_.insert(it->second);
+  }
+  awaitedGrants_.erase(it);
+  if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
+  const QString user = config_.user.empty() ? QStringLiteral("bez prijave")
+                                            : QString::fromStdString(config_.user);
+  emit message(QStringLiteral("MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "
+                              "poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; "
+                              "dopustite čitanje tih tema u ACL-u poslužitelja "
+                              "(npr. topic read za prefiks irlpt)")
+                   .arg(brokerName(), refusedNow_.join(QStringLiteral(", ")), user));
+  refusedNow_.clear();
 }
 
 void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
@@ -345,7 +428,7 @@ void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
   int mid = 0;
   const QByteArray t = topic.toUtf8();
   mosquitto_publish(mosq_, &mid, t.constData(), static_cast<int>(payload.size()),
-                    payload.constData(), 1, true);
+                    payload.constData(), 1, !retainRefused_);
   // Closing a socket with unread data makes the kernel reset the connection,
   // and the broker may then lose the goodbye and send the last will as well.
   // Its acknowledgement is the last it sends (a copy of the message to our
@@ -374,12 +457,22 @@ void MqttClient::OnPublish(mosquitto*, void* self, int mid) {
   static_cast<MqttClient*>(self)->lastAcknowledged_ = mid;
 }
 
+// 0x80 for a pattern is the broker's refusal; a request has one pattern.
+void MqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted) {
+  Event e{Event::Suback, mid};
+  e.refused = count < 1 || granted[0] == 0x80;
+  static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
+}
+
 void MqttClient::OnMessage(mosquitto*, void* self, const mosquitto_message* m) {
+  auto* client = static_cast<MqttClient*>(self);
+  const int limit = client->config_.maxPayload;
   Event e{Event::Message};
   e.topic = QString::fromUtf8(m->topic);
-  e.payload = QByteArray(static_cast<const char*>(m->payload), m->payloadlen);
+  e.payload = QByteArray(static_cast<const char*>(m->payload),
+                         limit > 0 ? std::min(m->payloadlen, limit + 1) : m->payloadlen);
   e.retained = m->retain;
-  static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
+  client->events_.push_back(std::move(e));
 }
 
 }  // namespace irlpt::mqtt

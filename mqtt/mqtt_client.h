@@ -17,15 +17,26 @@
 // lookup and then hangs on the next could stall the window there.
 // A lost or refused connection is tried again after 1 s, doubling to 30 s
 // (our own timer: libmosquitto's reconnect delay lives in its own loops).
+// The delay starts again from 1 s only once a connection has stayed up for
+// kStableMs: a broker that accepts and drops at once is not hammered.
 // Each kind of trouble is reported once, not per attempt.
+//
+// A broker that refuses retained messages (mosquitto's retain_available
+// false) closes an MQTT 3.1.1 connection whose will is retained before it
+// answers, and one that publishes a retained message. So a connection closed
+// before the broker's answer is tried once more at once with a will that is
+// not retained: accepted, the broker is known to refuse them, that is said
+// once, and for the rest of the run nothing is published retained.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
+#include <QSet>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,11 +59,17 @@ class MqttClient : public QObject {
     std::string clientId;
     std::string willTopic;  // retained "offline" when the connection dies
     int keepaliveSeconds = 30;
+    // Of a longer message's payload only this many bytes and one more are
+    // kept, enough to tell it is too long (0: all). libmosquitto itself holds
+    // a whole message while it reads it: the broker's max_packet_size bounds that.
+    int maxPayload = 0;
   };
   static constexpr int kFirstRetryMs = 1000;
   static constexpr int kMaxRetryMs = 30000;
   // A broker that takes the connection but never answers counts as unreachable.
   static constexpr int kConnectTimeoutMs = 10000;
+  // A connection that lasted this long was a working one.
+  static constexpr int kStableMs = 30000;
 
   explicit MqttClient(Config config, QObject* parent = nullptr);
   ~MqttClient() override;
@@ -61,6 +78,9 @@ class MqttClient : public QObject {
   bool isConnected() const { return connected_; }
   // QoS 1; false when not connected (nothing is queued for later).
   bool publish(const QString& topic, const QByteArray& payload, bool retain);
+  // The broker's answer is awaited: the patterns it refuses (its ACL) are
+  // said in one message once all answers of the connection are in, each
+  // pattern once a run.
   bool subscribe(const QString& pattern, int qos = 1);
   // Publishes `payload` on `topic` and disconnects, so the broker keeps its
   // last will to itself. For a clean exit: waits up to kCloseWaitMs for the
@@ -69,6 +89,8 @@ class MqttClient : public QObject {
   static constexpr int kCloseWaitMs = 500;
   QString brokerName() const;
   int retryDelayMs() const { return retryMs_; }
+  // The broker refuses retained messages: they go out as plain ones.
+  bool retainRefused() const { return retainRefused_; }
 
  signals:
   void connected();
@@ -77,15 +99,16 @@ class MqttClient : public QObject {
   void message(const QString& text);
 
  private:
-  enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost };
+  enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost, Flapping };
   struct Event {
-    enum Kind { Connack, Disconnect, Message };
+    enum Kind { Connack, Disconnect, Message, Suback };
     Event(Kind k, int c = 0) : kind(k), code(c) {}
     Kind kind;
     int code;
     QString topic;
     QByteArray payload;
     bool retained = false;
+    bool refused = false;  // a SUBACK's 0x80
   };
 
   mosquitto* create();
@@ -108,23 +131,32 @@ class MqttClient : public QObject {
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
   static void OnPublish(mosquitto*, void* self, int mid);
+  static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
+  void subscribed(int mid, bool refused);
 
   Config config_;
   mosquitto* mosq_ = nullptr;
   std::unique_ptr<QSocketNotifier> readable_, writable_;
   int socket_ = -1;
   QTimer misc_, retry_, connectTimeout_;
+  QTimer stable_;  // runs while the connection is younger than kStableMs
   int retryMs_ = kFirstRetryMs;
+  int shortLived_ = 0;  // connections in a row that ended before kStableMs
   int lookupId_ = -1;
   QList<QHostAddress> addresses_;  // of the last lookup; each attempt takes the next
   qsizetype nextAddress_ = 0;
   bool connected_ = false;
   bool inLibrary_ = false;
   bool closing_ = false;
+  bool retainRefused_ = false;
+  bool probingRetain_ = false;  // this attempt's will is not retained, to see why
   int lastConnack_ = 0;
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   Trouble reported_ = Trouble::None;
   std::vector<Event> events_;
+  std::map<int, QString> awaitedGrants_;  // message id → pattern, this connection's
+  QStringList refusedNow_;                // this connection's refused patterns
+  QSet<QString> refusedSaid_;
 };
 
 }  // namespace irlpt::mqtt

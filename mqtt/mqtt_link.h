@@ -23,8 +23,8 @@ struct LinkSettings {
   std::string password;  // wiped by the module once the client has it
   std::string clientId;
   Topics topics;
-  QStringList lineNames;  // the discovery names; missing ones are "D<k>"
-  QString version;
+  DiscoveryDevice device;
+  QString staleDiscovery;  // see MqttBridge::Config
 };
 
 // Called on the event loop, as the broker's messages come.

@@ -49,8 +49,8 @@ extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(Lin
   client.willTopic = settings.topics.status().toStdString();
   MqttBridge::Config config;
   config.topics = settings.topics;
-  config.lineNames = settings.lineNames;
-  config.version = settings.version;
+  config.device = settings.device;
+  config.staleDiscovery = settings.staleDiscovery;
   auto* link = new BridgeLink(std::move(client), std::move(config), std::move(hooks));
   Wipe(client.password);
   return link;

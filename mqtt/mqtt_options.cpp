@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "option_number.h"
 #include "secret_file.h"
 #include "system_reason.h"
 
@@ -73,11 +74,9 @@ std::string ParseBrokerUrl(std::string_view url, BrokerUrl* out) {
     if (host.starts_with('.') || host.starts_with('-')) return BadUrl("neispravno ime poslužitelja");
   }
   if (!port.empty()) {
-    if (port.size() > 5 || port.find_first_not_of("0123456789") != std::string_view::npos)
-      return BadUrl("port mora biti broj od 1 do 65535");
-    const int p = std::atoi(std::string(port).c_str());
-    if (p < 1 || p > 65535) return BadUrl("port mora biti broj od 1 do 65535");
-    b.port = p;
+    if (std::string err = CheckNumber(port, {"--mqtt", "broj porta", 1, 65535}, b.port);
+        !err.empty())
+      return err;
   }
   b.host = std::string(host);
   *out = b;
@@ -104,6 +103,18 @@ std::string CheckTopicPrefix(std::string_view prefix, std::string_view option) {
   for (QChar c : text)
     if (c.unicode() >= 0x80 && c.unicode() < 0xa0)
       return o + "prefiks tema ne smije sadržavati kontrolne znakove";
+  return {};
+}
+
+std::string CheckDeviceName(std::string_view name) {
+  const std::string o = "opcija --mqtt-name: ";
+  if (name.empty()) return o + "ime ne smije biti prazno";
+  if (name.size() > 100) return o + "ime je dulje od 100 znakova";
+  const QByteArray bytes(name.data(), static_cast<qsizetype>(name.size()));
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() != bytes) return o + "ime mora biti tekst u UTF-8";
+  for (QChar c : text)
+    if (c.category() == QChar::Other_Control) return o + "ime ne smije sadržavati kontrolne znakove";
   return {};
 }
 

@@ -23,6 +23,7 @@ struct MqttOptions {
   std::string passwordFile;  // --mqtt-password-file FILE
   std::string topic;         // --mqtt-topic PREFIX; empty: irlpt/<host name>
   std::string discovery = "homeassistant";  // --mqtt-discovery PREFIX|none
+  std::string name;          // --mqtt-name NAME; empty: the host name
   std::string password;      // filled by CompleteMqttOptions, wiped once handed on
 
   bool enabled() const { return !url.empty(); }
@@ -32,6 +33,8 @@ struct MqttOptions {
 // Each returns the error as one Croatian line naming `option`, empty if fine.
 std::string ParseBrokerUrl(std::string_view url, BrokerUrl* out);
 std::string CheckTopicPrefix(std::string_view prefix, std::string_view option);
+// The device's name in Home Assistant: UTF-8 text, no control characters.
+std::string CheckDeviceName(std::string_view name);
 
 // "irlpt/<host name>".
 std::string DefaultTopicPrefix();

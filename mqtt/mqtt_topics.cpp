@@ -1,5 +1,6 @@
 #include "mqtt_topics.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,13 +9,26 @@ namespace irlpt::mqtt {
 
 QString Topics::nodeId() const {
   QString id = prefix;
+  bool replaced = false;
   for (QChar& c : id)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') c = u'_';
-  return id;
+    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') {
+      c = u'_';
+      replaced = true;
+    }
+  if (!replaced) return id;
+  // kat1/soba and kat1_soba, kuća and kuča: one id would make them one
+  // device, the second PC's configs replacing the first's. A hash of the
+  // exact prefix keeps them apart, the same at every start.
+  const QByteArray hash = QCryptographicHash::hash(prefix.toUtf8(), QCryptographicHash::Sha256);
+  return id + u'_' + QString::fromLatin1(hash.toHex().left(8));
 }
 
-QString Topics::discoveryConfig(int k) const {
-  return discovery + QStringLiteral("/switch/") + nodeId() + QStringLiteral("/d%1/config").arg(k);
+QString Topics::discoveryConfig(const QString& component, int k) const {
+  return discovery + u'/' + component + u'/' + nodeId() + QStringLiteral("/d%1/config").arg(k);
+}
+
+QString Topics::discoveryPattern(const QString& under) const {
+  return under + QStringLiteral("/+/") + nodeId() + QStringLiteral("/+/config");
 }
 
 std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& topic,
@@ -29,40 +43,82 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
   return LineTopic{rest[0].unicode() - u'0', leaf};
 }
 
-QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
-                            const QString& version) {
+std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& d) {
   const QString node = topics.nodeId();
   const QJsonObject device{
       {"identifiers", QJsonArray{node}},
-      {"name", QStringLiteral("irlpt ") + topics.prefix},
+      {"name", d.name},
+      {"manufacturer", "irlpt"},
       {"model", "irlpt"},
-      {"sw_version", version},
+      {"sw_version", d.version},
   };
-  const QJsonObject config{
-      {"name", name},
-      {"unique_id", node + QStringLiteral("_d%1").arg(k)},
-      {"object_id", node + QStringLiteral("_d%1").arg(k)},
-      {"state_topic", topics.state(k)},
-      {"command_topic", topics.command(k, QStringLiteral("set"))},
-      {"payload_on", "ON"},
-      {"payload_off", "OFF"},
-      {"state_on", "ON"},
-      {"state_off", "OFF"},
-      {"availability_topic", topics.status()},
-      {"payload_available", "online"},
-      {"payload_not_available", "offline"},
-      {"qos", 1},
-      {"retain", false},
-      {"device", device},
-  };
-  return QJsonDocument(config).toJson(QJsonDocument::Compact);
+  // Which program sent the config, for Home Assistant's log.
+  const QJsonObject origin{{"name", "irlpt"}, {"sw", d.version}};
+  std::vector<DiscoveryConfig> configs;
+  for (int k = 0; k < kChannels; ++k) {
+    const QString id = node + QStringLiteral("_d%1").arg(k);
+    const QString name = k < d.lineNames.size() && !d.lineNames[k].isEmpty()
+                             ? d.lineNames[k]
+                             : QStringLiteral("D%1").arg(k);
+    // object_id for Home Assistant before 2025.10, default_entity_id since:
+    // the entity id stays switch.<node>_d<k> whatever the line is called.
+    auto entity = [&](const QString& component, const QString& uniqueId) {
+      return QJsonObject{
+          {"name", name},
+          {"unique_id", uniqueId},
+          {"object_id", id},
+          {"default_entity_id", component + u'.' + id},
+          {"availability_topic", topics.status()},
+          {"payload_available", "online"},
+          {"payload_not_available", "offline"},
+          {"device", device},
+          {"origin", origin},
+      };
+    };
+    auto add = [&](const QString& component, QJsonObject config) {
+      configs.push_back({topics.discoveryConfig(component, k),
+                         QJsonDocument(config).toJson(QJsonDocument::Compact)});
+    };
+    if (!d.pulse[k]) {
+      QJsonObject c = entity(QStringLiteral("switch"), id);
+      c["state_topic"] = topics.state(k);
+      c["command_topic"] = topics.command(k, QStringLiteral("set"));
+      c["payload_on"] = "ON";
+      c["payload_off"] = "OFF";
+      c["state_on"] = "ON";
+      c["state_off"] = "OFF";
+      c["qos"] = 1;
+      c["retain"] = false;
+      add(QStringLiteral("switch"), c);
+      continue;
+    }
+    // A gate or a bell: a press pulses it ("ON" ends as the pulse), and its
+    // state shows the pulse.
+    QJsonObject press = entity(QStringLiteral("button"), id);
+    press["command_topic"] = topics.command(k, QStringLiteral("set"));
+    press["payload_press"] = "ON";
+    press["qos"] = 1;
+    press["retain"] = false;
+    add(QStringLiteral("button"), press);
+    QJsonObject state = entity(QStringLiteral("binary_sensor"), id + QStringLiteral("_state"));
+    state["state_topic"] = topics.state(k);
+    state["payload_on"] = "ON";
+    state["payload_off"] = "OFF";
+    add(QStringLiteral("binary_sensor"), state);
+  }
+  return configs;
 }
 
 QByteArray LearnedPayload(const QByteArray& code, bool stored) {
-  // Latin-1: each byte its own character; QJsonDocument escapes the control
+  // Text (a lircd key such as "KEY_č daljinski") as that text; other bytes
+  // each as its own character (Latin-1). QJsonDocument escapes the control
   // characters, '"' and '\\'.
-  const QJsonObject result{
-      {"learned", true}, {"code", QString::fromLatin1(code)}, {"stored", stored}};
+  const QString text = QString::fromUtf8(code);
+  const bool utf8 = text.toUtf8() == code;
+  const QJsonObject result{{"learned", true},
+                           {"code", utf8 ? text : QString::fromLatin1(code)},
+                           {"encoding", utf8 ? "utf-8" : "latin-1"},
+                           {"stored", stored}};
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 

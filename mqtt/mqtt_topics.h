@@ -5,7 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
+#include <vector>
 
 #include "module1.h"  // kChannels: the eight lines D0-D7
 
@@ -19,9 +21,14 @@ struct Topics {
   QString state(int k) const { return line(k) + QStringLiteral("/state"); }
   QString command(int k, const QString& leaf) const { return line(k) + u'/' + leaf; }
   QString status() const { return prefix + QStringLiteral("/status"); }
-  // [a-zA-Z0-9_-] only, as discovery wants: the prefix with '_' for the rest.
+  // [a-zA-Z0-9_-] only, as discovery wants: a prefix of these characters
+  // alone is its own id; any other is given '_' for the rest and '_' with
+  // eight hex digits of its SHA-256, so that distinct prefixes never share one.
   QString nodeId() const;
-  QString discoveryConfig(int k) const;
+  // <discovery>/<component>/<node id>/d<k>/config
+  QString discoveryConfig(const QString& component, int k) const;
+  // Every config of this node, of any component and line, under `discovery`.
+  QString discoveryPattern(const QString& discovery) const;
 };
 
 // A topic <prefix>/D<k>/<leaf> with k in 0..7 and a leaf of the given list;
@@ -33,15 +40,28 @@ struct LineTopic {
 std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& topic,
                                         const QStringList& leaves);
 
-// The retained config of line k for Home Assistant's MQTT discovery: a switch
-// with its state and command topics, availability and the device.
-QByteArray DiscoveryPayload(const Topics& topics, int k, const QString& name,
-                            const QString& version);
+// What Home Assistant is told of this irlpt and its lines.
+struct DiscoveryDevice {
+  QString name;     // the device's name (--mqtt-name, or the host name)
+  QString version;  // irlpt's
+  QStringList lineNames;           // the entities' names; missing ones are "D<k>"
+  std::array<bool, 8> pulse = {};  // a pulse line: a button and its state
+};
+
+struct DiscoveryConfig {
+  QString topic;
+  QByteArray payload;
+};
+
+// The retained configs for Home Assistant's MQTT discovery: per line a
+// switch, or for a pulse line a button that pulses it and a binary sensor
+// showing its state; each with availability, the device and the origin.
+std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& device);
 
 // The result of a learn on D<k>/learned. A code learned:
-//   {"learned":true,"code":"...","stored":true|false}
-// with the code's bytes one per character U+0000..U+00FF (as the capture
-// window shows them); none learned:
+//   {"learned":true,"code":"...","encoding":"utf-8"|"latin-1","stored":true|false}
+// a code that is UTF-8 text as that text, any other with its bytes one per
+// character U+0000..U+00FF (as the capture window shows them); none learned:
 //   {"learned":false,"reason":"timeout","message":"..."}
 QByteArray LearnedPayload(const QByteArray& code, bool stored);
 QByteArray NotLearnedPayload(const QString& reason, const QString& text);

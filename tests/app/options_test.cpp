@@ -12,7 +12,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 
-#include "options.h"
+#include "program_options.h"
 
 using namespace irlpt;
 

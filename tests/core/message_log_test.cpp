@@ -48,6 +48,7 @@ TEST(Advice, SpeaksOfTheFaceThereIs) {
     EXPECT_FALSE(d.empty());
   }
   EXPECT_NE(service.reopenReceiver().find("systemctl --user restart irlpt"), std::string::npos);
+  EXPECT_NE(service.reopenReceiver().find("sudo systemctl restart irlptd"), std::string::npos);
 }
 
 }  // namespace

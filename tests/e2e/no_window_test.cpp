@@ -183,6 +183,23 @@ TEST(NoWindowOption, InTheHelp) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("--no-window")));
 }
 
+// irlptd's help and version name irlptd, and its help promises no exit code
+// for a missing display, which it never looks for.
+TEST(Irlptd, HelpAndVersionNameIt) {
+  auto run = [](const char* option) {
+    QProcess p;
+    p.setProcessEnvironment(NoDisplay());
+    p.start(QStringLiteral(IRLPTD_BINARY), {QString::fromLatin1(option)});
+    EXPECT_TRUE(p.waitForFinished(5000));
+    EXPECT_EQ(p.exitCode(), 0);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  };
+  const QString help = run("--help");
+  EXPECT_TRUE(help.startsWith(QStringLiteral("Uporaba: irlptd "))) << help.toStdString();
+  EXPECT_FALSE(help.contains(QStringLiteral("grafičkog zaslona"))) << help.toStdString();
+  EXPECT_TRUE(run("--version").startsWith(QStringLiteral("irlptd "))) << "version";
+}
+
 // cmake --install puts the unit into <prefix>/lib/systemd/user with
 // ExecStart naming the installed program, quoted (a prefix may hold a space
 // or a %); systemd-analyze finds nothing to complain of, and rates its

@@ -274,7 +274,7 @@ class LearnersOfOtherFaces(unittest.TestCase):
                     lambda: (p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
                 self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
                 # MQTT asks later: the learner gives the page's wait up for it
-                broker.publish("web-test/D5/learn", "")
+                broker.publish("web-test/D5/learn", "1")
                 d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
                 self.assertEqual(d2["state"], "replaced")
                 self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))

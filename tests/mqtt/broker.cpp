@@ -14,6 +14,7 @@
 #include <QThread>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -39,6 +40,15 @@ namespace {
 
 bool Run(const std::string& command) { return std::system(command.c_str()) == 0; }
 
+// Debian keeps it in the architecture's library folder.
+std::string DynamicSecurityPlugin() {
+  std::error_code ec;
+  for (const auto& d : std::filesystem::directory_iterator("/usr/lib", ec))
+    if (std::filesystem::exists(d.path() / "mosquitto_dynamic_security.so", ec))
+      return (d.path() / "mosquitto_dynamic_security.so").string();
+  return "/usr/lib/mosquitto_dynamic_security.so";
+}
+
 }  // namespace
 
 Broker::Broker(Setup setup) : setup_(std::move(setup)) {
@@ -57,6 +67,20 @@ Broker::Broker(Setup setup) : setup_(std::move(setup)) {
         setup_.password + "' >/dev/null 2>&1");
     conf << "allow_anonymous false\npassword_file " << folder("passwd") << "\n";
   }
+  if (!setup_.refusedSubscriptions.empty()) {
+    std::ofstream json(folder("dynsec.json"));
+    json << R"({"defaultACLAccess":{"publishClientSend":true,"publishClientReceive":true,)"
+         << R"("subscribe":true,"unsubscribe":true},"clients":[],)"
+         << R"("groups":[{"groupname":"anonymous","roles":[{"rolename":"refuse"}],"clients":[]}],)"
+         << R"("anonymousGroup":"anonymous","roles":[{"rolename":"refuse","acls":[)";
+    for (std::size_t i = 0; i < setup_.refusedSubscriptions.size(); ++i)
+      json << (i ? "," : "") << R"({"acltype":"subscribePattern","allow":false,"priority":0,"topic":")"
+           << setup_.refusedSubscriptions[i] << R"("})";
+    json << "]}]}\n";
+    conf << "plugin " << DynamicSecurityPlugin() << "\n"
+         << "plugin_opt_config_file " << folder("dynsec.json") << "\n";
+  }
+  conf << setup_.extra;
   if (setup_.tls) {
     const std::string d = dir_.path().toStdString();
     Run("cd " + d +

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <string>
+#include <vector>
 
 #include "free_port.h"
 
@@ -17,6 +18,10 @@ class Broker {
   struct Setup {
     std::string user, password;  // non-empty: a password file, no anonymous clients
     bool tls = false;            // a CA and a server certificate for 127.0.0.1, made with openssl
+    // Subscriptions the broker refuses (its dynamic-security plug-in's ACL,
+    // which answers a SUBACK with 0x80; an acl_file grants every one).
+    std::vector<std::string> refusedSubscriptions;
+    std::string extra;           // further lines of mosquitto.conf
   };
   Broker() : Broker(Setup{}) {}
   explicit Broker(Setup setup);

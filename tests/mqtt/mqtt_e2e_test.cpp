@@ -12,6 +12,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -78,6 +80,16 @@ class Program {
 QStringList Url(const Broker& b) { return {"--mqtt", QString::fromStdString(b.url())}; }
 
 bool Online(const TestClient& c) { return c.last(T("status")) == "online"; }
+
+// The ids irlpt's connections had, in the broker's log, oldest first.
+std::vector<std::string> ClientIds(const Broker& broker) {
+  const std::regex connected(" as (irlpt-[^ ]+) ");
+  const std::string log = broker.log();
+  std::vector<std::string> ids;
+  for (std::sregex_iterator m(log.begin(), log.end(), connected), end; m != end; ++m)
+    ids.push_back((*m)[1]);
+  return ids;
+}
 
 class MqttProgram : public ::testing::Test {
  protected:
@@ -206,6 +218,35 @@ TEST_F(MqttProgram, GarbageChangesNothingAndIsReportedAtMostOncePerMinute) {
   client.publish(T("D1/set"), "", true);  // the broker drops the retained command
 }
 
+// kB of /proc/PID/status's `key` (VmRSS, VmHWM: the peak).
+long MemoryKb(qint64 pid, const std::string& key) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string k;
+  long v = 0;
+  while (in >> k)
+    if (k == key + ":" && in >> v) return v;
+  return 0;
+}
+
+// A huge payload on a command topic: refused as any over-long command. While
+// libmosquitto reads it, it holds the packet and its own copy of the payload
+// (two payloads); irlpt adds no copy of its own, gives all back, and goes on
+// switching.
+TEST_F(MqttProgram, AHugePayloadIsNotCopiedAndTheProgramGoesOn) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  const qint64 pid = p.child().process().processId();
+  const long before = MemoryKb(pid, "VmHWM");
+  constexpr long kPayloadKb = 48 * 1024;
+  client.publish(T("D0/set"), std::string(kPayloadKb * 1024, 'O'));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 20000)) << p.err();
+  EXPECT_TRUE(p.messages()[0].contains("dulji od 64")) << p.err();
+  EXPECT_LT(MemoryKb(pid, "VmHWM") - before, kPayloadKb * 5 / 2);
+  EXPECT_LT(MemoryKb(pid, "VmRSS") - before, kPayloadKb / 4);
+  client.publish(T("D0/set"), "ON");
+  EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 0"; }, 5000)) << p.err();
+}
+
 TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
   for (bool crash : {true, false}) {
     SCOPED_TRACE(crash ? "kill -9" : "SIGTERM");
@@ -221,14 +262,54 @@ TEST_F(MqttProgram, KillNineLeavesARetainedOfflineAStopPublishesItItself) {
     EXPECT_EQ(late.lastMessage(T("status"))->payload, "offline");
     EXPECT_TRUE(late.lastMessage(T("status"))->retained);
     // the broker's log tells the last will from a goodbye
-    const std::string id = "irlpt-irlpt_test-" + std::to_string(pid);
-    ASSERT_TRUE(WaitFor([&] { return broker.log().find(id + " ") != std::string::npos; }));
+    const std::string id = ClientIds(broker).back();
     if (crash)
       EXPECT_NE(broker.log().find("Client " + id + " closed its connection"), std::string::npos)
           << broker.log();
     else
       EXPECT_NE(broker.log().find("Client " + id + " disconnected."), std::string::npos)
           << broker.log();
+  }
+}
+
+// Two irlpt with one prefix on identical systems (one host name, and in a
+// container one pid): each keeps its own connection, and the first says
+// once that another publishes "online" on its status topic.
+TEST_F(MqttProgram, TwoInstancesWithOnePrefixAndPidKeepTheirConnections) {
+  if (QProcess::execute("unshare", {"-Urpf", "true"}) != 0)
+    GTEST_SKIP() << "no user and pid namespaces here (unshare -Urpf)";
+  ProgramFolder folder;
+  Pty pty1, pty2;
+  auto startIn = [&](Child& c, const Pty& pty) {
+    // pid 1 in a fresh pid namespace, as in a container
+    return c.start("unshare", {"-Urpf", "--kill-child=SIGTERM", folder.exe(), "--no-window",
+                               "--serial", QString::fromStdString(pty.path()), "--parallel",
+                               "sim", "--mqtt", QString::fromStdString(broker.url()),
+                               "--mqtt-topic", kPrefix, "--mqtt-discovery", "none"});
+  };
+  Child first(NoDisplay()), second(NoDisplay());
+  ASSERT_TRUE(startIn(first, pty1));
+  ASSERT_TRUE(WaitFor([&] { return ClientIds(broker).size() == 1; }, 10000)) << first.err().toStdString();
+  ASSERT_TRUE(startIn(second, pty2));
+  ASSERT_TRUE(WaitFor([&] { return !Messages(first.err()).isEmpty(); }, 10000))
+      << first.err().toStdString() << broker.log();
+  QTest::qWait(1500);  // a take-over would come within this
+  const std::vector<std::string> ids = ClientIds(broker);
+  ASSERT_EQ(ids.size(), 2u) << broker.log();
+  EXPECT_NE(ids[0], ids[1]);
+  EXPECT_EQ(broker.log().find("already connected"), std::string::npos) << broker.log();
+  const QStringList said = Messages(first.err());
+  ASSERT_EQ(said.size(), 1) << first.err().toStdString();
+  EXPECT_TRUE(said[0].contains("drugi klijent objavio je \"online\" na irlpt/test/status"))
+      << said[0].toStdString();
+  EXPECT_TRUE(Messages(second.err()).isEmpty()) << second.err().toStdString();
+  // unshare ignores SIGTERM while it waits: the program inside is ended
+  for (Child* c : {&first, &second}) {
+    const std::string pid = std::to_string(c->process().processId());
+    std::ifstream children("/proc/" + pid + "/task/" + pid + "/children");
+    pid_t inside = 0;
+    if (children >> inside) ::kill(inside, SIGTERM);
+    EXPECT_TRUE(c->process().waitForFinished(5000));
   }
 }
 
@@ -292,41 +373,140 @@ TEST_F(MqttProgram, OnForAPulseLineIsAPulse) {
   EXPECT_TRUE(Messages(child.err()).isEmpty()) << child.err().toStdString();
 }
 
-TEST_F(MqttProgram, DiscoveryGivesEightSwitchesAndNoneTurnsItOff) {
-  {
-    Program p(Url(broker) + QStringList{"--mqtt-discovery", "ha"});
-    TestClient ha(broker.port());
-    ha.subscribe("ha/#");
-    ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 8; }, 10000)) << p.err();
-    std::set<std::string> ids;
-    for (const auto& m : ha.messages()) {
-      SCOPED_TRACE(m.topic);
-      EXPECT_TRUE(m.retained);
-      QJsonParseError e;
-      const QJsonObject o =
-          QJsonDocument::fromJson(QByteArray::fromStdString(m.payload), &e).object();
-      ASSERT_EQ(e.error, QJsonParseError::NoError) << m.payload;
-      const std::string k = m.topic.substr(std::string("ha/switch/irlpt_test/d").size(), 1);
-      EXPECT_EQ(m.topic, "ha/switch/irlpt_test/d" + k + "/config");
-      EXPECT_EQ(o["name"].toString().toStdString(), "D" + k);
-      EXPECT_EQ(o["command_topic"].toString().toStdString(), T("D" + k + "/set"));
-      EXPECT_EQ(o["state_topic"].toString().toStdString(), T("D" + k + "/state"));
-      EXPECT_EQ(o["availability_topic"].toString().toStdString(), T("status"));
-      EXPECT_FALSE(o["device"].toObject()["identifiers"].toArray().isEmpty());
-      ids.insert(o["unique_id"].toString().toStdString());
-    }
-    EXPECT_EQ(ids.size(), 8u);
-    // a dashboard's command on the discovered topic switches the line
-    client.publish(T("D5/set"), "ON");
-    EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 5"; }, 5000)) << p.err();
+// The configs Home Assistant keeps now: retained, not empty, by topic.
+std::map<std::string, QJsonObject> RetainedConfigs(int port) {
+  TestClient late(port);
+  late.subscribe("homeassistant/#");
+  QTest::qWait(200);
+  std::map<std::string, QJsonObject> configs;
+  for (const auto& m : late.messages())
+    if (m.retained && !m.payload.empty() && m.topic.ends_with("/config"))
+      configs[m.topic] = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+  return configs;
+}
+
+QJsonObject Parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
+
+// What Home Assistant is told, key by key: a switch per line named as the
+// line, a button and its state for a pulse line, the device named by
+// --mqtt-name; a line whose kind changes leaves no config of its old kind
+// behind, and with --mqtt-discovery none no config of this node stays.
+TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) {
+  const std::string node = "irlpt_test_14745212";
+  const std::string device = R"("device":{"identifiers":["irlpt_test_14745212"],"manufacturer":"irlpt",)"
+                             R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
+                             R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
+  const std::string available = R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
+                                R"("payload_not_available":"offline",)";
+  // an entity's own keys, then those every config shares, then the rest
+  auto expected = [&](const std::string& own, const std::string& rest) {
+    return Parse(("{" + own + "," + available + device + rest + "}").c_str());
+  };
+  const QJsonObject lamp = expected(
+      R"("name":"Lampa","unique_id":"irlpt_test_14745212_d1","object_id":"irlpt_test_14745212_d1",)"
+      R"("default_entity_id":"switch.irlpt_test_14745212_d1")",
+      R"("state_topic":"irlpt/test/D1/state","command_topic":"irlpt/test/D1/set","payload_on":"ON",)"
+      R"("payload_off":"OFF","state_on":"ON","state_off":"OFF","qos":1,"retain":false)");
+  const QJsonObject gateButton = expected(
+      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3","object_id":"irlpt_test_14745212_d3",)"
+      R"("default_entity_id":"button.irlpt_test_14745212_d3")",
+      R"("command_topic":"irlpt/test/D3/set","payload_press":"ON","qos":1,"retain":false)");
+  const QJsonObject gateState = expected(
+      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3_state","object_id":"irlpt_test_14745212_d3",)"
+      R"("default_entity_id":"binary_sensor.irlpt_test_14745212_d3")",
+      R"("state_topic":"irlpt/test/D3/state","payload_on":"ON","payload_off":"OFF")");
+  ASSERT_FALSE(lamp.isEmpty());
+  ASSERT_FALSE(gateButton.isEmpty());
+  ASSERT_FALSE(gateState.isEmpty());
+  auto topic = [&](const char* component, int k) {
+    return "homeassistant/" + std::string(component) + "/" + node + "/d" + std::to_string(k) + "/config";
+  };
+  auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson().toStdString(); };
+  const QStringList named{"--mqtt-name", "Radionica"};
+
+  ProgramFolder folder;
+  Station station(folder);
+  station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\n");
+  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  std::map<std::string, QJsonObject> configs = RetainedConfigs(broker.port());
+  ASSERT_EQ(configs.size(), 8u);
+  for (int k = 0; k < 8; ++k) {
+    ASSERT_TRUE(configs.count(topic("switch", k))) << k;
+    EXPECT_EQ(configs[topic("switch", k)]["name"].toString().toStdString(),
+              k == 1 ? "Lampa" : k == 3 ? "Vrata" : "D" + std::to_string(k));
   }
+  EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
+
+  // D3 becomes a gate: a button and its state, its switch gone
+  station.program().stop();
+  station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\nmode=pulse\n");
   client.clear();
-  Program p(Url(broker) + QStringList{"--mqtt-discovery", "none"});
+  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9; }, 5000));
+  configs = RetainedConfigs(broker.port());
+  EXPECT_FALSE(configs.count(topic("switch", 3)));
+  EXPECT_EQ(configs[topic("button", 3)], gateButton) << json(configs[topic("button", 3)]);
+  EXPECT_EQ(configs[topic("binary_sensor", 3)], gateState) << json(configs[topic("binary_sensor", 3)]);
+  EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
+  EXPECT_TRUE(Messages(station.program().err()).isEmpty()) << station.program().err().toStdString();
+
+  // the button pulses the gate
+  client.publish(T("D3/set"), "ON");
+  EXPECT_TRUE(WaitFor([&] { return station.lines().size() == 3; }, 5000))
+      << station.lines().join('|').toStdString();
+
+  // discovery off: none of this node's configs stays
+  station.program().stop();
+  client.clear();
+  ASSERT_TRUE(station.start(1, Offscreen(),
+                            Url(broker) + QStringList{"--mqtt-topic", kPrefix, "--mqtt-discovery", "none"}));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  EXPECT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).empty(); }, 5000));
+}
+
+// Home Assistant restarted ("online" on its status topic): the configs and
+// states come again within the random delay, for a broker that lost them.
+TEST_F(MqttProgram, HomeAssistantsOnlineBringsTheConfigsAndStatesAgain) {
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  TestClient ha(broker.port());
+  ha.subscribe("homeassistant/switch/#");
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")).has_value(); }));
+  ha.clear();
+  client.clear();
+  ha.publish("homeassistant/status", "online");
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")) == "OFF"; }, 5000)) << p.err();
+  for (int k = 0; k < 8; ++k) EXPECT_TRUE(client.last(T("D" + std::to_string(k) + "/state"))) << k;
+  auto configs = [&] {
+    int n = 0;
+    for (const auto& m : ha.messages()) n += m.topic.ends_with("/config") && !m.payload.empty();
+    return n;
+  };
+  EXPECT_TRUE(WaitFor([&] { return configs() == 8; }, 2000)) << configs();
+  EXPECT_TRUE(p.messages().isEmpty()) << p.err();
+}
+
+// Two PCs whose prefixes differ only in characters a node id cannot hold:
+// two devices with eight switches each, none replacing the other's.
+TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
   TestClient ha(broker.port());
   ha.subscribe("homeassistant/#");
-  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
-  QTest::qWait(300);
-  EXPECT_TRUE(ha.messages().empty());
+  Program first(Url(broker) + QStringList{"--mqtt-topic", "kat1/soba"});
+  Program second(Url(broker) + QStringList{"--mqtt-topic", "kat1_soba"});
+  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 16; }, 10000))
+      << first.err() << second.err();
+  std::set<std::string> topics, uniqueIds, devices;
+  for (const auto& m : ha.messages()) {
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
+    topics.insert(m.topic);
+    uniqueIds.insert(o["unique_id"].toString().toStdString());
+    devices.insert(o["device"].toObject()["identifiers"].toArray()[0].toString().toStdString());
+  }
+  EXPECT_EQ(topics.size(), 16u);
+  EXPECT_EQ(uniqueIds.size(), 16u);
+  EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_6ee0e465"}));
 }
 
 TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) {
@@ -402,6 +582,44 @@ TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
   p.press();
   EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
   EXPECT_NE(admin.last(T("status")), "online");
+}
+
+// The broker's ACL refuses irlpt's command subscriptions: the refused ones
+// are named in one message, the granted one is not.
+TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
+  Broker broker(Broker::Setup{.refusedSubscriptions = {T("+/set"), T("+/learn")}});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  QTest::qWait(300);
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("odbio je pretplatu")) << p.err();
+  EXPECT_TRUE(m[0].contains(T("+/set").c_str())) << p.err();
+  EXPECT_TRUE(m[0].contains(T("+/learn").c_str())) << p.err();
+  EXPECT_FALSE(m[0].contains(T("status").c_str())) << p.err();
+}
+
+// A broker that refuses retained messages closes a connection whose will is
+// retained before it answers: the cause is named once, irlpt works on with
+// plain messages, which a client subscribed at the time sees.
+TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
+  Broker broker(Broker::Setup{.extra = "retain_available false\n"});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  TestClient client(broker.port());
+  client.subscribe(T("#"));
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
+  ASSERT_TRUE(WaitFor([&] { return client.last(T("D7/state")) == "OFF"; }, 5000)) << p.err();
+  client.publish(T("D3/set"), "ON");
+  ASSERT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  EXPECT_TRUE(WaitFor([&] { return client.last(T("D3/state")) == "ON"; }, 5000));
+  for (const auto& m : client.messages()) EXPECT_FALSE(m.retained) << m.topic;
+  QTest::qWait(300);  // still connected: nothing more is said
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("ne prima zadržane (retained) poruke")) << p.err();
+  EXPECT_TRUE(m[0].contains("retain_available")) << p.err();
 }
 
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
@@ -504,6 +722,8 @@ TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
       {{"--mqtt", "mqtts://localhost", "--mqtt-ca", dir.path()}, "--mqtt-ca"},
       {{"--mqtt", "mqtts://localhost", "--mqtt-ca", "/etc/hostname"}, "--mqtt-ca"},
       {{"--mqtt-user", "u"}, "--mqtt-user"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-name", ""}, "--mqtt-name"},
+      {{"--mqtt", "mqtt://localhost", "--mqtt-name", "a\tb"}, "--mqtt-name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.join(' ').toStdString());

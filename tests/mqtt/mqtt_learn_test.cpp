@@ -68,9 +68,9 @@ class MqttLearn : public ::testing::Test {
   }
   // Publishes, then switches D0 by MQTT behind it: once that is in the
   // trace, the program has handled what was published before.
-  void publishAndSettle(const std::string& leaf, const std::string& payload) {
+  void publishAndSettle(const std::string& leaf, const std::string& payload, bool retain = false) {
     const QString d0 = last() == "SetPortBit 888 0" ? "ClrPortBit 888 0" : "SetPortBit 888 0";
-    client->publish(T(leaf), payload);
+    client->publish(T(leaf), payload, retain);
     client->publish(T("D0/set"), "TOGGLE");
     ASSERT_TRUE(WaitFor([&] { return last() == d0; }, 5000)) << program.err().toStdString();
   }
@@ -84,6 +84,13 @@ class MqttLearn : public ::testing::Test {
     for (const auto& m : client->messages()) n += m.topic.ends_with("/learned");
     return n;
   }
+  // The one message that says line k waits for a code.
+  void expectArmedMessageOnly(int k) {
+    const QStringList said = Messages(program.err());
+    ASSERT_EQ(said.size(), 1) << program.err().toStdString();
+    EXPECT_TRUE(said[0].contains(QStringLiteral("zatraženo je učenje koda za D%1").arg(k)))
+        << said[0].toStdString();
+  }
 
   Broker broker;
   std::unique_ptr<TestClient> client;
@@ -95,7 +102,7 @@ class MqttLearn : public ::testing::Test {
 
 TEST_F(MqttLearn, TheNextCodeBecomesTheLinesCodeIsStoredAndSwitchesIt) {
   startOnPty();
-  publishAndSettle("D2/learn", "");
+  publishAndSettle("D2/learn", "1");
   // bytes JSON must escape, one above 127
   const std::string code = "Z\"9\\\x1b\xe9";
   press(code);
@@ -107,6 +114,7 @@ TEST_F(MqttLearn, TheNextCodeBecomesTheLinesCodeIsStoredAndSwitchesIt) {
   EXPECT_EQ(o["learned"], true);
   EXPECT_EQ(o["stored"], true);
   EXPECT_EQ(o["code"].toString(), QString::fromLatin1(code.data(), qsizetype(code.size())));
+  EXPECT_EQ(o["encoding"], "latin-1");  // 0xe9 alone is no UTF-8
   EXPECT_EQ(Bytes(folder.codeFile()),
             irlpt::FormatCodeLine(2, code) + irlpt::FormatCodeLine(3, "A1B2"));
   // learning switched nothing; now the code switches D2, A1B2 still D3
@@ -118,14 +126,33 @@ TEST_F(MqttLearn, TheNextCodeBecomesTheLinesCodeIsStoredAndSwitchesIt) {
   press("A1B2");
   ASSERT_TRUE(WaitFor([&] { return last() == "SetPortBit 888 3"; }, 5000));
   EXPECT_EQ(learnedMessages(), 1);
-  EXPECT_TRUE(Messages(program.err()).isEmpty()) << program.err().toStdString();
+  expectArmedMessageOnly(2);
 }
 
-// A learn waiting at the broker would arm learning at every start.
-TEST_F(MqttLearn, ARetainedLearnAtConnectChangesNothing) {
-  client->publish(T("D4/learn"), "1", true);  // (an empty retained one would be a deletion)
+// A code that is UTF-8 text (a key name such as lircd's) comes back as that
+// text, not as its bytes one per character.
+TEST_F(MqttLearn, ACodeThatIsUtf8TextComesBackAsThatText) {
+  startOnPty();
+  publishAndSettle("D6/learn", "1");
+  press("KEY_\xc4\x8d daljinski");
+  ASSERT_TRUE(WaitFor([&] { return client->last(T("D6/learned")).has_value(); }, 5000))
+      << program.err().toStdString();
+  const QJsonObject o = Json(*client->last(T("D6/learned")));
+  EXPECT_EQ(o["code"].toString(), QStringLiteral("KEY_č daljinski"));
+  EXPECT_EQ(o["encoding"], "utf-8");
+  EXPECT_EQ(Bytes(folder.codeFile()),
+            irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(6, "KEY_\xc4\x8d daljinski"));
+}
+
+// A learn waiting at the broker would arm learning at every start; clearing
+// it as the message says (an empty retained message, which the broker passes
+// on as an empty one) must not arm one either, or the next press of any
+// button would become D4's code.
+TEST_F(MqttLearn, ARetainedLearnAtConnectAndItsClearingChangeNothing) {
+  client->publish(T("D4/learn"), "1", true);
   startOnPty();
   ASSERT_TRUE(WaitFor([&] { return !Messages(program.err()).isEmpty(); }, 5000));
+  publishAndSettle("D4/learn", "", true);
   press("A1B2");  // switches as always: nothing waits for a code
   ASSERT_TRUE(WaitFor([&] { return last() == "SetPortBit 888 3"; }, 5000))
       << program.err().toStdString();
@@ -135,7 +162,6 @@ TEST_F(MqttLearn, ARetainedLearnAtConnectChangesNothing) {
   EXPECT_TRUE(said[0].contains("retained")) << said[0].toStdString();
   EXPECT_EQ(learnedMessages(), 0);
   EXPECT_EQ(Bytes(folder.codeFile()), irlpt::FormatCodeLine(3, "A1B2"));
-  client->publish(T("D4/learn"), "", true);  // the broker drops the retained learn
 }
 
 TEST_F(MqttLearn, D8AndLongPayloadsAreIgnoredAndReportedOnce) {
@@ -176,7 +202,7 @@ TEST_F(MqttLearn, ALircKeyIsOneWholeCode) {
   ASSERT_TRUE(lircd.simulate("KEY_3"));
   ASSERT_TRUE(WaitFor([&] { return last() == "SetPortBit 888 5"; }, 5000))
       << program.err().toStdString();
-  EXPECT_TRUE(Messages(program.err()).isEmpty()) << program.err().toStdString();
+  expectArmedMessageOnly(5);
 }
 
 // With lircd away the receiver waits for it: a learn there would wait for

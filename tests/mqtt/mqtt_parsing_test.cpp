@@ -4,6 +4,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+#include <map>
 #include <set>
 
 #include "mqtt_options.h"
@@ -127,54 +129,103 @@ TEST(MqttLineTopic, Table) {
   EXPECT_FALSE(ParseLineTopic(t, "irlpt/kuhinja/D8/learn", leaves));
 }
 
-TEST(MqttDiscovery, EightSwitchesWithDistinctIdsAndTheirTopics) {
-  const Topics t{"irlpt/kuća 1", "homeassistant"};
-  EXPECT_EQ(t.nodeId(), "irlpt_ku_a_1");
-  std::set<QString> ids;
-  for (int k = 0; k < irlpt::kChannels; ++k) {
-    QJsonParseError e;
-    const QJsonObject o =
-        QJsonDocument::fromJson(DiscoveryPayload(t, k, QStringLiteral("Svjetlo \"%1\"").arg(k), "1.0.0"), &e)
-            .object();
-    ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-    EXPECT_EQ(o["name"].toString(), QStringLiteral("Svjetlo \"%1\"").arg(k));
-    EXPECT_EQ(o["state_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/state").arg(k));
-    EXPECT_EQ(o["command_topic"].toString(), QStringLiteral("irlpt/kuća 1/D%1/set").arg(k));
-    EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
-    EXPECT_EQ(o["payload_on"].toString(), "ON");
-    EXPECT_EQ(o["payload_off"].toString(), "OFF");
-    EXPECT_EQ(o["device"].toObject()["model"].toString(), "irlpt");
-    EXPECT_EQ(o["device"].toObject()["sw_version"].toString(), "1.0.0");
-    ids.insert(o["unique_id"].toString());
-    EXPECT_EQ(t.discoveryConfig(k), QStringLiteral("homeassistant/switch/irlpt_ku_a_1/d%1/config").arg(k));
+// A prefix of [A-Za-z0-9_-] alone keeps the id it always had (Home Assistant
+// keeps its entities); any other gets the hash of its exact bytes, so prefixes
+// that differ only where characters are replaced are distinct devices.
+TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"kat1_soba", "kat1_soba"},
+      {"irlpt-1", "irlpt-1"},
+      {"kat1/soba", "kat1_soba_6ee0e465"},
+      {"irlpt/radionica", "irlpt_radionica_2607279c"},
+      {"irlpt/kuća 1", "irlpt_ku_a_1_da0a909a"},
+  };
+  for (const auto& [prefix, id] : cases) {
+    SCOPED_TRACE(prefix);
+    EXPECT_EQ((Topics{QString::fromUtf8(prefix), "homeassistant"}.nodeId()), id);
   }
-  EXPECT_EQ(ids.size(), 8u);
+  const char* prefixes[] = {"kat1/soba", "kat1_soba", "kat1.soba", "irlpt/kuća", "irlpt/kuča",
+                            "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1"};
+  std::set<QString> ids;
+  for (const char* prefix : prefixes) {
+    const Topics t{QString::fromUtf8(prefix), "homeassistant"};
+    ids.insert(t.nodeId());
+    EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9_-]+$").match(t.nodeId()).hasMatch()) << prefix;
+  }
+  EXPECT_EQ(ids.size(), std::size(prefixes));
 }
 
-// Every byte comes back as the character of its value, whatever JSON must
-// escape for it (NUL, control characters, '"', '\\', bytes above 127).
-TEST(MqttLearned, TheCodesBytesOnePerCharacter) {
+// A switch per line, a button and a binary sensor for a pulse line: every
+// config with its own topic and unique id, each entity named as its line.
+TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLine) {
+  const Topics t{"irlpt/kuća 1", "homeassistant"};
+  DiscoveryDevice d{"Ana's PC", "1.0.0", {"Svjetlo \"0\"", "", "Lampa"}, {}};
+  d.pulse[3] = true;
+  const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);
+  ASSERT_EQ(configs.size(), 9u);
+  std::set<QString> topics, ids;
+  std::map<QString, QString> names;  // topic -> name
+  for (const DiscoveryConfig& c : configs) {
+    SCOPED_TRACE(c.topic.toStdString());
+    QJsonParseError e;
+    const QJsonObject o = QJsonDocument::fromJson(c.payload, &e).object();
+    ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
+    topics.insert(c.topic);
+    ids.insert(c.topic.section(u'/', 1, 1) + u':' + o["unique_id"].toString());
+    names[c.topic] = o["name"].toString();
+    EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
+    EXPECT_EQ(o["device"].toObject()["name"].toString(), "Ana's PC");
+  }
+  EXPECT_EQ(topics.size(), 9u);
+  EXPECT_EQ(ids.size(), 9u);
+  const QString node = "homeassistant/%1/irlpt_ku_a_1_da0a909a/d%2/config";
+  EXPECT_EQ(names[node.arg("switch").arg(0)], "Svjetlo \"0\"");
+  EXPECT_EQ(names[node.arg("switch").arg(1)], "D1");
+  EXPECT_EQ(names[node.arg("switch").arg(2)], "Lampa");
+  EXPECT_EQ(names[node.arg("button").arg(3)], "D3");
+  EXPECT_EQ(names[node.arg("binary_sensor").arg(3)], "D3");
+  EXPECT_FALSE(names.count(node.arg("switch").arg(3)));
+}
+
+// A code that is UTF-8 text comes back as that text; any other with every
+// byte as the character of its value, whatever JSON must escape for it (NUL,
+// control characters, '"', '\\', bytes above 127); `encoding` says which.
+TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
   QByteArray every;
   for (int b = 0; b < 256; ++b) every += static_cast<char>(b);
-  for (const QByteArray& code : {QByteArray("KD5E"), QByteArray("\x1b\"\\\r\n", 6), every}) {
-    SCOPED_TRACE(code.toHex().toStdString());
+  auto latin1 = [](const QByteArray& b) { return QString::fromLatin1(b); };
+  struct Case {
+    QByteArray code;
+    QString text;
+    const char* encoding;
+  };
+  const Case cases[] = {
+      {"KD5E", "KD5E", "utf-8"},
+      {QByteArray("\x1b\"\\\r\n\0", 6), QString::fromLatin1("\x1b\"\\\r\n\0", 6), "utf-8"},
+      {"KEY_\xc4\x8d daljinski", QStringLiteral("KEY_č daljinski"), "utf-8"},
+      {"\xe9", latin1("\xe9"), "latin-1"},       // é in Latin-1, no UTF-8
+      {"KEY_\xc4", latin1("KEY_\xc4"), "latin-1"},  // UTF-8 cut short
+      {"\xc0\x80", latin1("\xc0\x80"), "latin-1"},  // an overlong NUL
+      {every, latin1(every), "latin-1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code.toHex().toStdString());
     for (bool stored : {true, false}) {
-      const QByteArray payload = LearnedPayload(code, stored);
+      const QByteArray payload = LearnedPayload(c.code, stored);
       EXPECT_FALSE(payload.contains('\0'));
       EXPECT_FALSE(payload.contains('\n'));
       QJsonParseError e;
       const QJsonObject o = QJsonDocument::fromJson(payload, &e).object();
       ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-      EXPECT_EQ(o.size(), 3);
+      EXPECT_EQ(o.size(), 4);
       EXPECT_EQ(o["learned"], true);
       EXPECT_EQ(o["stored"], stored);
-      const QString text = o["code"].toString();
-      ASSERT_EQ(text.size(), code.size());
-      for (qsizetype i = 0; i < code.size(); ++i)
-        EXPECT_EQ(text[i].unicode(), static_cast<unsigned char>(code[i])) << i;
+      EXPECT_EQ(o["code"].toString(), c.text);
+      EXPECT_EQ(o["encoding"], c.encoding);
     }
   }
-  EXPECT_EQ(LearnedPayload("A\"1", true), R"({"code":"A\"1","learned":true,"stored":true})");
+  EXPECT_EQ(LearnedPayload("A\"1", true),
+            R"({"code":"A\"1","encoding":"utf-8","learned":true,"stored":true})");
 }
 
 TEST(MqttLearned, AFailureNamesItsReason) {

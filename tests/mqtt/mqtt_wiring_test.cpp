@@ -98,7 +98,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   client.subscribe("irlpt/rig/#");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/status") == "online"; }, 5000));
 
-  client.publish("irlpt/rig/D5/learn", "");
+  client.publish("irlpt/rig/D5/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D5/learned").has_value(); }, 5000));
   QJsonObject o = Json(client.last("irlpt/rig/D5/learned"));
   EXPECT_EQ(o["learned"], false);
@@ -111,8 +111,8 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
 
   // a second learn replaces the first, which says so
   learner->setWaitLimitMs(Learner::kWaitMs);
-  client.publish("irlpt/rig/D1/learn", "");
-  client.publish("irlpt/rig/D2/learn", "");
+  client.publish("irlpt/rig/D1/learn", "x");
+  client.publish("irlpt/rig/D2/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D1/learned").has_value(); }, 5000));
   EXPECT_EQ(Json(client.last("irlpt/rig/D1/learned"))["reason"], "replaced");
   EXPECT_EQ(learner->waitingFor(), 2);
@@ -121,7 +121,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D2/learned").has_value(); }, 5000));
   EXPECT_EQ(Json(client.last("irlpt/rig/D2/learned"))["reason"], "receiver_closed");
 
-  client.publish("irlpt/rig/D3/learn", "");
+  client.publish("irlpt/rig/D3/learn", "x");
   ASSERT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/learned").has_value(); }, 5000));
   o = Json(client.last("irlpt/rig/D3/learned"));
   EXPECT_EQ(o["reason"], "receiver_closed");
@@ -129,8 +129,10 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_FALSE(learner->waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
   EXPECT_EQ(rig.module1.codes[3], kPlaceholderCode);
-  // each failure was said in the messages window too
-  EXPECT_EQ(rig.messages().size(), 4) << rig.messages().join('\n').toStdString();
+  // each wait (D5, D1, D2) and each failure was said in the messages window too
+  const QStringList said = rig.messages();
+  EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3) << said.join('\n').toStdString();
+  EXPECT_EQ(said.size(), 7) << said.join('\n').toStdString();
 }
 
 // The event loop's answer time, probed from another thread, while `during`
@@ -216,38 +218,75 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
   }
 }
 
-// A listener that drops every connection at once: each attempt shows as an
-// accepted connection. 1 s, then 2 s, 4 s: in 7.5 s four attempts (0, 1, 3,
-// 7 s) where a fixed 1 s would make eight and a spin thousands.
+// A listener that drops every connection at once, or takes each (CONNACK)
+// and drops it 0.2 s later: each attempt shows as an accepted connection.
+// 1 s, then 2 s, 4 s: in 7.5 s four attempts (0, 1, 3, 7 s) where a fixed
+// 1 s would make eight and a spin thousands. A connection that was taken
+// starts the delay again only once it has lasted; the flapping is said once.
 TEST(MqttWiring, RetriesBackOffFromOneSecondDoubling) {
-  const int port = test::FreePort();
-  const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = htons(static_cast<uint16_t>(port));
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-  ASSERT_EQ(::listen(listener, 8), 0);
-  Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
-  int attempts = 0;
-  QElapsedTimer t;
-  t.start();
-  WaitFor(
-      [&] {
-        for (int c; (c = ::accept(listener, nullptr, nullptr)) >= 0;) {
-          ++attempts;
-          ::close(c);
-        }
-        return false;
-      },
-      7500);
-  ::close(listener);
-  EXPECT_GE(attempts, 3);
-  EXPECT_LE(attempts, 5);
-  EXPECT_GE(rig.bridge->link().retryDelayMs(), 8000);
-  EXPECT_LE(rig.bridge->link().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
-  const QStringList m = rig.messages();
-  EXPECT_EQ(m.size(), 1) << m.join('\n').toStdString();
+  struct Case {
+    const char* name;
+    bool connack;
+    int messages;
+  };
+  const Case cases[] = {
+      {"dropped at once", false, 1},
+      // lost, back, then the flapping: no message per connection
+      {"taken, dropped after 0.2 s", true, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int port = test::FreePort();
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    Rig rig("mqtt://127.0.0.1:" + std::to_string(port));
+    struct Taken {
+      int fd;
+      QElapsedTimer since;  // valid once the CONNACK went
+    };
+    std::vector<Taken> open;
+    int attempts = 0;
+    WaitFor(
+        [&] {
+          for (int fd; (fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK)) >= 0;) {
+            ++attempts;
+            if (c.connack)
+              open.push_back({fd, {}});
+            else
+              ::close(fd);
+          }
+          for (Taken& t : open) {
+            char connect[256];
+            static const char kConnack[] = {0x20, 0x02, 0x00, 0x00};
+            if (!t.since.isValid() && ::recv(t.fd, connect, sizeof connect, 0) > 0 &&
+                ::send(t.fd, kConnack, sizeof kConnack, MSG_NOSIGNAL) == sizeof kConnack)
+              t.since.start();
+            if (t.since.isValid() && t.since.elapsed() >= 200) {
+              ::close(t.fd);
+              t.fd = -1;
+            }
+          }
+          std::erase_if(open, [](const Taken& t) { return t.fd < 0; });
+          return false;
+        },
+        7500);
+    for (const Taken& t : open) ::close(t.fd);
+    ::close(listener);
+    EXPECT_GE(attempts, 3);
+    EXPECT_LE(attempts, 5);
+    EXPECT_GE(rig.bridge->link().retryDelayMs(), 8000);
+    EXPECT_LE(rig.bridge->link().retryDelayMs(), mqtt::MqttClient::kMaxRetryMs);
+    const QStringList m = rig.messages();
+    ASSERT_EQ(m.size(), c.messages) << m.join('\n').toStdString();
+    if (c.connack) {
+      EXPECT_TRUE(m.back().contains("ubrzo prekida")) << m.join('\n').toStdString();
+    }
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "options.h"
+#include "remote_options.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,15 @@
 
 namespace irlpt::test {
 
+FakeComm::FakeComm()
+    : dispatch_(
+          this, [this] { return open_ && held_.has_value(); },
+          [this] {
+            event_ = *held_;
+            held_.reset();
+            emit OnComm();
+          }) {}
+
 void FakeComm::setPortOpen(bool open) {
   openCalls.push_back(open);
   if (onSetPortOpen) onSetPortOpen(open);
@@ -35,18 +44,8 @@ void FakeComm::receiveKeys(const std::vector<std::string>& keys) {
 
 void FakeComm::raise(int kind) {
   if (!open_) return;
-  if (depth_ > 0) {
-    held_ = kind;
-    return;
-  }
-  for (held_ = kind; held_ && open_;) {
-    event_ = *held_;
-    held_.reset();
-    ++depth_;
-    emit OnComm();
-    --depth_;
-  }
-  held_.reset();
+  held_ = kind;
+  dispatch_.raiseNow();
 }
 
 void RecordingPort::record(const char* f, int a, int v) {

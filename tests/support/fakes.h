@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "parallel_port.h"
+#include "receive_dispatch.h"
 #include "serial_control.h"
 
 namespace irlpt::test {
@@ -15,12 +16,13 @@ namespace irlpt::test {
 // A serial control fed by the test: `receive` puts bytes in the buffer and
 // raises a receive event at once; `raise` raises any kind of event.
 // `Input` hands out at most `chunk` bytes per read (0: all).
-// As the real control does, it holds an event raised while a handler of its
-// own runs (in a nested event loop) until that handler has returned, then
-// raises one event (of the last kind held).
+// As the real control does (the same ReceiveDispatch), it holds an event
+// raised while a handler of its own runs (in a nested event loop) until that
+// handler has returned, then raises one event (of the last kind held).
 class FakeComm : public SerialControl {
   Q_OBJECT
  public:
+  FakeComm();
   void setPortOpen(bool open) override;
   bool PortOpen() const override { return open_; }
   int InBufferCount() const override {
@@ -46,10 +48,10 @@ class FakeComm : public SerialControl {
  private:
   bool open_ = false;
   int event_ = 0;
-  int depth_ = 0;
   std::optional<int> held_;  // the kind of an event held back
   std::string buffer_;
   std::deque<std::string> keys_;
+  ReceiveDispatch dispatch_;
 };
 
 // Records every port call as the trace line the program writes.

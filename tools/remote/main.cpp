@@ -5,7 +5,7 @@
 #include "end_on_signal.h"
 #include "keys.h"
 #include "link_guard.h"
-#include "options.h"
+#include "remote_options.h"
 #include "press_script.h"
 #include "receiver.h"
 #include "remote_window.h"

@@ -3,6 +3,7 @@
 // so that --help, --version and a mistake work over ssh and in scripts.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "http_options.h"
@@ -38,8 +39,9 @@ struct CommandLine {
 // (-platform, -display, -style, -geometry) are let through for QApplication.
 CommandLine ParseCommandLine(const std::vector<std::string>& args);
 
-std::string HelpText();
-std::string VersionText();
+// For `program` (irlpt or irlptd): its name, and the exit codes it can give.
+std::string HelpText(std::string_view program = "irlpt");
+std::string VersionText(std::string_view program = "irlpt");
 
 inline constexpr int kExitUsage = 2;
 

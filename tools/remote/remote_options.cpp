@@ -1,0 +1,86 @@
+#include "remote_options.h"
+
+#include "command_line.h"
+#include "keys.h"
+
+#include <string_view>
+
+#ifndef IRLPT_VERSION
+#define IRLPT_VERSION "0"
+#endif
+
+namespace irlpt::remote {
+namespace {
+
+// The options, each applied to `o`.
+std::vector<CommandLineOption> table(Options& o) {
+  return {
+      {"--link", "PUTANJA",
+       "napravi simboličku vezu PUTANJA na uređaj; ako PUTANJA već postoji (i kao veza), "
+       "program ništa ne mijenja i završava; pri izlasku se veza briše",
+       [&o](const std::string& v) {
+         o.link = v;
+         return NotEmpty(v, "--link");
+       }},
+      {"--press", "TIPKE",
+       "pritisni redom navedene tipke (razmak 500 ms) čim program otvori uređaj, pa nastavi "
+       "raditi",
+       [&o](const std::string& v) {
+         if (v.empty()) return NotEmpty(v, "--press");
+         for (std::size_t start = 0;;) {
+           const std::size_t comma = v.find(',', start);
+           const std::string name = v.substr(start, comma - start);
+           if (!findKey(name)) return "nepoznata tipka: \"" + name + "\"";
+           o.press.push_back(name);
+           if (comma == std::string::npos) return std::string();
+           start = comma + 1;
+         }
+       }},
+  };
+}
+
+}  // namespace
+
+Options parseOptions(const std::vector<std::string>& args) {
+  Options o;
+  const ParsedArguments parsed = ParseArguments(args, table(o), {"-V", {}});
+  if (!parsed.error.empty()) {
+    Options e;
+    e.action = Options::Action::Error;
+    e.error = parsed.error;
+    return e;
+  }
+  if (parsed.help)
+    o.action = Options::Action::Help;
+  else if (parsed.version)
+    o.action = Options::Action::Version;
+  return o;
+}
+
+std::string usageText() {
+  Options unused;
+  std::string keys;
+  for (const Key& k : kKeys) {
+    if (!keys.empty()) keys += ", ";
+    keys += k.name;
+  }
+  return "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]\n"
+         "\n"
+         "Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na\n"
+         "njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom\n"
+         "2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.\n"
+         "Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.\n"
+         "\n"
+         "Opcije:\n" +
+         OptionsHelp(table(unused), 20, "-V") +
+         "\n"
+         "Tipke: " +
+         keys +
+         "\n"
+         "\n"
+         "Izlazni kodovi: 0 u redu, 1 greška, 2 pogrešna uporaba.\n";
+}
+
+std::string versionText() { return std::string("irlpt-remote ") + IRLPT_VERSION + "\n"; }
+
+}  // namespace irlpt::remote
