@@ -127,8 +127,7 @@ def main():
     o = a.parse_args()
 
     tmp = tempfile.mkdtemp(prefix="irlpt-http-bench-")
-    exe = os.path.join(tmp, "irlpt")
-    shutil.copy(o.irlpt, exe)
+    exe = o.irlpt
     with open(os.path.join(tmp, "diode.dat"), "w") as f:
         f.write(code_line(0, "KD1E"))
     master, slave = os.openpty()
@@ -137,7 +136,7 @@ def main():
     traces = {n: Trace(os.path.join(tmp, n + ".trace")) for n in ports}
     env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
     procs = {
-        "irlpt": subprocess.Popen([exe, "--no-window", "--serial", os.ttyname(slave), "--parallel",
+        "irlpt": subprocess.Popen([exe, "--no-window", "--data-dir", tmp, "--serial", os.ttyname(slave), "--parallel",
                                    "sim", "--parallel-trace", traces["irlpt"].path, "--http",
                                    str(ports["irlpt"])], env=env, stderr=subprocess.DEVNULL),
         "floor": subprocess.Popen([o.bare, str(ports["floor"]), traces["floor"].path]),
