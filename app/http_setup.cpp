@@ -35,8 +35,8 @@ std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& por
   http::WebSettings settings;
   settings.listen = options.http;
   WipeToken(options);
-  settings.receiverDevice = QString::fromStdString(options.lirc.empty() ? options.serial
-                                                                        : options.lirc);
+  settings.receiverDevice =
+      QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
   settings.outputsDevice = OutputsDevice(options);
   if (mqtt) {
     settings.brokerUrl = QString::fromStdString(options.mqtt.url);

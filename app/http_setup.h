@@ -6,8 +6,8 @@
 
 #include "engine.h"
 #include "mqtt_setup.h"
-#include "program_options.h"
 #include "port_io.h"
+#include "program_options.h"
 #include "web_link.h"
 
 namespace irlpt {
@@ -30,6 +30,6 @@ class HttpRun : public QObject {
 // state. The token is wiped from
 // `options` once the server has it.
 std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& port,
-                                  const MqttRun* mqtt);
+                                   const MqttRun* mqtt);
 
 }  // namespace irlpt

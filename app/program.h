@@ -10,8 +10,8 @@
 #include "engine.h"
 #include "http_setup.h"
 #include "mqtt_setup.h"
-#include "program_options.h"
 #include "port_io.h"
+#include "program_options.h"
 #include "receivers.h"
 
 namespace irlpt {

@@ -94,9 +94,10 @@ std::string ReadSecretFile(const std::string& path, const SecretWords& w, std::s
       if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
         why = ReadSecretPipe(path, w, content);
       else
-        why = Words("nije obična datoteka (nego uređaj ili utičnica): %N je prvi redak "
-                    "obične datoteke",
-                    w);
+        why = Words(
+            "nije obična datoteka (nego uređaj ili utičnica): %N je prvi redak "
+            "obične datoteke",
+            w);
       break;
   }
   if (why.empty() && content.empty()) why = Words("je prazna (%N je njezin prvi redak)", w);

@@ -5,8 +5,11 @@
 namespace irlpt::http {
 
 DeviceWatch::DeviceWatch(Engine& engine, const WebSettings& settings, QObject* parent)
-    : QObject(parent), engine_(engine), receiverDevice_(settings.receiverDevice),
-      outputsDevice_(settings.outputsDevice), brokerUrl_(settings.brokerUrl),
+    : QObject(parent),
+      engine_(engine),
+      receiverDevice_(settings.receiverDevice),
+      outputsDevice_(settings.outputsDevice),
+      brokerUrl_(settings.brokerUrl),
       brokerConnected_(settings.brokerConnected) {
   Reception& reception = engine.reception();
   connect(&reception, &Reception::portTaken, this, &DeviceWatch::look);
@@ -45,8 +48,8 @@ Devices DeviceWatch::status() const {
           : QStringLiteral("zatvoren (nije se mogao otvoriti, ili lircd nije spojen)");
   s.outputs.device = outputsDevice_;
   s.outputs.ok = !outputsFailed_;
-  s.outputs.text = outputsFailed_ ? QStringLiteral("javio je grešku (vidi poruke)")
-                                  : QStringLiteral("u redu");
+  s.outputs.text =
+      outputsFailed_ ? QStringLiteral("javio je grešku (vidi poruke)") : QStringLiteral("u redu");
   if (brokerConnected_) {
     s.broker.device = brokerUrl_;
     s.broker.ok = brokerConnected_();

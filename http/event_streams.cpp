@@ -43,8 +43,8 @@ bool EventStreams::open(QHttpServerResponder& responder) {
 }
 
 void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
-  write(socket, "event: " + event + "\ndata: " +
-                    QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");
+  write(socket, "event: " + event +
+                    "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");
 }
 
 void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {

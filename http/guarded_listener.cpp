@@ -44,9 +44,9 @@ class Guard : public QObject {
 };
 
 Guard* GuardOf(QTcpSocket* socket) {
-  QObject* g = socket ? socket->findChild<QObject*>(QLatin1String(kGuardName),
-                                                     Qt::FindDirectChildrenOnly)
-                      : nullptr;
+  QObject* g =
+      socket ? socket->findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)
+             : nullptr;
   return static_cast<Guard*>(g);
 }
 
@@ -54,7 +54,8 @@ Guard* GuardOf(QTcpSocket* socket) {
 
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text) {
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
-  const QByteArray body = QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact);
+  const QByteArray body =
+      QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact);
   socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
                 "\r\nContent-Type: application/json\r\nContent-Length: " +
                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);

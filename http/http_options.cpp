@@ -45,14 +45,15 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
   }
   int n = 0;
   const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
-  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 1 ||
-      n > 65535)
-    return "opcija --http: \"" + port + "\" nije broj porta (1-65535), npr. --http 8080 ili "
+  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 1 || n > 65535)
+    return "opcija --http: \"" + port +
+           "\" nije broj porta (1-65535), npr. --http 8080 ili "
            "--http 192.168.1.10:8080";
   if (address == "localhost") address = "127.0.0.1";
   bool loopback = false;
   if (!ParseAddress(address, &loopback))
-    return "opcija --http: \"" + address + "\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
+    return "opcija --http: \"" + address +
+           "\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
            "[::1])";
   o->enabled = true;
   o->address = address;

@@ -50,10 +50,12 @@ QString LineCard(int k, const PageState& s) {
 
 QString DeviceRow(const char* id, const QString& label, const Device& d) {
   if (d.device.isEmpty() && d.text.isEmpty())
-    return QStringLiteral("<div id=\"%1\" class=\"device none\"><dt>%2</dt><dd>nije u uporabi</dd></div>")
+    return QStringLiteral(
+               "<div id=\"%1\" class=\"device none\"><dt>%2</dt><dd>nije u uporabi</dd></div>")
         .arg(QLatin1String(id), label);
-  return QStringLiteral("<div id=\"%1\" class=\"device %2\"><dt>%3</dt><dd><span class=\"dev\">%4</span> "
-                        "<span class=\"text\">%5</span></dd></div>")
+  return QStringLiteral(
+             "<div id=\"%1\" class=\"device %2\"><dt>%3</dt><dd><span class=\"dev\">%4</span> "
+             "<span class=\"text\">%5</span></dd></div>")
       .arg(QLatin1String(id), d.ok ? QStringLiteral("ok") : QStringLiteral("bad"), label,
            Esc(d.device), Esc(d.text));
 }
@@ -67,7 +69,8 @@ QByteArray Fill(QByteArray page, const char* marker, const QString& html) {
 QByteArray MainPage(const PageState& s) {
   QString lines, messages;
   for (int k = 0; k < kChannels; ++k) lines += LineCard(k, s);
-  for (qsizetype i = std::max<qsizetype>(0, s.messages.size() - kPageMessages); i < s.messages.size(); ++i)
+  for (qsizetype i = std::max<qsizetype>(0, s.messages.size() - kPageMessages);
+       i < s.messages.size(); ++i)
     messages += QStringLiteral("<li>%1</li>").arg(Esc(s.messages[i]));
   const QString status = DeviceRow("receiver", QStringLiteral("Prijemnik"), s.status.receiver) +
                          DeviceRow("outputs", QStringLiteral("Izlazi"), s.status.outputs) +
@@ -77,14 +80,17 @@ QByteArray MainPage(const PageState& s) {
   page = Fill(page, "<!--STATUS-->", status);
   page = Fill(page, "<!--MESSAGES-->", messages);
   page = Fill(page, "<!--LOGOUT-->",
-              s.loggedIn ? QStringLiteral("<form method=\"post\" action=\"/logout\"><button>Odjava</button></form>")
-                         : QString());
+              s.loggedIn
+                  ? QStringLiteral(
+                        "<form method=\"post\" action=\"/logout\"><button>Odjava</button></form>")
+                  : QString());
   return page;
 }
 
 QByteArray LoginPage(const QString& error) {
-  return Fill(Resource(QStringLiteral("login.html")), "<!--ERROR-->",
-              error.isEmpty() ? QString() : QStringLiteral("<p class=\"error\">%1</p>").arg(Esc(error)));
+  return Fill(
+      Resource(QStringLiteral("login.html")), "<!--ERROR-->",
+      error.isEmpty() ? QString() : QStringLiteral("<p class=\"error\">%1</p>").arg(Esc(error)));
 }
 
 std::optional<Asset> PageAsset(const QString& path) {

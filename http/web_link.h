@@ -22,7 +22,7 @@ struct WebSettings {
   HttpOptions listen;      // its token is wiped by the module once the server has it
   QString receiverDevice;  // the serial port or lircd's socket
   QString outputsDevice;
-  QString brokerUrl;                     // empty without --mqtt
+  QString brokerUrl;                      // empty without --mqtt
   std::function<bool()> brokerConnected;  // empty without --mqtt
 };
 

@@ -44,8 +44,8 @@ void WriteBody(QHttpServerResponder& r, const QByteArray& body, const QByteArray
 
 void WriteJson(QHttpServerResponder& r, const QJsonObject& o, Status status = Status::Ok,
                const QByteArray& extraName = {}, const QByteArray& extraValue = {}) {
-  WriteBody(r, QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n', "application/json",
-            status, extraName, extraValue);
+  WriteBody(r, QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n', "application/json", status,
+            extraName, extraValue);
 }
 
 void WriteHtml(QHttpServerResponder& r, const QByteArray& page, Status status = Status::Ok) {
@@ -63,10 +63,14 @@ bool IsChange(Method m) {
 
 QString ModeName(LineMode m) {
   switch (m) {
-    case LineMode::Pulse: return QStringLiteral("pulse");
-    case LineMode::On: return QStringLiteral("on");
-    case LineMode::Off: return QStringLiteral("off");
-    case LineMode::Toggle: break;
+    case LineMode::Pulse:
+      return QStringLiteral("pulse");
+    case LineMode::On:
+      return QStringLiteral("on");
+    case LineMode::Off:
+      return QStringLiteral("off");
+    case LineMode::Toggle:
+      break;
   }
   return QStringLiteral("toggle");
 }
@@ -90,7 +94,9 @@ qsizetype HeaderBytes(const QHttpServerRequest& request) {
 }  // namespace
 
 WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
-    : QAbstractHttpServer(parent), engine_(engine), devices_(engine, settings),
+    : QAbstractHttpServer(parent),
+      engine_(engine),
+      devices_(engine, settings),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   ::explicit_bzero(settings.listen.token.data(), settings.listen.token.size());
   settings.listen.token.clear();
@@ -122,18 +128,19 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
                                           : QStringLiteral("kod nije spremljen u diode.dat (vidi "
                                                            "poruke)")}});
   });
-  connect(&learner, &Learner::notLearned, this,
-          [this, result](int k, Learner::Failure why, const QString& text) {
-            if (inLearn_) {  // refused at once: said as the request's answer
-              refusal_ = text;
-              return;
-            }
-            result(k, QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}});
-          });
+  connect(
+      &learner, &Learner::notLearned, this,
+      [this, result](int k, Learner::Failure why, const QString& text) {
+        if (inLearn_) {  // refused at once: said as the request's answer
+          refusal_ = text;
+          return;
+        }
+        result(k, QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}});
+      });
   connect(&engine_.log(), &MessageLog::posted, this, [this](const QString& text) {
-    streams_.broadcast("message",
-                       QJsonObject{{"text", text},
-                                   {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
+    streams_.broadcast(
+        "message",
+        QJsonObject{{"text", text}, {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
   });
   connect(&devices_, &DeviceWatch::changed, this,
           [this] { streams_.broadcast("status", statusJson()); });
@@ -158,16 +165,18 @@ QString WebServer::learn(int k) {
   const std::optional<int> waiting = engine_.learner().waitingFor();
   if (waiting && waiting == ownLearn_) {
     if (*waiting == k) return {};
-    return QStringLiteral("Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
-                          "učenje (Odustani) ili pričekajte da završi.")
+    return QStringLiteral(
+               "Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
+               "učenje (Odustani) ili pričekajte da završi.")
         .arg(k)
         .arg(*waiting);
   }
   // The learner would give another face's wait up for this one; that face
   // asked first.
   if (waiting)
-    return QStringLiteral("Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
-                          "(učenje preko MQTT-a). Pričekajte da završi.")
+    return QStringLiteral(
+               "Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
+               "(učenje preko MQTT-a). Pričekajte da završi.")
         .arg(k)
         .arg(*waiting);
   inLearn_ = true;
@@ -183,8 +192,9 @@ QString WebServer::listen(const QHostAddress& address, int port) {
   if (!listener->listen(address, static_cast<quint16>(port))) {
     const QString why = listener->errorString();
     delete listener;
-    return QStringLiteral("HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet "
-                          "drugim programom? Odaberite drugi s --http.")
+    return QStringLiteral(
+               "HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet "
+               "drugim programom? Odaberite drugi s --http.")
         .arg(address.toString())
         .arg(port)
         .arg(why);
@@ -208,8 +218,9 @@ QJsonObject WebServer::statusJson() const {
     if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
     return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
   };
-  return QJsonObject{
-      {"receiver", device(s.receiver)}, {"outputs", device(s.outputs)}, {"broker", device(s.broker)}};
+  return QJsonObject{{"receiver", device(s.receiver)},
+                     {"outputs", device(s.outputs)},
+                     {"broker", device(s.broker)}};
 }
 
 QJsonObject WebServer::learnJson(int k) const {
@@ -285,8 +296,13 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
       modes << ModeName(engine_.settings()[k].mode);
       on[k] = isOn(k);
     }
-    PageState state{names,    modes, on, engine_.learner().waitingFor(), devices_.status(),
-                    Messages(engine_.log()), access_->tokenRequired()};
+    PageState state{names,
+                    modes,
+                    on,
+                    engine_.learner().waitingFor(),
+                    devices_.status(),
+                    Messages(engine_.log()),
+                    access_->tokenRequired()};
     return WriteHtml(responder, MainPage(state));
   }
   if (path == u"/api/events" || path == u"/events") {
@@ -294,8 +310,9 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
       return WriteError(responder, Status::MethodNotAllowed,
                         QStringLiteral("Tok događaja se samo čita (GET)."), "Allow", "GET");
     if (!streams_.open(responder))
-      WriteError(responder, Status::ServiceUnavailable,
-                 QStringLiteral("Otvoreno je već %1 tokova događaja.").arg(EventStreams::kMaxStreams));
+      WriteError(
+          responder, Status::ServiceUnavailable,
+          QStringLiteral("Otvoreno je već %1 tokova događaja.").arg(EventStreams::kMaxStreams));
     return;
   }
   if (serveApi(request, responder) || serveSwitch(request, responder)) return;
@@ -321,8 +338,8 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
   }
   if (path == u"/api/status") {
     if (m != Method::Get) {
-      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Stanje se samo čita (GET)."),
-                 "Allow", "GET");
+      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Stanje se samo čita (GET)."), "Allow",
+                 "GET");
       return true;
     }
     QJsonObject o = statusJson();
@@ -430,8 +447,8 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
       return true;
     }
     engine_.lines().request(k, action == u"turn_on"    ? Lines::Request::On
-                      : action == u"turn_off" ? Lines::Request::Off
-                                              : Lines::Request::Toggle);
+                               : action == u"turn_off" ? Lines::Request::Off
+                                                       : Lines::Request::Toggle);
   }
   const bool on = isOn(k);
   WriteJson(r, QJsonObject{{"id", QStringLiteral("switch-d%1").arg(k)},
@@ -453,7 +470,8 @@ void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r
   }
   // The form's one field, application/x-www-form-urlencoded.
   const QUrlQuery form(QString::fromLatin1(request.body()).replace(u'+', u' '));
-  const QByteArray token = form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+  const QByteArray token =
+      form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
   if (!access_->tokenMatches(token)) {
     wrongToken(request.remoteAddress());
     auto held = std::make_shared<QHttpServerResponder>(std::move(r));
@@ -502,8 +520,9 @@ void WebServer::wrongToken(const QHostAddress& from) {
     ++unreported_;
     return;
   }
-  QString text = QStringLiteral("HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je "
-                                "prvi redak datoteke zadane s --http-token-file")
+  QString text = QStringLiteral(
+                     "HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je "
+                     "prvi redak datoteke zadane s --http-token-file")
                      .arg(from.toString());
   if (unreported_ > 0)
     text += QStringLiteral(" (još %1 pogrešnih od prošle poruke)").arg(unreported_);

@@ -30,9 +30,9 @@
 #include <optional>
 
 #include "access.h"
+#include "device_watch.h"
 #include "event_streams.h"
 #include "guarded_listener.h"
-#include "device_watch.h"
 #include "web_link.h"
 
 namespace irlpt::http {
