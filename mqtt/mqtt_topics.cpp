@@ -8,17 +8,22 @@
 namespace irlpt::mqtt {
 
 QString Topics::nodeId() const {
+  // Home Assistant's ids take [A-Za-z0-9_-]: every other character becomes
+  // "_". A slash between plain words (the default irlpt/<host>) keeps the id
+  // it always had, so Home Assistant keeps its entities; that stays
+  // one-to-one because such a prefix holds no "_" of its own. Any other
+  // prefix (one with "_", a space, "č"…) could meet one of those or another
+  // (kat1/soba and kat1_soba, kuća and kuča: the second PC's configs would
+  // replace the first's), so it also gets a hash of its exact bytes, the
+  // same at every start.
   QString id = prefix;
-  bool replaced = false;
-  for (QChar& c : id)
-    if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') {
-      c = u'_';
-      replaced = true;
-    }
-  if (!replaced) return id;
-  // kat1/soba and kat1_soba, kuća and kuča: one id would make them one
-  // device, the second PC's configs replacing the first's. A hash of the
-  // exact prefix keeps them apart, the same at every start.
+  bool ambiguous = false;
+  for (QChar& c : id) {
+    if ((c.isLetterOrNumber() && c.unicode() < 128) || c == u'-') continue;
+    if (c != u'/') ambiguous = true;
+    c = u'_';
+  }
+  if (!ambiguous) return id;
   const QByteArray hash = QCryptographicHash::hash(prefix.toUtf8(), QCryptographicHash::Sha256);
   return id + u'_' + QString::fromLatin1(hash.toHex().left(8));
 }

@@ -21,9 +21,10 @@ struct Topics {
   QString state(int k) const { return line(k) + QStringLiteral("/state"); }
   QString command(int k, const QString& leaf) const { return line(k) + u'/' + leaf; }
   QString status() const { return prefix + QStringLiteral("/status"); }
-  // [a-zA-Z0-9_-] only, as discovery wants: a prefix of these characters
-  // alone is its own id; any other is given '_' for the rest and '_' with
-  // eight hex digits of its SHA-256, so that distinct prefixes never share one.
+  // [a-zA-Z0-9_-] only, as discovery wants: each other character becomes
+  // '_'. A prefix of letters, digits, '-' and '/' alone keeps just that (the
+  // ids of earlier versions); any other also gets '_' and eight hex digits of
+  // its SHA-256, so that distinct prefixes never share one.
   QString nodeId() const;
   // <discovery>/<component>/<node id>/d<k>/config
   QString discoveryConfig(const QString& component, int k) const;

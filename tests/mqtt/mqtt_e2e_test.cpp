@@ -392,8 +392,8 @@ QJsonObject Parse(const char* json) { return QJsonDocument::fromJson(json).objec
 // --mqtt-name; a line whose kind changes leaves no config of its old kind
 // behind, and with --mqtt-discovery none no config of this node stays.
 TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) {
-  const std::string node = "irlpt_test_14745212";
-  const std::string device = R"("device":{"identifiers":["irlpt_test_14745212"],"manufacturer":"irlpt",)"
+  const std::string node = "irlpt_test";
+  const std::string device = R"("device":{"identifiers":["irlpt_test"],"manufacturer":"irlpt",)"
                              R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
                              R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
   const std::string available = R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
@@ -403,17 +403,17 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
     return Parse(("{" + own + "," + available + device + rest + "}").c_str());
   };
   const QJsonObject lamp = expected(
-      R"("name":"Lampa","unique_id":"irlpt_test_14745212_d1","object_id":"irlpt_test_14745212_d1",)"
-      R"("default_entity_id":"switch.irlpt_test_14745212_d1")",
+      R"("name":"Lampa","unique_id":"irlpt_test_d1","object_id":"irlpt_test_d1",)"
+      R"("default_entity_id":"switch.irlpt_test_d1")",
       R"("state_topic":"irlpt/test/D1/state","command_topic":"irlpt/test/D1/set","payload_on":"ON",)"
       R"("payload_off":"OFF","state_on":"ON","state_off":"OFF","qos":1,"retain":false)");
   const QJsonObject gateButton = expected(
-      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3","object_id":"irlpt_test_14745212_d3",)"
-      R"("default_entity_id":"button.irlpt_test_14745212_d3")",
+      R"("name":"Vrata","unique_id":"irlpt_test_d3","object_id":"irlpt_test_d3",)"
+      R"("default_entity_id":"button.irlpt_test_d3")",
       R"("command_topic":"irlpt/test/D3/set","payload_press":"ON","qos":1,"retain":false)");
   const QJsonObject gateState = expected(
-      R"("name":"Vrata","unique_id":"irlpt_test_14745212_d3_state","object_id":"irlpt_test_14745212_d3",)"
-      R"("default_entity_id":"binary_sensor.irlpt_test_14745212_d3")",
+      R"("name":"Vrata","unique_id":"irlpt_test_d3_state","object_id":"irlpt_test_d3",)"
+      R"("default_entity_id":"binary_sensor.irlpt_test_d3")",
       R"("state_topic":"irlpt/test/D3/state","payload_on":"ON","payload_off":"OFF")");
   ASSERT_FALSE(lamp.isEmpty());
   ASSERT_FALSE(gateButton.isEmpty());
@@ -506,7 +506,7 @@ TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
   }
   EXPECT_EQ(topics.size(), 16u);
   EXPECT_EQ(uniqueIds.size(), 16u);
-  EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_6ee0e465"}));
+  EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_5ae08153"}));
 }
 
 TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) {

@@ -129,15 +129,16 @@ TEST(MqttLineTopic, Table) {
   EXPECT_FALSE(ParseLineTopic(t, "irlpt/kuhinja/D8/learn", leaves));
 }
 
-// A prefix of [A-Za-z0-9_-] alone keeps the id it always had (Home Assistant
-// keeps its entities); any other gets the hash of its exact bytes, so prefixes
-// that differ only where characters are replaced are distinct devices.
+// A prefix of plain words and slashes (the default irlpt/<host>) keeps the id
+// it always had (Home Assistant keeps its entities); any other gets the hash
+// of its exact bytes, so prefixes that differ only where characters are
+// replaced are distinct devices.
 TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
   const std::pair<const char*, const char*> cases[] = {
-      {"kat1_soba", "kat1_soba"},
       {"irlpt-1", "irlpt-1"},
-      {"kat1/soba", "kat1_soba_6ee0e465"},
-      {"irlpt/radionica", "irlpt_radionica_2607279c"},
+      {"kat1/soba", "kat1_soba"},
+      {"irlpt/radionica", "irlpt_radionica"},
+      {"kat1_soba", "kat1_soba_5ae08153"},
       {"irlpt/kuća 1", "irlpt_ku_a_1_da0a909a"},
   };
   for (const auto& [prefix, id] : cases) {
@@ -145,7 +146,8 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
     EXPECT_EQ((Topics{QString::fromUtf8(prefix), "homeassistant"}.nodeId()), id);
   }
   const char* prefixes[] = {"kat1/soba", "kat1_soba", "kat1.soba", "irlpt/kuća", "irlpt/kuča",
-                            "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1"};
+                            "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1", "irlpt/kuca/1",
+                            "irlpt/kuca_1", "irlpt_kuca/1"};
   std::set<QString> ids;
   for (const char* prefix : prefixes) {
     const Topics t{QString::fromUtf8(prefix), "homeassistant"};
