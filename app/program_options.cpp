@@ -183,6 +183,16 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.mqtt.name = v;
          return mqtt::CheckDeviceName(v);
        }},
+      {"--http", "[ADRESA:]PORT",
+       "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
+       "npr. --http 8080; druga adresa samo uz --http-token-file",
+       [&o](const std::string& v) { return http::ParseListen(v, &o.http); }},
+      {"--http-token-file", "DATOTEKA",
+       "pristupni ključ za stranicu i API: prvi redak DATOTEKE",
+       [&o](const std::string& v) {
+         o.http.tokenFile = v;
+         return NotEmpty(v, "--http-token-file");
+       }},
   };
 }
 
@@ -248,6 +258,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Error("opcija " + std::string(mqttOptionGiven) + " vrijedi samo uz --mqtt URL");
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
+  else if (std::string err = http::CompleteHttpOptions(c.options.http); !err.empty())
+    return Error(err);
   return c;
 }
 
@@ -263,7 +275,7 @@ std::string HelpText(std::string_view program) {
   text += OptionsHelp(Table(unused), 30, "-v");
   text +=
       "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
-      "IRLPT_MQTT_PASSWORD.\n";
+      "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n";
   // Only the windows need a display; irlptd never looks for one.
   text += windows ? "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n"
                   : "\nIzlazni kodovi: 0 u redu, 2 pogrešna uporaba.\n";
