@@ -39,7 +39,8 @@ MqttRun::~MqttRun() {
   link_.reset();
 }
 
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
+                                   const QString& pageUrl) {
   if (!options.enabled()) return nullptr;
   MessageLog& log = engine.log();
   std::string error;
@@ -60,6 +61,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
                                               : QString::fromStdString(options.name);
   settings.device.version = QStringLiteral(IRLPT_VERSION);
   settings.device.codes = KnownCodes(engine);
+  settings.device.url = pageUrl;
   for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
     const ChannelSetting& s = engine.settings()[k];
     settings.device.lineNames << QString::fromStdString(s.name);

@@ -35,6 +35,9 @@ class MqttRun : public QObject {
 // The bridge is the module libirlpt-mqtt.so, loaded here (module_loader.h);
 // if it cannot be, that is said in the log and the program runs without
 // MQTT.
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine);
+// `pageUrl`: the web page's address for Home Assistant (configuration_url,
+// origin.url); empty without --http.
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
+                                   const QString& pageUrl = {});
 
 }  // namespace irlpt

@@ -15,6 +15,7 @@
 #include "broker.h"
 #include "channels_util.h"
 #include "code_file.h"
+#include "free_port.h"
 #include "e2e_util.h"
 #include "learner.h"
 #include "mqtt_topics.h"
@@ -65,12 +66,13 @@ class HomeAssistant : public ::testing::Test {
     ha->subscribe("#");
     folder.writeCodeFile(irlpt::FormatCodeLine(3, "A1B2"));
   }
-  void start(const std::string& kanali) {
+  void start(const std::string& kanali, const QStringList& more = {}) {
     station.write("kanali.ini", kanali);
     ha->clear();
     ASSERT_TRUE(station.start(1, NoDisplay(),
-                              {"--no-window", "--mqtt", QString::fromStdString(broker.url()),
-                               "--mqtt-topic", kPrefix, "--mqtt-name", "Radionica"}))
+                              QStringList{"--no-window", "--mqtt", QString::fromStdString(broker.url()),
+                                          "--mqtt-topic", kPrefix, "--mqtt-name", "Radionica"} +
+                                  more))
         << station.program().err().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ha->last(T("status")) == "online"; }, 10000))
         << station.program().err().toStdString();
@@ -153,6 +155,20 @@ TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
   EXPECT_EQ(station.lines(), QStringList{"PortOut 888 0"});  // the learn switched nothing
   // the new code is a key of the remote now
   EXPECT_TRUE(WaitFor([&] { return retained().count(KeyTopic("Q9")) == 1; }, 5000));
+}
+
+// With the web page on, every config names its address.
+TEST_F(HomeAssistant, WithTheWebPageTheDeviceAndOriginNameItsAddress) {
+  const int port = irlpt::test::FreePort();
+  start("", {"--http", QStringLiteral("127.0.0.1:%1").arg(port)});
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const std::map<std::string, QJsonObject> configs = retained();
+  ASSERT_EQ(configs.size(), 8u + 16u + 1u) << station.program().err().toStdString();
+  for (const auto& [topic, config] : configs) {
+    SCOPED_TRACE(topic);
+    EXPECT_EQ(config["device"].toObject()["configuration_url"].toString().toStdString(), url);
+    EXPECT_EQ(config["origin"].toObject()["url"].toString().toStdString(), url);
+  }
 }
 
 // Every failure the learner names is one of the event entity's types.
