@@ -19,7 +19,7 @@ Access::Access(bool loopbackListener, int port, QByteArray token)
     : loopback_(loopbackListener), port_(port), token_(std::move(token)) {}
 
 bool Access::hostAllowed(const QByteArray& host) const {
-  if (!loopback_ || host.isEmpty()) return true;  // HTTP/1.0 sends none; no browser does that
+  if (!loopback_) return true;
   const QByteArray port = ':' + QByteArray::number(port_);
   for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
     if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
@@ -29,6 +29,11 @@ bool Access::hostAllowed(const QByteArray& host) const {
 }
 
 Access::Verdict Access::checkSite(const RequestHead& h) const {
+  // Every browser sends a Host. None at all is also what Qt HttpServer hands
+  // on when a request had more than 100 header fields (it drops them all,
+  // Host and Origin too): a page elsewhere could pass the checks below that
+  // way, so a loopback listener answers no request without one.
+  if (loopback_ && h.host.isEmpty()) return Verdict::NoHost;
   if (!hostAllowed(h.host)) return Verdict::ForeignHost;
   if (!h.changes) return Verdict::Allow;
   if (h.fetchSite == "cross-site" || h.fetchSite == "same-site") return Verdict::CrossSite;

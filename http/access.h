@@ -26,7 +26,7 @@ struct RequestHead {
 
 class Access {
  public:
-  enum class Verdict { Allow, ForeignHost, CrossSite, NeedLogin, WrongToken };
+  enum class Verdict { Allow, NoHost, ForeignHost, CrossSite, NeedLogin, WrongToken };
   static constexpr int kMaxSessions = 64;
   static inline const QByteArray kCookieName = "irlpt_sesija";
 

@@ -490,6 +490,11 @@ void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&&
   switch (verdict) {
     case Access::Verdict::Allow:
       return;
+    case Access::Verdict::NoHost:
+      return WriteError(r, Status::BadRequest,
+                        QStringLiteral("Zahtjev nema zaglavlje Host (ili ima više od 100 "
+                                       "zaglavlja): pošaljite Host: 127.0.0.1 ili localhost "
+                                       "s brojem porta."));
     case Access::Verdict::ForeignHost:
       return WriteError(r, Status::MisdirectedRequest,
                         QStringLiteral("Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite "

@@ -102,6 +102,7 @@ class Api(unittest.TestCase):
             ("DELETE", "/api/lines/2/learn", None, {}, 409),
             ("GET", "/" + big, None, {}, 414),
             ("GET", "/api/lines", None, {"X-Big": "y" * 9000}, 431),
+            ("GET", "/api/lines", None, {"X-%d" % i: "y" for i in range(120)}, 400),
             ("POST", "/api/lines/2", "{" + " " * 5000 + "}", {}, 413),
         ]
         for method, path, body, headers, expected in cases:
@@ -318,6 +319,11 @@ class Access(unittest.TestCase):
             ("DELETE", "/api/lines/1/learn", {"Origin": "http://evil.example"}, 403),
             ("POST", "/switch/d1/toggle", {"Origin": "http://" + host}, 200),
             ("POST", "/switch/d1/toggle", {}, 200),  # a program sends no Origin
+            # Past 100 header fields Qt HttpServer drops them all: the Host
+            # and the Origin must not go unchecked.
+            ("POST", "/switch/d1/toggle", {**{"X-%d" % i: "v" for i in range(120)},
+                                           "Host": "evil.example:%d" % self.p.port,
+                                           "Origin": "http://evil.example"}, 400),
         ]
         for method, path, headers, expected in cases:
             with self.subTest(method=method, headers=headers):
