@@ -85,6 +85,29 @@ QString LineText(int k) {
   return QStringLiteral("Nema linije %1: linije su 0 do 7 (D0-D7).").arg(k);
 }
 
+// Why a listen failed and what to do, in the program's words (Qt's own
+// error strings are English).
+QString ListenFailure(QAbstractSocket::SocketError error, int port) {
+  switch (error) {
+    case QAbstractSocket::AddressInUseError:
+      return QStringLiteral(
+          "port je zauzet, koristi ga drugi program (ili drugi irlpt). Zatvorite ga ili "
+          "odaberite drugi port s --http.");
+    case QAbstractSocket::SocketAccessError:
+      return port < 1024 ? QStringLiteral(
+                               "portovi ispod 1024 traže administratorska prava. Odaberite "
+                               "port od 1024 naviše, npr. --http 8080.")
+                         : QStringLiteral("nema dozvole. Odaberite drugi port s --http.");
+    case QAbstractSocket::SocketAddressNotAvailableError:
+      return QStringLiteral(
+          "ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih "
+          "sučelja (ip -brief address) ili 0.0.0.0 s --http.");
+    default:
+      return QStringLiteral("greška mreže %1. Provjerite adresu i port u --http.")
+          .arg(static_cast<int>(error));
+  }
+}
+
 qsizetype HeaderBytes(const QHttpServerRequest& request) {
   qsizetype size = 0;
   for (const auto& [name, value] : request.headers()) size += name.size() + value.size() + 4;
@@ -190,14 +213,12 @@ QString WebServer::learn(int k) {
 QString WebServer::listen(const QHostAddress& address, int port) {
   auto* listener = new GuardedListener(this);
   if (!listener->listen(address, static_cast<quint16>(port))) {
-    const QString why = listener->errorString();
+    const QAbstractSocket::SocketError error = listener->serverError();
     delete listener;
-    return QStringLiteral(
-               "HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet "
-               "drugim programom? Odaberite drugi s --http.")
+    return QStringLiteral("HTTP: adresa %1 port %2 ne može se otvoriti: %3")
         .arg(address.toString())
         .arg(port)
-        .arg(why);
+        .arg(ListenFailure(error, port));
   }
   access_.emplace(address.isLoopback(), listener->serverPort(), token_);
   bind(listener);

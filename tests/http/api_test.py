@@ -455,19 +455,29 @@ class Options(unittest.TestCase):
                     self.assertEqual(len(err.strip().splitlines()), 1, err)
                     self.assertIn(words, err)
 
-    def test_a_port_taken_is_one_message_and_the_program_goes_on(self):
+    def test_an_address_not_to_be_had_is_one_message_and_the_program_goes_on(self):
         with socket.socket() as taken:
             taken.bind(("127.0.0.1", 0))
             taken.listen()
             port = taken.getsockname()[1]
-            p = Program(http=False, extra=["--http", "127.0.0.1:%d" % port])
-            try:
-                self.assertTrue(wait_for(lambda: any("ne može se otvoriti" in m
-                                                     for m in p.messages()), 5), p.err())
-                p.press("KD1E")
-                self.assertIsNone(p.process.poll())
-            finally:
-                p.stop()
+            cases = [  # (--http, token, words of the one message)
+                ("127.0.0.1:%d" % port, None, "port je zauzet"),
+                ("192.0.2.1:%d" % free_port(), "t" * 20, "ne pripada ovom računalu"),
+            ]
+            for address, token, words in cases:
+                with self.subTest(address=address):
+                    p = Program(http=False, token=token, extra=["--http", address])
+                    try:
+                        self.assertTrue(wait_for(lambda: any("ne može se otvoriti" in m
+                                                             for m in p.messages()), 5), p.err())
+                        http = [m for m in p.messages() if "HTTP" in m]
+                        self.assertEqual(len(http), 1, http)
+                        self.assertIn(words, http[0])
+                        self.assertNotRegex(http[0], r"\((The|Unknown) ")  # no system text in English
+                        p.press("KD1E")
+                        self.assertIsNone(p.process.poll())
+                    finally:
+                        p.stop()
 
     def test_without_http_no_socket_is_opened(self):
         p = Program(http=False)
