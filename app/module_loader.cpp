@@ -1,7 +1,15 @@
 #include "module_loader.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdint>
+#include <cstring>
+
+#include "system_reason.h"
 
 namespace irlpt {
 namespace {
@@ -9,6 +17,38 @@ namespace {
 std::vector<std::string>& ExtraFolders() {
   static std::vector<std::string> folders;
   return folders;
+}
+
+// Why the file at `path` is no module this program can load, or empty. The
+// loader itself maps a file cut short (an interrupted copy or install) and
+// the program dies of SIGBUS on the first page past its end; it names other
+// faults in English only.
+std::string ModuleFileFault(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) return SystemReason(errno);
+  struct stat st {};
+  std::string fault;
+  ElfW(Ehdr) header{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    fault = "to nije obična datoteka";
+  } else if (::pread(fd, &header, sizeof header, 0) != sizeof header ||
+             std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
+             header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) || header.e_phentsize != sizeof(ElfW(Phdr)) ||
+             header.e_phnum == 0) {
+    fault = "to nije modul za ovo računalo";
+  } else {
+    for (ElfW(Half) i = 0; i < header.e_phnum && fault.empty(); ++i) {
+      ElfW(Phdr) segment{};
+      const off_t at = static_cast<off_t>(header.e_phoff + i * sizeof segment);
+      if (::pread(fd, &segment, sizeof segment, at) != sizeof segment ||
+          (segment.p_type == PT_LOAD &&
+           segment.p_offset + segment.p_filesz > static_cast<std::uint64_t>(st.st_size)))
+        fault = "datoteka je krnja (" + std::to_string(st.st_size) +
+                " bajtova): kopiranje ili instalacija nije dovršena";
+    }
+  }
+  ::close(fd);
+  return fault;
 }
 
 }  // namespace
@@ -49,6 +89,10 @@ void* LoadModuleEntry(const std::string& file, const char* entry, std::string* e
     if (::access(path.c_str(), F_OK) != 0) {
       tried += (tried.empty() ? "" : ", ") + folder;
       continue;
+    }
+    if (reason = ModuleFileFault(path); !reason.empty()) {
+      reason = path + ": " + reason;
+      break;
     }
     // RTLD_LOCAL: the module's libraries serve the module alone.
     void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -479,6 +479,42 @@ class Options(unittest.TestCase):
                     finally:
                         p.stop()
 
+    def test_a_module_that_cannot_be_loaded_is_one_message_and_the_program_goes_on(self):
+        import shutil
+        import tempfile
+        module = os.path.join(os.path.dirname(BINARY), "libirlpt-http.so")
+        with open(module, "rb") as f:
+            whole = f.read()
+        cases = [  # (what lies where the module belongs, words of the message)
+            (None, "nije pronađen"),
+            (whole[:4096], "krnja"),  # an install cut short: the loader would die of SIGBUS
+            (b"\x7fELF" + b"\0" * 60, "nije modul"),
+            (b"nije modul\n", "nije modul"),
+            ("folder", "nije obična datoteka"),
+        ]
+        for content, words in cases:
+            with self.subTest(words=words), tempfile.TemporaryDirectory() as d:
+                exe = os.path.join(d, os.path.basename(BINARY))
+                shutil.copy(BINARY, exe)
+                if content == "folder":
+                    os.mkdir(os.path.join(d, "libirlpt-http.so"))
+                elif content is not None:
+                    with open(os.path.join(d, "libirlpt-http.so"), "wb") as f:
+                        f.write(content)
+                p = subprocess.Popen([exe, "--no-window", "--parallel", "sim", "--data-dir", d,
+                                      "--http", str(free_port())],
+                                     stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
+                try:
+                    p.wait(1.5)
+                except subprocess.TimeoutExpired:
+                    p.terminate()
+                err = p.communicate(timeout=5)[1].decode("utf-8")
+                self.assertEqual(p.returncode, 0, err)  # ended by the signal, not by the module
+                lines = [l for l in err.splitlines() if "--http" in l]
+                self.assertEqual(len(lines), 1, err)
+                self.assertIn("libirlpt-http.so", lines[0])
+                self.assertIn(words, lines[0])
+
     def test_without_http_no_socket_is_opened(self):
         p = Program(http=False)
         try:
