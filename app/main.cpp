@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   form1.Load();
   for (int k = 0; k < kChannels; ++k)
     form2.names[k] = QString::fromStdString(engine.settings()[k].name);
-  program.startMqtt();
+  program.startNetworkFaces();
   form1.show();
   return QApplication::exec();
 }

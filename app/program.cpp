@@ -42,16 +42,17 @@ Program::Program(Options& options, Face face)
                      qOverload<const QString&>(&MessageLog::post));
 }
 
-// The bridge goes first (its goodbye to the broker), then the engine, then
-// the devices it used.
+// The web face goes first (it asks the bridge), the bridge (its goodbye to
+// the broker), then the engine, then the devices it used.
 Program::~Program() {
+  http_.reset();
   mqtt_.reset();
   engine_.reset();
 }
 
 void Program::start() {
   engine_->start();
-  startMqtt();
+  startNetworkFaces();
 }
 
 void Program::closeReceivers() {
@@ -59,6 +60,9 @@ void Program::closeReceivers() {
   receivers_.MSComm2->setPortOpen(false);
 }
 
-void Program::startMqtt() { mqtt_ = StartMqtt(options_.mqtt, *engine_); }
+void Program::startNetworkFaces() {
+  mqtt_ = StartMqtt(options_.mqtt, *engine_);
+  http_ = StartHttp(options_, *engine_, *port_, mqtt_.get());
+}
 
 }  // namespace irlpt

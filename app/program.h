@@ -8,9 +8,10 @@
 
 #include "code_file.h"
 #include "engine.h"
+#include "http_setup.h"
 #include "mqtt_setup.h"
-#include "program_options.h"
 #include "port_io.h"
+#include "program_options.h"
 #include "receivers.h"
 
 namespace irlpt {
@@ -28,11 +29,12 @@ class Program {
   Engine& engine() { return *engine_; }
   PortIo& port() { return *port_; }
 
-  // Start-up (Engine::start), then MQTT.
+  // Start-up (Engine::start), then MQTT and the web page.
   void start();
-  // MQTT only, for a face that ran the engine's start-up itself: the states
-  // start as the lines are then. Without --mqtt nothing (no socket, no timer).
-  void startMqtt();
+  // MQTT and the web page only, for a face that ran the engine's start-up
+  // itself: the states start as the lines are then. Without --mqtt and
+  // --http nothing (no socket, no timer, no module).
+  void startNetworkFaces();
   // Lets both receivers' ports go (at an exit() from inside Qt).
   void closeReceivers();
 
@@ -43,6 +45,7 @@ class Program {
   Receivers receivers_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<MqttRun> mqtt_;
+  std::unique_ptr<HttpRun> http_;  // after mqtt_: it asks the link for the broker's state
 };
 
 }  // namespace irlpt

@@ -210,7 +210,20 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.mqtt.name = v;
          return mqtt::CheckDeviceName(v);
        }},
+<<<<<<< HEAD
       LanguageChoice(),
+=======
+      {"--http", "[ADRESA:]PORT",
+       "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
+       "npr. --http 8080; druga adresa samo uz --http-token-file",
+       [&o](const std::string& v) { return http::ParseListen(v, &o.http); }},
+      {"--http-token-file", "DATOTEKA",
+       "pristupni ključ za stranicu i API: prvi redak DATOTEKE",
+       [&o](const std::string& v) {
+         o.http.tokenFile = v;
+         return NotEmpty(v, "--http-token-file");
+       }},
+>>>>>>> f6615836c0551ab487917d4d03b63af148061de6
   };
 }
 
@@ -287,6 +300,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         Filled(Translated("Options", "opcija %1 vrijedi samo uz --mqtt URL"), {mqttOptionGiven}));
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
+  else if (std::string err = http::CompleteHttpOptions(c.options.http); !err.empty())
+    return Error(err);
   return c;
 }
 
@@ -303,9 +318,14 @@ std::string HelpText(std::string_view program) {
   Options unused;
   text += OptionsHelp(Table(unused), 30, "-v");
   text +=
+<<<<<<< HEAD
       Translated("Options",
                  "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
                  "IRLPT_MQTT_PASSWORD.\n");
+=======
+      "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
+      "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n";
+>>>>>>> f6615836c0551ab487917d4d03b63af148061de6
   // Only the windows need a display; irlptd never looks for one.
   text += windows ? Translated("Options",
                                "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 "

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "http_options.h"
 #include "mqtt_options.h"
 
 namespace irlpt {
@@ -24,6 +25,7 @@ struct Options {
   bool noWindow = false;              // --no-window
   std::string dataDir;                // --data-dir DIR, absolute; empty: beside the executable
   mqtt::MqttOptions mqtt;             // --mqtt URL and the --mqtt-... options
+  http::HttpOptions http;             // --http [ADDRESS:]PORT, --http-token-file FILE
 };
 
 struct CommandLine {

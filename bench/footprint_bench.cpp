@@ -8,8 +8,9 @@
 //  - start-up: from fork/exec until the X server maps the program's first
 //    top-level window (MapNotify on the root window);
 //  - irlpt also: exec until the first port-trace line (PortOut 888 0, written
-//    in Load(), before the window is shown and before the serial port opens),
-//    measured again without X (QT_QPA_PLATFORM=offscreen);
+//    by Engine::start: after the windows are built, before the window is
+//    shown, just before the receiver opens), measured again without X
+//    (QT_QPA_PLATFORM=offscreen);
 //  - memory: VmRSS and VmHWM one second after the window is mapped;
 //  - idle CPU (first run only): utime+stime (/proc/PID/stat, 10 ms ticks)
 //    and on-CPU time (/proc/PID/schedstat, ns) over IDLE_SECONDS.
@@ -147,7 +148,8 @@ double Median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
   if (argc < 4) {
-    std::fprintf(stderr, "usage: %s IRLPT BARE_WINDOW WORKDIR [RUNS [IDLE_SECONDS]]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s IRLPT BARE_WINDOW WORKDIR [RUNS [IDLE_SECONDS [BARE_CORE]]]\n",
+                 argv[0]);
     return 2;
   }
   const fs::path work = argv[3];

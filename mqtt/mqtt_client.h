@@ -1,20 +1,22 @@
 #pragma once
 // A connection to an MQTT broker through libmosquitto, driven from the Qt
-// event loop of the window thread.
+// event loop of the program's one thread.
 //
 // Why the event loop and not libmosquitto's own thread: every command ends in
-// Form1::SwitchLine and every state comes from Form1::lineChanged, both on the
-// window thread. Driving the client from there (socket notifiers on
-// mosquitto_socket(), a timer for mosquitto_loop_misc) keeps all of it on one
-// thread with no locks and no queued hand-over, and the socket is never
-// waited on: libmosquitto is only called when the socket is ready.
+// Lines::request and every state comes from Lines::changed (core/), both on
+// that thread, with the windows or without them (irlptd). Driving the client
+// from there (socket notifiers on mosquitto_socket(), a timer for
+// mosquitto_loop_misc) keeps all of it on one thread with no locks and no
+// queued hand-over, and the socket is never waited on: libmosquitto is only
+// called when the socket is ready.
 //
 // Connecting never blocks: a host name is looked up with QHostInfo (off the
-// window thread), then mosquitto_connect_async starts a non-blocking connect
-// to the address found. With TLS the certificate is checked against the name,
-// so libmosquitto gets the name and resolves it once more (getaddrinfo on this
-// thread) right after our lookup succeeded; only a resolver that answers one
-// lookup and then hangs on the next could stall the window there.
+// event loop's thread), then mosquitto_connect_async starts a non-blocking
+// connect to the address found. With TLS the certificate is checked against
+// the name, so libmosquitto gets the name and resolves it once more
+// (getaddrinfo on this thread) right after our lookup succeeded; only a
+// resolver that answers one lookup and then hangs on the next could stall
+// the event loop there.
 // A lost or refused connection is tried again after 1 s, doubling to 30 s
 // (our own timer: libmosquitto's reconnect delay lives in its own loops).
 // The delay starts again from 1 s only once a connection has stayed up for

@@ -1,14 +1,9 @@
 #include "mqtt_options.h"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -18,8 +13,8 @@
 #include <QByteArray>
 #include <QString>
 
-#include "file_io.h"
 #include "option_number.h"
+#include "secret_file.h"
 #include "system_reason.h"
 
 namespace irlpt::mqtt {
@@ -33,86 +28,6 @@ bool IsHostChar(char c) {
 std::string BadUrl(std::string_view why) {
   return "opcija --mqtt: " + std::string(why) +
          " (očekuje se mqtt://POSLUŽITELJ[:PORT] ili mqtts://POSLUŽITELJ[:PORT])";
-}
-
-// A password file is its first line; a real one is a few bytes.
-constexpr std::size_t kMaxPasswordFile = 4096;
-constexpr int kPipeWaitMs = 2000;
-
-// A pipe in the password file's place (bash's <(...), a FIFO): what its
-// writer sends up to the first line's end, waited for at most kPipeWaitMs,
-// never for a writer that is not there. Empty on success, else the reason.
-std::string ReadPasswordPipe(const std::string& path, std::string& content) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return "ne može se otvoriti (" + SystemReason(errno) + ")";
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPipeWaitMs);
-  char buf[512];
-  std::string why;
-  for (bool first = true;; first = false) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
-    if (n > 0) {
-      content.append(buf, static_cast<std::size_t>(n));
-      if (content.size() > kMaxPasswordFile) why = "šalje više od 4 KiB: to nije lozinka";
-      if (!why.empty() || content.find('\n') != std::string::npos) break;
-      continue;
-    }
-    if (n == 0) {  // the writer is done, or (at once) there is none
-      if (first) why = "je cijev (FIFO) u koju nitko ne piše: lozinku treba upisati dok je irlpt čita";
-      break;
-    }
-    if (errno == EINTR) continue;
-    if (errno != EAGAIN) {
-      why = "ne može se pročitati (" + SystemReason(errno) + ")";
-      break;
-    }
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-        deadline - std::chrono::steady_clock::now());
-    pollfd p{fd, POLLIN, 0};
-    if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) == 0) {
-      why = "je cijev kroz koju lozinka nije stigla u " + std::to_string(kPipeWaitMs / 1000) + " s";
-      break;
-    }
-  }
-  ::explicit_bzero(buf, sizeof buf);
-  ::close(fd);
-  return why;
-}
-
-// The first line of the password file into `password`; empty on success,
-// else the error naming the option. Only a small regular file or a pipe is
-// read: /dev/zero or a FIFO nobody writes to must not hold up the start.
-std::string ReadPasswordFile(const std::string& path, std::string& password) {
-  const std::string o = "opcija --mqtt-password-file: " + path + " ";
-  std::string content, why;
-  int err = 0;
-  struct stat st {};
-  switch (ReadRegularFile(path, kMaxPasswordFile, content, err)) {
-    case FileReadStatus::Read:
-      break;
-    case FileReadStatus::Missing:
-      why = "ne postoji";
-      break;
-    case FileReadStatus::TooBig:
-      why = "veća je od 4 KiB: to nije datoteka s lozinkom (lozinka je njezin prvi redak)";
-      break;
-    case FileReadStatus::Failed:
-      why = "ne može se pročitati (" + SystemReason(err) + ")";
-      break;
-    case FileReadStatus::NotRegular:
-      if (::stat(path.c_str(), &st) == 0 && S_ISFIFO(st.st_mode))
-        why = ReadPasswordPipe(path, content);
-      else
-        why = "nije obična datoteka (nego uređaj ili utičnica): lozinka je prvi redak "
-              "obične datoteke";
-      break;
-  }
-  if (why.empty() && content.empty()) why = "je prazna (lozinka je njezin prvi redak)";
-  if (why.empty()) {
-    password = content.substr(0, content.find('\n'));
-    if (password.ends_with('\r')) password.pop_back();
-  }
-  Wipe(content);
-  return why.empty() ? std::string() : o + why;
 }
 
 }  // namespace
@@ -255,19 +170,17 @@ std::string CompleteMqttOptions(MqttOptions& o) {
     ::unsetenv("IRLPT_MQTT_PASSWORD");
   }
   if (!o.passwordFile.empty()) {
-    if (std::string err = ReadPasswordFile(o.passwordFile, o.password); !err.empty()) {
+    constexpr SecretWords kPassword{"lozinka", "lozinku", "lozinkom"};
+    if (std::string err = ReadSecretFile(o.passwordFile, kPassword, o.password); !err.empty()) {
       Wipe(fromEnv);
-      return err;
+      return "opcija --mqtt-password-file: " + o.passwordFile + " " + err;
     }
   } else if (!o.user.empty()) {
     o.password = fromEnv;
   }
   Wipe(fromEnv);
   if (!o.password.empty()) {
-    // no core file may hold the password
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
-    const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
+    KeepOutOfCoreFiles();
   }
   return {};
 }

@@ -332,7 +332,8 @@ TEST(App, TraceFileWhoseNameIsNotUtf8) {
 namespace {
 
 // The libraries a run may only load for the option that needs them.
-const QStringList kOptionalLibraries{"libQt6Network", "libmosquitto", "libssl", "libgpiod"};
+const QStringList kOptionalLibraries{"libQt6Network", "libQt6HttpServer", "libmosquitto", "libssl",
+                                     "libgpiod"};
 
 QStringList Optional(const QStringList& libraries) {
   QStringList found;
@@ -355,8 +356,8 @@ QStringList Mapped(qint64 pid) {
 
 }  // namespace
 
-// A plain run pays only for what it uses: the program needs no network or
-// GPIO library, and maps one only with the option that uses it (a module).
+// A plain run pays only for what it uses: the program needs no network, web
+// or GPIO library, and maps one only with the option that uses it (a module).
 TEST(App, AnOptionalLibraryIsMappedOnlyWithItsOption) {
   QProcess readelf;
   readelf.start("readelf", {"-d", IRLPT_BINARY});
@@ -381,6 +382,8 @@ TEST(App, AnOptionalLibraryIsMappedOnlyWithItsOption) {
       {"mqtt", {"--no-window", "--mqtt", broker, "--mqtt-discovery", "none"},
        {"libQt6Network", "libmosquitto", "libssl"}},
       {"gpio", {"--no-window", "--gpio", "gpiochip99:17"}, {"libgpiod"}},
+      {"http", {"--no-window", "--http", QString::number(irlpt::test::FreePort())},
+       {"libQt6Network", "libQt6HttpServer"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

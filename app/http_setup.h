@@ -1,0 +1,35 @@
+#pragma once
+// The web page and the HTTP API as a face of the engine, set up from the
+// command line.
+
+#include <memory>
+
+#include "engine.h"
+#include "mqtt_setup.h"
+#include "port_io.h"
+#include "program_options.h"
+#include "web_link.h"
+
+namespace irlpt {
+
+// A running web face; the wiring to the devices goes with it.
+class HttpRun : public QObject {
+ public:
+  explicit HttpRun(std::unique_ptr<http::WebFace> face) : face_(std::move(face)) {}
+  http::WebFace& face() { return *face_; }
+
+ private:
+  std::unique_ptr<http::WebFace> face_;
+};
+
+// Without --http: nothing (no socket, no timer, no module loaded). Otherwise
+// the module libirlpt-http.so (module_loader.h) serving the engine on the
+// options' address; a port that cannot be opened, or a module that cannot be
+// loaded, is one message in the log and the program runs on without it.
+// `mqtt` (may be null, else it must outlive the result) gives the broker's
+// state. The token is wiped from
+// `options` once the server has it.
+std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& port,
+                                   const MqttRun* mqtt);
+
+}  // namespace irlpt

@@ -1,0 +1,84 @@
+#include "access.h"
+
+#include <QList>
+#include <QRandomGenerator>
+
+namespace irlpt::http {
+namespace {
+
+bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b) {
+  unsigned char diff = a.size() == b.size() ? 0 : 1;
+  for (qsizetype i = 0; i < a.size(); ++i)
+    diff |= static_cast<unsigned char>(a[i] ^ (i < b.size() ? b[i] : 0));
+  return diff == 0;
+}
+
+}  // namespace
+
+Access::Access(bool loopbackListener, int port, QByteArray token)
+    : loopback_(loopbackListener), port_(port), token_(std::move(token)) {}
+
+bool Access::hostAllowed(const QByteArray& host) const {
+  if (!loopback_ || host.isEmpty()) return true;  // HTTP/1.0 sends none; no browser does that
+  const QByteArray port = ':' + QByteArray::number(port_);
+  for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+    if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
+        (port_ == 80 && host.compare(name, Qt::CaseInsensitive) == 0))
+      return true;
+  return false;
+}
+
+Access::Verdict Access::checkSite(const RequestHead& h) const {
+  if (!hostAllowed(h.host)) return Verdict::ForeignHost;
+  if (!h.changes) return Verdict::Allow;
+  if (h.fetchSite == "cross-site" || h.fetchSite == "same-site") return Verdict::CrossSite;
+  if (!h.origin.isEmpty() && h.origin != "http://" + h.host) return Verdict::CrossSite;
+  return Verdict::Allow;
+}
+
+Access::Verdict Access::check(const RequestHead& h) const {
+  if (const Verdict v = checkSite(h); v != Verdict::Allow) return v;
+  if (!tokenRequired()) return Verdict::Allow;
+  if (!h.authorization.isEmpty()) {
+    if (!h.authorization.startsWith("Bearer ")) return Verdict::WrongToken;
+    return tokenMatches(h.authorization.mid(7).trimmed()) ? Verdict::Allow : Verdict::WrongToken;
+  }
+  const QByteArray session = sessionOf(h.cookie);
+  for (const QByteArray& s : sessions_)
+    if (!session.isEmpty() && ConstantTimeEqual(s, session)) return Verdict::Allow;
+  return Verdict::NeedLogin;
+}
+
+bool Access::tokenMatches(const QByteArray& candidate) const {
+  return tokenRequired() && ConstantTimeEqual(token_, candidate);
+}
+
+QByteArray Access::openSession() {
+  quint32 words[8];
+  QRandomGenerator::system()->fillRange(words);
+  QByteArray id = QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex();
+  sessions_.push_back(id);
+  if (sessions_.size() > kMaxSessions) sessions_.pop_front();
+  return id;
+}
+
+void Access::closeSession(const QByteArray& cookieHeader) {
+  const QByteArray session = sessionOf(cookieHeader);
+  std::erase(sessions_, session);
+}
+
+// The Cookie header is "name=value; name2=value2".
+QByteArray Access::sessionOf(const QByteArray& cookieHeader) const {
+  for (const QByteArray& pair : cookieHeader.split(';')) {
+    const QByteArray p = pair.trimmed();
+    if (p.startsWith(kCookieName + '=')) return p.mid(kCookieName.size() + 1);
+  }
+  return {};
+}
+
+QByteArray SessionCookie(const QByteArray& value) {
+  return Access::kCookieName + '=' + value + "; HttpOnly; SameSite=Strict; Path=/" +
+         (value.isEmpty() ? "; Max-Age=0" : "");
+}
+
+}  // namespace irlpt::http

@@ -1,0 +1,73 @@
+#include "event_streams.h"
+
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+
+#include "guarded_listener.h"
+
+namespace irlpt::http {
+
+EventStreams::EventStreams(QObject* parent) : QObject(parent) {
+  keepAlive_.setInterval(kKeepAliveMs);
+  connect(&keepAlive_, &QTimer::timeout, this, [this] {
+    for (const QPointer<QTcpSocket>& s : streams_)
+      if (s) write(s, ":\n\n");
+    prune();
+  });
+  keepAlive_.start();
+}
+
+EventStreams::~EventStreams() {
+  for (const QPointer<QTcpSocket>& s : streams_)
+    if (s) s->disconnectFromHost();
+}
+
+bool EventStreams::open(QHttpServerResponder& responder) {
+  prune();
+  if (count() >= kMaxStreams) return false;
+  QTcpSocket* socket = responder.socket();
+  // No Content-Length: the body is the stream, until either side closes.
+  responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
+  responder.writeHeader("Content-Type", "text/event-stream; charset=utf-8");
+  responder.writeHeader("Cache-Control", "no-store");
+  responder.writeHeader("X-Content-Type-Options", "nosniff");
+  responder.writeHeader("Connection", "close");
+  responder.writeBody("retry: 1000\n\n");
+  GuardedListener::streaming(socket);
+  // Anything the client sends on a stream is no request.
+  QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+  connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+  streams_.emplace_back(socket);
+  emit opened(socket);
+  return true;
+}
+
+void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
+  write(socket, "event: " + event +
+                    "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");
+}
+
+void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {
+  const QByteArray bytes =
+      "event: " + event + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
+  for (const QPointer<QTcpSocket>& s : streams_)
+    if (s) write(s, bytes);
+  prune();
+}
+
+void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {
+  if (socket->state() != QAbstractSocket::ConnectedState) return;
+  if (socket->bytesToWrite() > kMaxQueued) {
+    socket->abort();  // a client that stopped reading; it reconnects if it can
+    return;
+  }
+  socket->write(bytes);
+}
+
+void EventStreams::prune() {
+  std::erase_if(streams_, [](const QPointer<QTcpSocket>& s) {
+    return !s || s->state() != QAbstractSocket::ConnectedState;
+  });
+}
+
+}  // namespace irlpt::http

@@ -1,0 +1,47 @@
+#pragma once
+// The open server-sent event streams (GET /api/events): every event goes to
+// every stream. A stream whose client does not read (more than kMaxQueued
+// bytes waiting) is closed rather than buffered without end; a comment line
+// every kKeepAliveMs finds streams whose client has gone.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <vector>
+
+class QHttpServerResponder;
+
+namespace irlpt::http {
+
+class EventStreams : public QObject {
+  Q_OBJECT
+ public:
+  static constexpr int kMaxStreams = 200;
+  static constexpr qint64 kMaxQueued = 256 * 1024;
+  static constexpr int kKeepAliveMs = 15000;
+
+  explicit EventStreams(QObject* parent = nullptr);
+  ~EventStreams() override;
+
+  // Begins the stream's answer; false (nothing written) when full.
+  bool open(QHttpServerResponder& responder);
+  void send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data);
+  void broadcast(const QByteArray& event, const QJsonObject& data);
+  int count() const { return static_cast<int>(streams_.size()); }
+
+ signals:
+  // A stream opened: `socket` is where its first events go.
+  void opened(QTcpSocket* socket);
+
+ private:
+  void write(QTcpSocket* socket, const QByteArray& bytes);
+  void prune();
+
+  std::vector<QPointer<QTcpSocket>> streams_;
+  QTimer keepAlive_;
+};
+
+}  // namespace irlpt::http

@@ -1,0 +1,88 @@
+#include "http_options.h"
+
+#include <arpa/inet.h>
+
+#include <charconv>
+#include <cstring>
+
+#include "secret_file.h"
+
+namespace irlpt::http {
+namespace {
+
+// An address literal (no name lookup: the program needs no network library
+// to check its options); `loopback` says whether it is one of this host's.
+bool ParseAddress(const std::string& text, bool* loopback) {
+  in_addr v4{};
+  if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
+    *loopback = (ntohl(v4.s_addr) >> 24) == 127;
+    return true;
+  }
+  in6_addr v6{};
+  if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return false;
+  static const unsigned char kV4Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+  *loopback = IN6_IS_ADDR_LOOPBACK(&v6) ||
+              (std::memcmp(v6.s6_addr, kV4Mapped, sizeof kV4Mapped) == 0 && v6.s6_addr[12] == 127);
+  return true;
+}
+
+}  // namespace
+
+bool HttpOptions::loopback() const {
+  bool is = false;
+  return ParseAddress(address, &is) && is;
+}
+
+std::string ParseListen(const std::string& value, HttpOptions* o) {
+  std::string address = o->address, port = value;
+  if (const std::size_t colon = value.rfind(':'); colon != std::string::npos) {
+    address = value.substr(0, colon);
+    port = value.substr(colon + 1);
+    if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
+      address = address.substr(1, address.size() - 2);
+    else if (address.find(':') != std::string::npos)
+      return "opcija --http: adresu IPv6 napišite u uglatim zagradama, npr. --http [::1]:8080";
+  }
+  int n = 0;
+  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
+  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 1 || n > 65535)
+    return "opcija --http: \"" + port +
+           "\" nije broj porta (1-65535), npr. --http 8080 ili "
+           "--http 192.168.1.10:8080";
+  if (address == "localhost") address = "127.0.0.1";
+  bool loopback = false;
+  if (!ParseAddress(address, &loopback))
+    return "opcija --http: \"" + address +
+           "\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
+           "[::1])";
+  o->enabled = true;
+  o->address = address;
+  o->port = n;
+  return {};
+}
+
+std::string CompleteHttpOptions(HttpOptions& o) {
+  if (!o.tokenFile.empty()) {
+    if (!o.enabled) return "opcija --http-token-file vrijedi samo uz --http";
+    constexpr SecretWords kToken{"pristupni ključ", "pristupni ključ", "pristupnim ključem"};
+    if (std::string err = ReadSecretFile(o.tokenFile, kToken, o.token); !err.empty())
+      return "opcija --http-token-file: " + o.tokenFile + " " + err;
+    bool printable = true;
+    for (unsigned char c : o.token) printable = printable && c > 0x20 && c < 0x7f;
+    if (o.token.size() < kTokenMinBytes || o.token.size() > kTokenMaxBytes || !printable) {
+      ::explicit_bzero(o.token.data(), o.token.size());
+      o.token.clear();
+      return "opcija --http-token-file: prvi redak datoteke " + o.tokenFile +
+             " mora biti pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
+             "(npr. iz: head -c 24 /dev/urandom | base64)";
+    }
+    KeepOutOfCoreFiles();
+  }
+  if (o.enabled && !o.loopback() && o.token.empty())
+    return "opcija --http: adresa " + o.address +
+           " dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem "
+           "(ili koristite 127.0.0.1)";
+  return {};
+}
+
+}  // namespace irlpt::http

@@ -1,0 +1,37 @@
+#pragma once
+// --http [ADDRESS:]PORT and --http-token-file FILE.
+//
+// The address defaults to 127.0.0.1. Any other than a loopback address makes
+// the page and the API reachable from the network, so it is accepted only
+// with a token, which comes from a file (never the command line, where any
+// user's `ps` shows it).
+
+#include <cstddef>
+#include <string>
+
+namespace irlpt::http {
+
+struct HttpOptions {
+  bool enabled = false;
+  std::string address = "127.0.0.1";  // an IPv4 or IPv6 address literal
+  int port = 0;
+  std::string tokenFile;  // --http-token-file FILE
+  std::string token;      // read by CompleteHttpOptions; empty: none
+
+  bool loopback() const;
+};
+
+// The access token is 16 to this many bytes of printable ASCII.
+inline constexpr std::size_t kTokenMinBytes = 16, kTokenMaxBytes = 256;
+
+// [ADDRESS:]PORT, IPv6 in brackets ([::1]:8080). Empty on success, else the
+// mistake naming the option.
+std::string ParseListen(const std::string& value, HttpOptions* options);
+
+// After all options: the token file (its first line, read as the MQTT
+// password file is: secret_file.h), and a non-loopback address only with a
+// token. Empty on
+// success, else the mistake naming the option.
+std::string CompleteHttpOptions(HttpOptions& options);
+
+}  // namespace irlpt::http

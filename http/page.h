@@ -1,0 +1,55 @@
+#pragma once
+// The page: its HTML is made here from the lines' present state, so that
+// it reads without JavaScript; page.js (compiled in, as page.css is) then
+// follows the event stream and sends the buttons' requests. Nothing is
+// fetched from anywhere else.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+#include "module1.h"
+
+namespace irlpt::http {
+
+// One device's state for the status panel; `device` empty: none in use.
+struct Device {
+  QString device;
+  bool ok = false;
+  QString text;  // said for the user, e.g. "otvoren"
+  bool operator==(const Device&) const = default;
+};
+struct Devices {
+  Device receiver, outputs, broker;
+  bool operator==(const Devices&) const = default;
+};
+
+struct PageState {
+  QStringList names, modes;
+  std::array<bool, kChannels> on{};
+  std::optional<int> learning;
+  Devices status;
+  QStringList messages;
+  bool loggedIn = false;  // a token is in use: the page offers to log out
+};
+
+// The newest this many messages are shown.
+inline constexpr int kPageMessages = 20;
+
+QByteArray MainPage(const PageState& state);
+QByteArray LoginPage(const QString& error);
+
+struct Asset {
+  QByteArray bytes, type;
+};
+// /page.js, /page.css, /favicon.svg; nullopt for any other path.
+std::optional<Asset> PageAsset(const QString& path);
+
+// The page's Content-Security-Policy: its own files only.
+inline constexpr char kContentSecurityPolicy[] =
+    "default-src 'none'; script-src 'self'; style-src 'self'; img-src 'self'; "
+    "connect-src 'self'; form-action 'self'; frame-ancestors 'none'; base-uri 'none'";
+
+}  // namespace irlpt::http

@@ -1,0 +1,110 @@
+// The page follows the event stream and sends the buttons' requests; the
+// HTML it starts from already shows every line's state.
+'use strict';
+
+const lines = document.getElementById('lines');
+const live = document.getElementById('live');
+
+function card(k) { return document.getElementById('d' + k); }
+
+function showLine(d) {
+  const li = card(d.line);
+  if (!li) return;
+  const on = d.state === 'ON';
+  li.classList.toggle('on', on);
+  li.classList.toggle('off', !on);
+  li.querySelector('.state').textContent = on ? 'uključena' : 'isključena';
+}
+
+function showLearning(k, waiting) {
+  const li = card(k);
+  if (!li) return;
+  li.classList.toggle('learning', waiting);
+  li.querySelector('.learning').hidden = !waiting;
+}
+
+function showResult(k, text, bad) {
+  const li = card(k);
+  if (!li) return;
+  const r = li.querySelector('.result');
+  r.textContent = text;
+  r.classList.toggle('bad', bad);
+}
+
+function showLearn(d) {
+  showLearning(d.line, d.state === 'waiting');
+  if (d.state === 'waiting') showResult(d.line, '', false);
+  else if (d.state === 'learned')
+    showResult(d.line, 'Naučen kod: ' + d.code + (d.stored ? ' (spremljen u diode.dat)' : ' (nije spremljen: ' + d.text + ')'), !d.stored);
+  else if (d.state !== 'none') showResult(d.line, d.text || 'Učenje prekinuto.', true);
+}
+
+function showDevice(id, d) {
+  const el = document.getElementById(id);
+  if (!el) return;
+  const dd = el.querySelector('dd');
+  el.className = 'device ' + (d === null ? 'none' : d.ok ? 'ok' : 'bad');
+  dd.textContent = d === null ? 'nije u uporabi' : (d.device ? d.device + ' ' : '') + d.text;
+}
+
+function addMessage(text) {
+  const ol = document.getElementById('messages');
+  const li = document.createElement('li');
+  li.textContent = text;
+  ol.appendChild(li);
+  while (ol.children.length > 20) ol.removeChild(ol.firstElementChild);
+}
+
+async function send(method, url, body) {
+  const options = { method: method, headers: {} };
+  if (body !== undefined) {
+    options.headers['Content-Type'] = 'application/json';
+    options.body = JSON.stringify(body);
+  }
+  try {
+    const r = await fetch(url, options);
+    const d = await r.json().catch(() => ({}));
+    if (r.status === 401) { location.reload(); return null; }
+    return { ok: r.ok, data: d };
+  } catch (e) {
+    return { ok: false, data: { error: 'Program se ne javlja: ' + e.message } };
+  }
+}
+
+lines.addEventListener('click', async (e) => {
+  const b = e.target.closest('button');
+  const li = e.target.closest('li.line');
+  if (!b || !li) return;
+  const k = li.dataset.line;
+  if (b.dataset.state) {
+    const r = await send('POST', '/api/lines/' + k, { state: b.dataset.state });
+    if (r && r.ok) showLine(r.data);
+    else if (r) showResult(k, r.data.error || 'Greška.', true);
+  } else if ('learn' in b.dataset) {
+    const r = await send('POST', '/api/lines/' + k + '/learn');
+    if (r && r.ok) showLearn(r.data);
+    else if (r) showResult(k, r.data.error || 'Greška.', true);
+  } else if ('cancel' in b.dataset) {
+    const r = await send('DELETE', '/api/lines/' + k + '/learn');
+    if (r && !r.ok) showResult(k, r.data.error || 'Greška.', true);
+  }
+});
+
+function connect() {
+  const es = new EventSource('/api/events');
+  es.onopen = () => { live.textContent = 'uživo'; live.classList.add('on'); };
+  es.onerror = () => { live.textContent = 'veza prekinuta'; live.classList.remove('on'); };
+  es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
+  es.addEventListener('code', (e) => {
+    document.getElementById('last-code').textContent = JSON.parse(e.data).code;
+  });
+  es.addEventListener('learn', (e) => showLearn(JSON.parse(e.data)));
+  es.addEventListener('message', (e) => addMessage(JSON.parse(e.data).text));
+  es.addEventListener('status', (e) => {
+    const d = JSON.parse(e.data);
+    showDevice('receiver', d.receiver);
+    showDevice('outputs', d.outputs);
+    showDevice('broker', d.broker);
+  });
+}
+connect();

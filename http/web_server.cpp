@@ -1,0 +1,534 @@
+#include "web_server.h"
+
+#include <QFile>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QTime>
+#include <QTimer>
+#include <QUrlQuery>
+#include <memory>
+
+#include "engine.h"
+#include "page.h"
+
+namespace irlpt::http {
+namespace {
+
+using Status = QHttpServerResponder::StatusCode;
+using Method = QHttpServerRequest::Method;
+
+// Headers every answer carries: nothing of it is cached, sniffed, framed by
+// another site or told to another site by the Referer (same-origin, not
+// no-referrer: with that a browser sends a form's POST as Origin: null).
+const std::initializer_list<std::pair<QByteArray, QByteArray>> kCommonHeaders = {
+    {"Cache-Control", "no-store"},
+    {"X-Content-Type-Options", "nosniff"},
+    {"X-Frame-Options", "DENY"},
+    {"Referrer-Policy", "same-origin"},
+};
+
+void WriteBody(QHttpServerResponder& r, const QByteArray& body, const QByteArray& type,
+               Status status = Status::Ok, const QByteArray& extraName = {},
+               const QByteArray& extraValue = {}) {
+  r.writeStatusLine(status);
+  r.writeHeader("Content-Type", type);
+  r.writeHeader("Content-Length", QByteArray::number(body.size()));
+  r.writeHeaders(kCommonHeaders);
+  r.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
+  if (!extraName.isEmpty()) r.writeHeader(extraName, extraValue);
+  r.writeBody(body);
+}
+
+void WriteJson(QHttpServerResponder& r, const QJsonObject& o, Status status = Status::Ok,
+               const QByteArray& extraName = {}, const QByteArray& extraValue = {}) {
+  WriteBody(r, QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n', "application/json", status,
+            extraName, extraValue);
+}
+
+void WriteHtml(QHttpServerResponder& r, const QByteArray& page, Status status = Status::Ok) {
+  WriteBody(r, page, "text/html; charset=utf-8", status);
+}
+
+void WriteError(QHttpServerResponder& r, Status status, const QString& text,
+                const QByteArray& extraName = {}, const QByteArray& extraValue = {}) {
+  WriteJson(r, QJsonObject{{"error", text}}, status, extraName, extraValue);
+}
+
+bool IsChange(Method m) {
+  return m == Method::Post || m == Method::Put || m == Method::Delete || m == Method::Patch;
+}
+
+QString ModeName(LineMode m) {
+  switch (m) {
+    case LineMode::Pulse:
+      return QStringLiteral("pulse");
+    case LineMode::On:
+      return QStringLiteral("on");
+    case LineMode::Off:
+      return QStringLiteral("off");
+    case LineMode::Toggle:
+      break;
+  }
+  return QStringLiteral("toggle");
+}
+
+// The recent messages, oldest first.
+QStringList Messages(const MessageLog& log) {
+  const QStringList all = log.messages();
+  return all.mid(std::max<qsizetype>(0, all.size() - 50));
+}
+
+QString LineText(int k) {
+  return QStringLiteral("Nema linije %1: linije su 0 do 7 (D0-D7).").arg(k);
+}
+
+qsizetype HeaderBytes(const QHttpServerRequest& request) {
+  qsizetype size = 0;
+  for (const auto& [name, value] : request.headers()) size += name.size() + value.size() + 4;
+  return size;
+}
+
+}  // namespace
+
+WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
+    : QAbstractHttpServer(parent),
+      engine_(engine),
+      devices_(engine, settings),
+      token_(QByteArray::fromStdString(settings.listen.token)) {
+  ::explicit_bzero(settings.listen.token.data(), settings.listen.token.size());
+  settings.listen.token.clear();
+  connect(&engine_.lines(), &Lines::changed, this, [this](int k, bool) {
+    QJsonObject o = lineJson(k);
+    o["id"] = QStringLiteral("switch-d%1").arg(k);
+    o["value"] = isOn(k);
+    streams_.broadcast("state", o);
+  });
+  // What the receiver delivered, once reception has handled it (matched it,
+  // or handed it to a learner).
+  connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
+    const Code& code = engine_.reception().received();
+    if (!busy && !code.empty())
+      streams_.broadcast("code", QJsonObject{{"code", QString::fromLatin1(code)}});
+  });
+  auto result = [this](int k, const QJsonObject& o) {
+    if (ownLearn_ == k) ownLearn_.reset();
+    lastLearn_[k] = o;
+    streams_.broadcast("learn", o);
+  };
+  Learner& learner = engine_.learner();
+  connect(&learner, &Learner::learned, this, [this, result](int k, const Code& code, bool stored) {
+    result(k, QJsonObject{{"line", k},
+                          {"state", "learned"},
+                          {"code", QString::fromLatin1(code)},
+                          {"stored", stored},
+                          {"text", stored ? QString()
+                                          : QStringLiteral("kod nije spremljen u diode.dat (vidi "
+                                                           "poruke)")}});
+  });
+  connect(
+      &learner, &Learner::notLearned, this,
+      [this, result](int k, Learner::Failure why, const QString& text) {
+        if (inLearn_) {  // refused at once: said as the request's answer
+          refusal_ = text;
+          return;
+        }
+        result(k, QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}});
+      });
+  connect(&engine_.log(), &MessageLog::posted, this, [this](const QString& text) {
+    streams_.broadcast(
+        "message",
+        QJsonObject{{"text", text}, {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
+  });
+  connect(&devices_, &DeviceWatch::changed, this,
+          [this] { streams_.broadcast("status", statusJson()); });
+  // A new stream starts from the present state: what changed between the
+  // page and its stream is not lost.
+  connect(&streams_, &EventStreams::opened, this, [this](QTcpSocket* socket) {
+    for (int k = 0; k < kChannels; ++k) {
+      QJsonObject o = lineJson(k);
+      o["id"] = QStringLiteral("switch-d%1").arg(k);
+      o["value"] = isOn(k);
+      streams_.send(socket, "state", o);
+    }
+    streams_.send(socket, "status", statusJson());
+  });
+}
+
+QString WebServer::name(int k) const { return QString::fromStdString(engine_.settings()[k].name); }
+
+bool WebServer::isOn(int k) const { return engine_.lines().isOn(k); }
+
+QString WebServer::learn(int k) {
+  const std::optional<int> waiting = engine_.learner().waitingFor();
+  if (waiting && waiting == ownLearn_) {
+    if (*waiting == k) return {};
+    return QStringLiteral(
+               "Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
+               "učenje (Odustani) ili pričekajte da završi.")
+        .arg(k)
+        .arg(*waiting);
+  }
+  // The learner would give another face's wait up for this one; that face
+  // asked first.
+  if (waiting)
+    return QStringLiteral(
+               "Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
+               "(učenje preko MQTT-a). Pričekajte da završi.")
+        .arg(k)
+        .arg(*waiting);
+  inLearn_ = true;
+  refusal_.clear();
+  engine_.learner().learn(k);
+  inLearn_ = false;
+  if (refusal_.isEmpty()) ownLearn_ = k;
+  return refusal_;
+}
+
+QString WebServer::listen(const QHostAddress& address, int port) {
+  auto* listener = new GuardedListener(this);
+  if (!listener->listen(address, static_cast<quint16>(port))) {
+    const QString why = listener->errorString();
+    delete listener;
+    return QStringLiteral(
+               "HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet "
+               "drugim programom? Odaberite drugi s --http.")
+        .arg(address.toString())
+        .arg(port)
+        .arg(why);
+  }
+  access_.emplace(address.isLoopback(), listener->serverPort(), token_);
+  bind(listener);
+  return {};
+}
+
+QJsonObject WebServer::lineJson(int k) const {
+  return QJsonObject{{"line", k},
+                     {"name", name(k)},
+                     {"mode", ModeName(engine_.settings()[k].mode)},
+                     {"state", isOn(k) ? "ON" : "OFF"},
+                     {"learning", engine_.learner().waitingFor() == k}};
+}
+
+QJsonObject WebServer::statusJson() const {
+  const Devices s = devices_.status();
+  auto device = [](const Device& d) -> QJsonValue {
+    if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
+    return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
+  };
+  return QJsonObject{{"receiver", device(s.receiver)},
+                     {"outputs", device(s.outputs)},
+                     {"broker", device(s.broker)}};
+}
+
+QJsonObject WebServer::learnJson(int k) const {
+  if (engine_.learner().waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
+  if (const auto it = lastLearn_.find(k); it != lastLearn_.end()) return it->second;
+  return QJsonObject{{"line", k}, {"state", "none"}};
+}
+
+bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
+  GuardedListener::requestTaken(socket);
+  QHttpServerResponder responder = makeResponder(request, socket);
+  const qsizetype headerBytes = HeaderBytes(request);
+  if (request.url().toEncoded().size() > kMaxUrlBytes)
+    WriteError(responder, Status::UriTooLong,
+               QStringLiteral("Adresa zahtjeva dulja je od %1 bajtova.").arg(kMaxUrlBytes));
+  else if (headerBytes > kMaxHeaderBytes)
+    WriteError(responder, Status::RequestHeaderFieldsTooLarge,
+               QStringLiteral("Zaglavlja zahtjeva veća su od %1 KiB.").arg(kMaxHeaderBytes / 1024));
+  else if (request.body().size() > kMaxBodyBytes)
+    WriteError(responder, Status::PayloadTooLarge,
+               QStringLiteral("Tijelo zahtjeva veće je od %1 KiB.").arg(kMaxBodyBytes / 1024));
+  else
+    dispatch(request, responder);
+  return true;
+}
+
+void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
+  QHttpServerResponder r = makeResponder(request, socket);
+  WriteError(r, Status::NotFound, QStringLiteral("Nema te stranice."));
+}
+
+void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder) {
+  RequestHead head;
+  head.changes = IsChange(request.method());
+  head.host = request.value("host");
+  head.origin = request.value("origin");
+  head.fetchSite = request.value("sec-fetch-site");
+  head.authorization = request.value("authorization");
+  head.cookie = request.value("cookie");
+  const QString path = request.url().path();
+
+  // The page's own files and the login carry nothing secret; the login
+  // still passes the Host and Origin checks.
+  if (path == u"/login" || path == u"/logout") {
+    if (const auto v = access_->checkSite(head); v != Access::Verdict::Allow)
+      return refuse(request, std::move(responder), v);
+    if (request.method() != Method::Post)
+      return WriteError(responder, Status::MethodNotAllowed,
+                        QStringLiteral("Prijava i odjava idu samo metodom POST."), "Allow", "POST");
+    return login(request, responder);
+  }
+  if (request.method() == Method::Get)
+    if (const std::optional<Asset> a = PageAsset(path)) {
+      if (const auto v = access_->checkSite(head); v != Access::Verdict::Allow)
+        return refuse(request, std::move(responder), v);
+      return WriteBody(responder, a->bytes, a->type);
+    }
+
+  const Access::Verdict verdict = access_->check(head);
+  if (verdict == Access::Verdict::NeedLogin && path == u"/" && request.method() == Method::Get) {
+    return WriteHtml(responder, LoginPage({}));
+  }
+  if (verdict != Access::Verdict::Allow) return refuse(request, std::move(responder), verdict);
+
+  if (path == u"/") {
+    if (request.method() != Method::Get)
+      return WriteError(responder, Status::MethodNotAllowed,
+                        QStringLiteral("Stranica se samo čita (GET)."), "Allow", "GET");
+    QStringList names, modes;
+    std::array<bool, kChannels> on{};
+    for (int k = 0; k < kChannels; ++k) {
+      names << name(k);
+      modes << ModeName(engine_.settings()[k].mode);
+      on[k] = isOn(k);
+    }
+    PageState state{names,
+                    modes,
+                    on,
+                    engine_.learner().waitingFor(),
+                    devices_.status(),
+                    Messages(engine_.log()),
+                    access_->tokenRequired()};
+    return WriteHtml(responder, MainPage(state));
+  }
+  if (path == u"/api/events" || path == u"/events") {
+    if (request.method() != Method::Get)
+      return WriteError(responder, Status::MethodNotAllowed,
+                        QStringLiteral("Tok događaja se samo čita (GET)."), "Allow", "GET");
+    if (!streams_.open(responder))
+      WriteError(
+          responder, Status::ServiceUnavailable,
+          QStringLiteral("Otvoreno je već %1 tokova događaja.").arg(EventStreams::kMaxStreams));
+    return;
+  }
+  if (serveApi(request, responder) || serveSwitch(request, responder)) return;
+  WriteError(responder, Status::NotFound, QStringLiteral("Nema te stranice."));
+}
+
+bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder& r) {
+  static const QRegularExpression kLine(QStringLiteral("^/api/lines/(\\d{1,3})(/learn)?$"));
+  const QString path = request.url().path();
+  const Method m = request.method();
+  if (path == u"/api/lines") {
+    if (m != Method::Get) {
+      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Popis linija se samo čita (GET)."),
+                 "Allow", "GET");
+      return true;
+    }
+    QJsonArray all;
+    for (int k = 0; k < kChannels; ++k) all.append(lineJson(k));
+    QJsonObject o = statusJson();
+    o["lines"] = all;
+    WriteJson(r, o);
+    return true;
+  }
+  if (path == u"/api/status") {
+    if (m != Method::Get) {
+      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Stanje se samo čita (GET)."), "Allow",
+                 "GET");
+      return true;
+    }
+    QJsonObject o = statusJson();
+    o["messages"] = QJsonArray::fromStringList(Messages(engine_.log()));
+    WriteJson(r, o);
+    return true;
+  }
+  const QRegularExpressionMatch match = kLine.match(path);
+  if (!match.hasMatch()) return false;
+  const int k = match.captured(1).toInt();
+  if (k >= kChannels) {
+    WriteError(r, Status::NotFound, LineText(k));
+    return true;
+  }
+  if (match.captured(2).isEmpty()) {  // the line itself
+    if (m == Method::Get) {
+      WriteJson(r, lineJson(k));
+    } else if (m == Method::Post) {
+      QJsonParseError e;
+      const QJsonDocument doc = QJsonDocument::fromJson(request.body(), &e);
+      const QString state = doc.object().value(u"state").toString();
+      const std::map<QString, Lines::Request> requests = {
+          {QStringLiteral("ON"), Lines::Request::On},
+          {QStringLiteral("OFF"), Lines::Request::Off},
+          {QStringLiteral("TOGGLE"), Lines::Request::Toggle}};
+      const auto it = requests.find(state);
+      if (e.error != QJsonParseError::NoError || !doc.isObject() || it == requests.end()) {
+        WriteError(r, Status::BadRequest,
+                   QStringLiteral("Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\"."));
+        return true;
+      }
+      engine_.lines().request(k, it->second);
+      WriteJson(r, lineJson(k));
+    } else {
+      WriteError(r, Status::MethodNotAllowed,
+                 QStringLiteral("Linija se čita s GET, a mijenja s POST."), "Allow", "GET, POST");
+    }
+    return true;
+  }
+  // the learner
+  if (m == Method::Get) {
+    WriteJson(r, learnJson(k));
+  } else if (m == Method::Post) {
+    if (const QString refused = learn(k); !refused.isEmpty()) {
+      WriteError(r, Status::Conflict, refused);
+      return true;
+    }
+    const QJsonObject o = learnJson(k);
+    streams_.broadcast("learn", o);
+    WriteJson(r, o, Status::Accepted);
+  } else if (m == Method::Delete) {
+    if (engine_.learner().waitingFor() != k) {
+      WriteError(r, Status::Conflict,
+                 QStringLiteral("Za D%1 se ne čeka kod: nema se što prekinuti.").arg(k));
+      return true;
+    }
+    if (ownLearn_ != k) {  // its face would never hear an answer
+      WriteError(r, Status::Conflict,
+                 QStringLiteral("Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili "
+                                "završava samo.")
+                     .arg(k));
+      return true;
+    }
+    engine_.learner().cancel();
+    ownLearn_.reset();
+    const QJsonObject o{{"line", k},
+                        {"state", "cancelled"},
+                        {"text", QStringLiteral("Učenje koda za D%1 prekinuto; kanal zadržava "
+                                                "svoj kod.")
+                                     .arg(k)}};
+    lastLearn_[k] = o;
+    streams_.broadcast("learn", o);
+    WriteJson(r, learnJson(k));
+  } else {
+    WriteError(r, Status::MethodNotAllowed,
+               QStringLiteral("Učenje: POST ga počinje, GET čita ishod, DELETE prekida."), "Allow",
+               "GET, POST, DELETE");
+  }
+  return true;
+}
+
+bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerResponder& r) {
+  static const QRegularExpression kSwitch(
+      QStringLiteral("^/switch/d(\\d{1,3})(?:/(turn_on|turn_off|toggle))?$"));
+  const QRegularExpressionMatch match = kSwitch.match(request.url().path());
+  if (!match.hasMatch()) return false;
+  const int k = match.captured(1).toInt();
+  if (k >= kChannels) {
+    WriteError(r, Status::NotFound, LineText(k));
+    return true;
+  }
+  const QString action = match.captured(2);
+  const Method m = request.method();
+  if (action.isEmpty() && m != Method::Get) {
+    WriteError(r, Status::MethodNotAllowed,
+               QStringLiteral("Stanje se čita s GET; mijenja se s POST na …/turn_on, …/turn_off "
+                              "ili …/toggle."),
+               "Allow", "GET");
+    return true;
+  }
+  if (!action.isEmpty()) {
+    if (m != Method::Post) {
+      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Promjena ide samo metodom POST."),
+                 "Allow", "POST");
+      return true;
+    }
+    engine_.lines().request(k, action == u"turn_on"    ? Lines::Request::On
+                               : action == u"turn_off" ? Lines::Request::Off
+                                                       : Lines::Request::Toggle);
+  }
+  const bool on = isOn(k);
+  WriteJson(r, QJsonObject{{"id", QStringLiteral("switch-d%1").arg(k)},
+                           {"name", name(k).isEmpty() ? QStringLiteral("D%1").arg(k) : name(k)},
+                           {"value", on},
+                           {"state", on ? "ON" : "OFF"}});
+  return true;
+}
+
+void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r) {
+  if (request.url().path() == u"/logout") {
+    access_->closeSession(request.value("cookie"));
+    r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie({})}}, Status::SeeOther);
+    return;
+  }
+  if (!access_->tokenRequired()) {
+    r.write({{"Location", "/"}}, Status::SeeOther);
+    return;
+  }
+  // The form's one field, application/x-www-form-urlencoded.
+  const QUrlQuery form(QString::fromLatin1(request.body()).replace(u'+', u' '));
+  const QByteArray token =
+      form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
+  if (!access_->tokenMatches(token)) {
+    wrongToken(request.remoteAddress());
+    auto held = std::make_shared<QHttpServerResponder>(std::move(r));
+    QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
+      WriteHtml(*held, LoginPage(QStringLiteral("Pogrešan pristupni ključ.")),
+                Status::Unauthorized);
+    });
+    return;
+  }
+  r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie(access_->openSession())}},
+          Status::SeeOther);
+}
+
+void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&& r,
+                       Access::Verdict verdict) {
+  switch (verdict) {
+    case Access::Verdict::Allow:
+      return;
+    case Access::Verdict::ForeignHost:
+      return WriteError(r, Status::MisdirectedRequest,
+                        QStringLiteral("Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite "
+                                       "stranicu preko 127.0.0.1 ili localhost."));
+    case Access::Verdict::CrossSite:
+      return WriteError(r, Status::Forbidden,
+                        QStringLiteral("Zahtjev s druge stranice odbijen: linije se mijenjaju "
+                                       "samo s ove stranice ili iz programa."));
+    case Access::Verdict::NeedLogin:
+      return WriteError(r, Status::Unauthorized,
+                        QStringLiteral("Potreban je pristupni ključ: zaglavlje Authorization: "
+                                       "Bearer KLJUČ, ili prijava na stranici."),
+                        "WWW-Authenticate", "Bearer");
+    case Access::Verdict::WrongToken: {
+      wrongToken(request.remoteAddress());
+      auto held = std::make_shared<QHttpServerResponder>(std::move(r));
+      QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
+        WriteError(*held, Status::Unauthorized, QStringLiteral("Pogrešan pristupni ključ."),
+                   "WWW-Authenticate", "Bearer error=\"invalid_token\"");
+      });
+      return;
+    }
+  }
+}
+
+void WebServer::wrongToken(const QHostAddress& from) {
+  if (sinceReport_.isValid() && sinceReport_.elapsed() < kReportIntervalMs) {
+    ++unreported_;
+    return;
+  }
+  QString text = QStringLiteral(
+                     "HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je "
+                     "prvi redak datoteke zadane s --http-token-file")
+                     .arg(from.toString());
+  if (unreported_ > 0)
+    text += QStringLiteral(" (još %1 pogrešnih od prošle poruke)").arg(unreported_);
+  unreported_ = 0;
+  sinceReport_.start();
+  engine_.log().post(text);
+}
+
+}  // namespace irlpt::http

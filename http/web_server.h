@@ -1,0 +1,94 @@
+#pragma once
+// The lines over HTTP on the program's event loop: the page at /, the JSON
+// API under /api/, the per-line shape /switch/d<k> that existing REST
+// clients speak, and server-sent events at /api/events (and /events).
+//
+//   GET  /api/lines                      all lines and the devices' status
+//   GET  /api/lines/<k>                  one line
+//   POST /api/lines/<k>                  {"state":"ON"|"OFF"|"TOGGLE"}
+//   POST /api/lines/<k>/learn            arms the learner (202)
+//   GET  /api/lines/<k>/learn            waiting, or the last result
+//   DELETE /api/lines/<k>/learn          gives the wait up
+//   GET  /api/status                     devices and recent messages
+//   GET  /api/events                     state, code, learn, message, status
+//   GET  /switch/d<k>                    {"id":"switch-d<k>","value":..,"state":..}
+//   POST /switch/d<k>/turn_on|turn_off|toggle
+//
+// Errors are {"error": text} with the status that fits. Qt HttpServer parses
+// the requests; GuardedListener bounds them; Access decides who may ask.
+//
+// A face of the engine like the windows and MQTT: a switch is
+// Lines::request, the states follow Lines::changed, a learn is the engine's
+// Learner (every face hears every result), the codes received follow
+// Reception, the messages the MessageLog.
+
+#include <QAbstractHttpServer>
+#include <QElapsedTimer>
+#include <QHostAddress>
+#include <QJsonObject>
+#include <map>
+#include <optional>
+
+#include "access.h"
+#include "device_watch.h"
+#include "event_streams.h"
+#include "guarded_listener.h"
+#include "web_link.h"
+
+namespace irlpt::http {
+
+class WebServer : public QAbstractHttpServer {
+  Q_OBJECT
+ public:
+  static constexpr qsizetype kMaxUrlBytes = 2048;
+  static constexpr qsizetype kMaxHeaderBytes = 8 * 1024;
+  static constexpr qsizetype kMaxBodyBytes = 4 * 1024;
+  // A wrong token is answered this late, and said in the messages at most
+  // once per kReportIntervalMs.
+  static constexpr int kWrongTokenDelayMs = 1000;
+  static constexpr int kReportIntervalMs = 60000;
+
+  // `settings.listen.token` is taken (and wiped there).
+  WebServer(Engine& engine, WebSettings& settings, QObject* parent = nullptr);
+
+  // Empty on success, else why not (Croatian, naming the address).
+  QString listen(const QHostAddress& address, int port);
+
+  void outputsFailed() { devices_.outputsFailed(); }
+
+ protected:
+  bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
+  void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
+
+ private:
+  void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  bool serveApi(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  bool serveSwitch(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  bool servePage(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  void login(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  void refuse(const QHttpServerRequest& request, QHttpServerResponder&& responder,
+              Access::Verdict verdict);
+  void wrongToken(const QHostAddress& from);
+
+  QJsonObject lineJson(int k) const;
+  QJsonObject statusJson() const;
+  QJsonObject learnJson(int k) const;
+  QString name(int k) const;
+  bool isOn(int k) const;
+  // Empty when line k waits for its code now; otherwise why not.
+  QString learn(int k);
+
+  Engine& engine_;
+  DeviceWatch devices_;
+  std::optional<int> ownLearn_;  // the line a learn from this face waits for
+  bool inLearn_ = false;         // within learn(): a refusal is its answer
+  QString refusal_;
+  QByteArray token_;
+  std::optional<Access> access_;  // from listen(): it knows the address
+  EventStreams streams_;
+  std::map<int, QJsonObject> lastLearn_;
+  QElapsedTimer sinceReport_;
+  int unreported_ = 0;
+};
+
+}  // namespace irlpt::http

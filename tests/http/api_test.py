@@ -1,0 +1,482 @@
+"""The HTTP API through the real binary: switching, the per-line REST shape,
+the event stream, learning, every error answer, the bounds, and who may ask."""
+
+import json
+import os
+import socket
+import subprocess
+import sys
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+from rig import BINARY, EventStream, Program, code_line, free_port, wait_for  # noqa: E402
+
+KANALI = "[D1]\nname=Lampa <b>&amp;\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=200\n"
+
+
+class Api(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Program(kanali=KANALI)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.stop()
+
+    def settle_off(self, k):
+        if self.p.json("GET", "/api/lines/%d" % k)[1]["state"] == "ON":
+            self.p.json("POST", "/api/lines/%d" % k, {"state": "OFF"})
+
+    def test_lines_list_names_modes_and_states(self):
+        status, body = self.p.json("GET", "/api/lines")
+        self.assertEqual(status, 200)
+        self.assertEqual([l["line"] for l in body["lines"]], list(range(8)))
+        self.assertEqual(body["lines"][1]["name"], "Lampa <b>&amp;")
+        self.assertEqual(body["lines"][3]["name"], "Garažna vrata")
+        self.assertEqual(body["lines"][3]["mode"], "pulse")
+        self.assertEqual(body["lines"][0]["mode"], "toggle")
+        self.assertEqual(body["receiver"]["device"], self.p.tty)
+        self.assertTrue(body["receiver"]["ok"])
+        self.assertIsNone(body["broker"])
+
+    def test_each_request_makes_its_port_call(self):
+        self.settle_off(2)
+        cases = [  # (method, path, body, port call or None, state after)
+            ("POST", "/api/lines/2", {"state": "ON"}, "SetPortBit 888 2", "ON"),
+            ("POST", "/api/lines/2", {"state": "ON"}, None, "ON"),
+            ("POST", "/api/lines/2", {"state": "TOGGLE"}, "ClrPortBit 888 2", "OFF"),
+            ("POST", "/api/lines/2", {"state": "OFF"}, None, "OFF"),
+            ("POST", "/switch/d2/turn_on", None, "SetPortBit 888 2", "ON"),
+            ("POST", "/switch/d2/toggle", None, "ClrPortBit 888 2", "OFF"),
+            ("POST", "/switch/d2/toggle", None, "SetPortBit 888 2", "ON"),
+            ("POST", "/switch/d2/turn_off", None, "ClrPortBit 888 2", "OFF"),
+        ]
+        for method, path, body, call, state in cases:
+            with self.subTest(path=path, body=body):
+                before = len(self.p.trace_lines())
+                status, answer = self.p.json(method, path, body)
+                self.assertEqual(status, 200)
+                self.assertEqual(answer["state"], state)
+                self.assertEqual(self.p.trace_lines()[before:], [call] if call else [])
+
+    def test_switch_shape(self):
+        self.settle_off(4)
+        status, body = self.p.json("GET", "/switch/d4")
+        self.assertEqual((status, body), (200, {"id": "switch-d4", "name": "D4", "value": False,
+                                                "state": "OFF"}))
+        status, body = self.p.json("POST", "/switch/d4/turn_on")
+        self.assertEqual((status, body["value"], body["state"]), (200, True, "ON"))
+        self.assertEqual(self.p.json("GET", "/switch/d1")[1]["name"], "Lampa <b>&amp;")
+        self.p.json("POST", "/switch/d4/turn_off")
+
+    def test_a_pulse_line_asked_on_pulses(self):
+        before = len(self.p.trace_lines())
+        self.assertEqual(self.p.json("POST", "/switch/d3/turn_on")[0], 200)
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[before:] ==
+                                 ["SetPortBit 888 3", "ClrPortBit 888 3"], 3),
+                        self.p.trace_lines()[before:])
+
+    def test_errors_are_json_with_their_status(self):
+        big = "x" * 3000
+        cases = [  # (method, path, body, headers, status)
+            ("GET", "/nema", None, {}, 404),
+            ("GET", "/api/lines/8", None, {}, 404),
+            ("POST", "/api/lines/12", {"state": "ON"}, {}, 404),
+            ("GET", "/switch/d9", None, {}, 404),
+            ("POST", "/api/lines/2", "{state", {}, 400),
+            ("POST", "/api/lines/2", {"state": "on"}, {}, 400),
+            ("POST", "/api/lines/2", {"stanje": "ON"}, {}, 400),
+            ("POST", "/api/lines/2", ["ON"], {}, 400),
+            ("POST", "/api/lines/2", None, {}, 400),
+            ("PUT", "/api/lines/2", {"state": "ON"}, {}, 405),
+            ("POST", "/api/lines", {"state": "ON"}, {}, 405),
+            ("GET", "/switch/d2/turn_on", None, {}, 405),
+            ("GET", "/switch/d2/toggle", None, {}, 405),
+            ("POST", "/switch/d2", "ON", {}, 405),
+            ("POST", "/", None, {}, 405),
+            ("POST", "/api/events", None, {}, 405),
+            ("POST", "/api/status", None, {}, 405),
+            ("GET", "/login", None, {}, 405),
+            ("PUT", "/api/lines/2/learn", None, {}, 405),
+            ("DELETE", "/api/lines/2/learn", None, {}, 409),
+            ("GET", "/" + big, None, {}, 414),
+            ("GET", "/api/lines", None, {"X-Big": "y" * 9000}, 431),
+            ("POST", "/api/lines/2", "{" + " " * 5000 + "}", {}, 413),
+        ]
+        for method, path, body, headers, expected in cases:
+            with self.subTest(method=method, path=path[:40], status=expected):
+                before = self.p.trace_lines()
+                status, h, data = self.p.request(method, path,
+                                                 json.dumps(body) if isinstance(body, (dict, list)) else body,
+                                                 headers)
+                self.assertEqual(status, expected, data)
+                self.assertEqual(h["content-type"], "application/json")
+                self.assertTrue(json.loads(data)["error"])
+                if expected == 405:
+                    self.assertIn("allow", h)
+                self.assertEqual(self.p.trace_lines(), before)  # nothing switched
+
+    def test_a_request_past_the_guards_bound_is_refused_and_closed(self):
+        with socket.create_connection(("127.0.0.1", self.p.port)) as s:
+            s.sendall(b"POST /api/lines/2 HTTP/1.1\r\nHost: %s\r\nContent-Length: 40000\r\n\r\n"
+                      % self.p.host().encode() + b"{" + b" " * 30000)
+            s.settimeout(5)
+            answer = b""
+            while chunk := s.recv(4096):
+                answer += chunk
+        self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:80])
+
+    def test_a_slow_client_is_closed(self):
+        with socket.create_connection(("127.0.0.1", self.p.port)) as s:
+            s.sendall(b"GET /api/lines HTTP/1.1\r\nHost: ")
+            s.settimeout(12)
+            start = time.monotonic()
+            answer = s.recv(4096)
+            waited = time.monotonic() - start
+        self.assertTrue(answer.startswith(b"HTTP/1.1 408 "), answer[:80])
+        self.assertLess(waited, 11)
+        self.assertEqual(self.p.json("GET", "/api/lines")[0], 200)  # the server goes on
+
+    def test_connections_are_bounded(self):
+        held = []
+        try:
+            for _ in range(256):
+                held.append(socket.create_connection(("127.0.0.1", self.p.port)))
+            extra = socket.create_connection(("127.0.0.1", self.p.port))
+            extra.settimeout(5)
+            answer = extra.recv(4096)
+            extra.close()
+            self.assertTrue(answer.startswith(b"HTTP/1.1 503 "), answer[:80])
+        finally:
+            for s in held:
+                s.close()
+        self.assertTrue(wait_for(lambda: self.p.json("GET", "/api/lines")[0] == 200, 5))
+
+    def test_the_event_stream_tells_changes_and_presses(self):
+        self.settle_off(5)
+        stream = EventStream(self.p)
+        try:
+            self.assertEqual(stream.status, 200)
+            self.assertTrue(stream.type.startswith("text/event-stream"))
+            # it starts with every line's present state
+            self.assertEqual(stream.next("state", lambda d: d["line"] == 7)["state"], "OFF")
+            self.p.json("POST", "/api/lines/5", {"state": "ON"})
+            d = stream.next("state", lambda d: d["line"] == 5)
+            self.assertEqual((d["id"], d["value"], d["state"]), ("switch-d5", True, "ON"))
+            self.p.press("KD9E")
+            self.assertEqual(stream.next("code")["code"], "KD9E")
+        finally:
+            stream.close()
+            self.p.json("POST", "/api/lines/5", {"state": "OFF"})
+
+
+class Learning(unittest.TestCase):
+    def setUp(self):
+        self.p = Program()
+
+    def tearDown(self):
+        self.p.stop()
+
+    def test_the_next_code_becomes_the_lines_code_and_is_kept(self):
+        stream = EventStream(self.p)
+        try:
+            status, body = self.p.json("POST", "/api/lines/2/learn")
+            self.assertEqual((status, body["state"]), (202, "waiting"))
+            self.assertEqual(self.p.json("GET", "/api/lines/2/learn")[1]["state"], "waiting")
+            self.assertTrue(self.p.json("GET", "/api/lines/2")[1]["learning"])
+            # one learner at a time
+            status, body = self.p.json("POST", "/api/lines/4/learn")
+            self.assertEqual(status, 409)
+            self.assertIn("D2", body["error"])
+            self.p.press("Z\"9\\\xe9")
+            d = stream.next("learn", lambda d: d["state"] == "learned")
+            self.assertEqual((d["line"], d["code"], d["stored"]), (2, "Z\"9\\\xe9", True))
+        finally:
+            stream.close()
+        self.assertEqual(self.p.code_file(), code_line(2, "Z\"9\\\xe9"))
+        self.assertEqual(self.p.json("GET", "/api/lines/2/learn")[1]["state"], "learned")
+        # learning switched nothing; the code switches D2 now
+        self.assertEqual(self.p.trace_lines(), ["PortOut 888 0"])
+        self.p.press("Z\"9\\\xe9")
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[-1:] == ["SetPortBit 888 2"]))
+
+    def test_a_wait_is_cancelled(self):
+        stream = EventStream(self.p)
+        try:
+            self.assertEqual(self.p.json("POST", "/api/lines/6/learn")[0], 202)
+            status, body = self.p.json("DELETE", "/api/lines/6/learn")
+            self.assertEqual(status, 200)
+            self.assertEqual(stream.next("learn", lambda d: d["state"] != "waiting")["state"],
+                             "cancelled")
+        finally:
+            stream.close()
+        self.assertEqual(self.p.json("GET", "/api/lines/6/learn")[1]["state"], "cancelled")
+        self.p.press("KD6E")  # reception matches again, and nothing was learned
+        time.sleep(0.4)
+        self.assertEqual(self.p.code_file(), "")
+
+
+class Broker:
+    """A mosquitto of the test's own on 127.0.0.1, stopped by its pid."""
+
+    def __init__(self, folder):
+        self.port = free_port()
+        conf = os.path.join(folder, "mosquitto.conf")
+        with open(conf, "w") as f:
+            f.write("listener %d 127.0.0.1\nallow_anonymous true\n" % self.port)
+        self.process = subprocess.Popen(["mosquitto", "-c", conf], stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        assert wait_for(self.listening, 5), "mosquitto did not start"
+
+    def listening(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
+                return True
+        except OSError:
+            return False
+
+    def publish(self, topic, payload):
+        subprocess.run(["mosquitto_pub", "-h", "127.0.0.1", "-p", str(self.port), "-t", topic,
+                        "-m", payload], check=True, timeout=5)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
+class LearnersOfOtherFaces(unittest.TestCase):
+    """The web face and MQTT share the engine's one learner."""
+
+    def test_a_closed_receiver_refuses_at_once(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            # lircd's socket with no lircd behind it: the receiver delivers nothing
+            p = Program(receiver=["--lirc", os.path.join(d, "lircd")])
+            try:
+                status, body = p.json("POST", "/api/lines/3/learn")
+                self.assertEqual(status, 409)
+                self.assertIn("prijemnik je zatvoren", body["error"])
+                self.assertFalse(p.json("GET", "/api/lines")[1]["receiver"]["ok"])
+                self.assertEqual(p.json("GET", "/api/lines/3/learn")[1]["state"], "none")
+            finally:
+                p.stop()
+
+    def test_a_learn_over_mqtt_holds_the_learner(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            broker = Broker(d)
+            p = Program(extra=["--mqtt", "mqtt://127.0.0.1:%d" % broker.port,
+                               "--mqtt-topic", "web-test", "--mqtt-discovery", "none"])
+            stream = EventStream(p)
+            try:
+                self.assertTrue(wait_for(
+                    lambda: (p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
+                self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
+                # MQTT asks later: the learner gives the page's wait up for it
+                broker.publish("web-test/D5/learn", "1")
+                d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
+                self.assertEqual(d2["state"], "replaced")
+                self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
+                # ... and the page may neither learn nor cancel meanwhile
+                status, body = p.json("POST", "/api/lines/4/learn")
+                self.assertEqual(status, 409)
+                self.assertIn("MQTT", body["error"])
+                self.assertEqual(p.json("DELETE", "/api/lines/5/learn")[0], 409)
+                # every face hears the result
+                p.press("M5Q")
+                d5 = stream.next("learn", lambda d: d["state"] == "learned")
+                self.assertEqual((d5["line"], d5["code"]), (5, "M5Q"))
+                self.assertEqual(p.code_file(), code_line(5, "M5Q"))
+            finally:
+                stream.close()
+                p.stop()
+                broker.stop()
+
+
+class Access(unittest.TestCase):
+    """Loopback without a token: programs need nothing, other sites nothing get."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Program()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.stop()
+
+    def test_host_and_origin_rules(self):
+        host = self.p.host()
+        cases = [  # (method, path, headers, status)
+            ("GET", "/api/lines", {"Host": "evil.example:%d" % self.p.port}, 421),
+            ("GET", "/", {"Host": "evil.example"}, 421),
+            ("POST", "/switch/d1/toggle", {"Host": "attacker.test:%d" % self.p.port}, 421),
+            ("GET", "/api/lines", {"Host": "localhost:%d" % self.p.port}, 200),
+            ("POST", "/switch/d1/toggle", {"Origin": "http://evil.example"}, 403),
+            ("POST", "/switch/d1/toggle", {"Origin": "null"}, 403),
+            ("POST", "/switch/d1/toggle", {"Origin": "http://" + host, "Sec-Fetch-Site": "cross-site"}, 403),
+            ("DELETE", "/api/lines/1/learn", {"Origin": "http://evil.example"}, 403),
+            ("POST", "/switch/d1/toggle", {"Origin": "http://" + host}, 200),
+            ("POST", "/switch/d1/toggle", {}, 200),  # a program sends no Origin
+        ]
+        for method, path, headers, expected in cases:
+            with self.subTest(method=method, headers=headers):
+                before = len(self.p.trace_lines())
+                status, _, data = self.p.request(method, path, None, headers)
+                self.assertEqual(status, expected, data)
+                self.assertEqual(len(self.p.trace_lines()) > before, expected == 200 and method == "POST")
+
+    def test_the_page_reads_without_javascript(self):
+        self.p.json("POST", "/api/lines/0", {"state": "ON"})
+        status, h, page = self.p.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertTrue(h["content-type"].startswith("text/html"))
+        self.assertIn("script-src 'self'", h["content-security-policy"])
+        html = page.decode("utf-8")
+        self.assertIn('id="d0" data-line="0"', html)
+        self.assertRegex(html, r'class="line on" id="d0"')
+        self.assertRegex(html, r'class="line off" id="d7"')
+        self.assertIn("uključena", html)
+        self.assertNotIn("http://", html.replace("http://" + self.p.host(), ""))  # nothing from outside
+        for asset in ("/page.js", "/page.css", "/favicon.svg"):
+            self.assertEqual(self.p.request("GET", asset)[0], 200, asset)
+        self.p.json("POST", "/api/lines/0", {"state": "OFF"})
+
+
+class Token(unittest.TestCase):
+    TOKEN = "tajni-kljuc-0123456789"
+
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Program(token=cls.TOKEN)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.stop()
+
+    def test_the_api_takes_a_bearer_token(self):
+        cases = [  # (headers, status, delayed)
+            ({}, 401, False),
+            ({"Authorization": "Bearer " + self.TOKEN}, 200, False),
+            ({"Authorization": "Bearer " + self.TOKEN[:-1]}, 401, True),
+            ({"Authorization": "Bearer " + self.TOKEN + "x"}, 401, True),
+            ({"Authorization": "Basic " + self.TOKEN}, 401, True),
+        ]
+        for headers, expected, delayed in cases:
+            with self.subTest(headers=headers):
+                start = time.monotonic()
+                status, h, data = self.p.request("GET", "/api/lines", None, headers)
+                took = time.monotonic() - start
+                self.assertEqual(status, expected, data)
+                if expected == 401:
+                    self.assertIn("www-authenticate", h)
+                self.assertEqual(took >= 0.9, delayed, took)
+        status, _, _ = self.p.request("POST", "/switch/d2/turn_on", None,
+                                      {"Authorization": "Bearer " + self.TOKEN})
+        self.assertEqual(status, 200)
+        self.assertEqual(self.p.trace_lines()[-1], "SetPortBit 888 2")
+        # wrong tokens are said once a minute at most, never with the token
+        wrong = [m for m in self.p.messages() if "pogrešan pristupni ključ" in m]
+        self.assertEqual(len(wrong), 1, wrong)
+        self.assertNotIn(self.TOKEN[:-1], self.p.err())
+
+    def test_the_page_logs_in_and_keeps_a_strict_cookie(self):
+        status, _, page = self.p.request("GET", "/")
+        self.assertEqual(status, 200)
+        self.assertIn(b'name="token"', page)  # the login form, nothing of the lines
+        self.assertNotIn(b'data-line', page)
+        form = {"Content-Type": "application/x-www-form-urlencoded"}
+        status, _, _ = self.p.request("POST", "/login", "token=nije-to-taj-kljuc-0000", form)
+        self.assertEqual(status, 401)
+        status, h, _ = self.p.request("POST", "/login", "token=" + self.TOKEN, form)
+        self.assertEqual(status, 303)
+        cookie = h["set-cookie"]
+        self.assertIn("HttpOnly", cookie)
+        self.assertIn("SameSite=Strict", cookie)
+        self.assertNotIn(self.TOKEN, cookie)
+        session = {"Cookie": cookie.split(";")[0]}
+        status, _, page = self.p.request("GET", "/", None, session)
+        self.assertIn(b'data-line="0"', page)
+        self.assertEqual(self.p.request("POST", "/switch/d6/toggle", None,
+                                        dict(session, Origin="http://evil.example"))[0], 403)
+        self.assertEqual(self.p.request("POST", "/switch/d6/toggle", None,
+                                        dict(session, Origin="http://" + self.p.host()))[0], 200)
+        status, h, _ = self.p.request("POST", "/logout", None, session)
+        self.assertEqual(status, 303)
+        self.assertEqual(self.p.request("GET", "/api/lines", None, session)[0], 401)
+
+
+class Options(unittest.TestCase):
+    def run_irlpt(self, *args, token=None):
+        folder = os.environ.get("TMPDIR", "/tmp")
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        r = subprocess.run([BINARY, "--no-window", "--parallel", "sim", *args],
+                           capture_output=True, timeout=10, env=env, stdin=subprocess.DEVNULL)
+        return r.returncode, r.stderr.decode("utf-8")
+
+    def test_mistakes_end_the_start_naming_the_option(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            short = os.path.join(d, "short")
+            with open(short, "w") as f:
+                f.write("kratak\n")
+            good = os.path.join(d, "good")
+            with open(good, "w") as f:
+                f.write("a" * 20 + "\n")
+            empty = os.path.join(d, "empty")
+            open(empty, "w").close()
+            fifo = os.path.join(d, "fifo")
+            os.mkfifo(fifo)
+            port = str(free_port())
+            cases = [  # (args, words in the one line)
+                (["--http", "abc"], "--http"),
+                (["--http", "70000"], "--http"),
+                (["--http", "::1:80"], "uglatim"),
+                (["--http", "kuca.lan:8080"], "IP adresa"),
+                (["--http", "0.0.0.0:" + port], "--http-token-file"),
+                (["--http-token-file", good], "samo uz --http"),
+                (["--http", port, "--http-token-file", d], "ne može se pročitati"),
+                (["--http", port, "--http-token-file", "/dev/null"], "nije obična datoteka"),
+                (["--http", port, "--http-token-file", empty], "je prazna"),
+                (["--http", port, "--http-token-file", fifo], "u koju nitko ne piše"),
+                (["--http", port, "--http-token-file", short], "16 do 256"),
+                (["--http", port, "--http-token-file", os.path.join(d, "nema")], "ne postoji"),
+            ]
+            for args, words in cases:
+                with self.subTest(args=args):
+                    status, err = self.run_irlpt(*args)
+                    self.assertEqual(status, 2, err)
+                    self.assertEqual(len(err.strip().splitlines()), 1, err)
+                    self.assertIn(words, err)
+
+    def test_a_port_taken_is_one_message_and_the_program_goes_on(self):
+        with socket.socket() as taken:
+            taken.bind(("127.0.0.1", 0))
+            taken.listen()
+            port = taken.getsockname()[1]
+            p = Program(http=False, extra=["--http", "127.0.0.1:%d" % port])
+            try:
+                self.assertTrue(wait_for(lambda: any("ne može se otvoriti" in m
+                                                     for m in p.messages()), 5), p.err())
+                p.press("KD1E")
+                self.assertIsNone(p.process.poll())
+            finally:
+                p.stop()
+
+    def test_without_http_no_socket_is_opened(self):
+        p = Program(http=False)
+        try:
+            fds = os.listdir("/proc/%d/fd" % p.process.pid)
+            links = [os.readlink("/proc/%d/fd/%s" % (p.process.pid, fd)) for fd in fds]
+            self.assertFalse([l for l in links if l.startswith("socket:")], links)
+        finally:
+            p.stop()
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        os.environ["IRLPT_BINARY"] = sys.argv.pop(1)
+    import rig
+    rig.BINARY = os.environ["IRLPT_BINARY"]
+    globals()["BINARY"] = rig.BINARY
+    unittest.main(verbosity=2)

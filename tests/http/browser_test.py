@@ -1,0 +1,93 @@
+"""The page in a real headless Chromium: a click switches the line (the port
+trace shows it), a press on the remote shows on the page, a code is learned
+from the page, and a token-protected page logs in."""
+
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import rig  # noqa: E402
+from browser import Browser  # noqa: E402
+from rig import Program, code_line, wait_for  # noqa: E402
+
+
+class Page(unittest.TestCase):
+    def setUp(self):
+        self.p = Program(kanali="[D2]\nname=Svjetlo\n[D3]\nname=Vrata\nmode=pulse\npulse_ms=300\n"
+                               "[D5]\ncodes=KD5E\n")
+        self.b = Browser()
+        self.addCleanup(self.p.stop)
+        self.addCleanup(self.b.close)
+        self.b.open("http://%s/" % self.p.host(), width=390, height=844, mobile=True)
+        self.assertTrue(self.b.wait(lambda: self.b.js("document.getElementById('live').textContent")
+                                    == "uživo"), "the event stream did not open")
+
+    def state_shown(self, k):
+        return self.b.js("document.querySelector('#d%d .state').textContent" % k)
+
+    def test_a_click_switches_the_line(self):
+        self.assertEqual(self.b.js("document.querySelector('#d2 .name').textContent"), "Svjetlo")
+        self.b.click("#d2 button[data-state=TOGGLE]")
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[-1:] == ["SetPortBit 888 2"]),
+                        self.p.trace_lines())
+        self.assertTrue(self.b.wait(lambda: self.state_shown(2) == "uključena"))
+        self.b.click("#d2 button[data-state=OFF]")
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[-1:] == ["ClrPortBit 888 2"]))
+        # a pulse line has one button, and it pulses
+        self.assertEqual(self.b.js("document.querySelectorAll('#d3 button[data-state]').length"), 1)
+        before = len(self.p.trace_lines())
+        self.b.click("#d3 button[data-state=ON]")
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[before:] ==
+                                 ["SetPortBit 888 3", "ClrPortBit 888 3"], 3))
+
+    def test_a_remote_press_and_another_client_show_on_the_page(self):
+        self.p.press("KD5E")
+        self.assertTrue(wait_for(lambda: self.p.trace_lines()[-1:] == ["SetPortBit 888 5"]))
+        self.assertTrue(self.b.wait(lambda: self.state_shown(5) == "uključena", 2))
+        self.p.json("POST", "/api/lines/5", {"state": "OFF"})  # another client
+        self.assertTrue(self.b.wait(lambda: self.state_shown(5) == "isključena", 2))
+        self.p.press("KD7E")
+        self.assertTrue(self.b.wait(
+            lambda: self.b.js("document.getElementById('last-code').textContent") == "KD7E"))
+
+    def test_learning_from_the_page(self):
+        self.b.click("#d4 button.learn")
+        self.assertTrue(self.b.wait(lambda: not self.b.js("document.querySelector('#d4 .learning').hidden")))
+        self.p.press("KVUE")
+        self.assertTrue(self.b.wait(lambda: "KVUE" in self.b.js("document.querySelector('#d4 .result').textContent")),
+                        self.b.js("document.querySelector('#d4 .result').textContent"))
+        self.assertTrue(self.b.js("document.querySelector('#d4 .learning').hidden"))
+        self.assertEqual(self.p.code_file(), code_line(4, "KVUE"))
+        self.p.press("KVUE")
+        self.assertTrue(self.b.wait(lambda: self.state_shown(4) == "uključena"))
+        self.assertEqual(self.p.trace_lines()[-1], "SetPortBit 888 4")
+        # armed and cancelled: nothing learned
+        self.b.click("#d6 button.learn")
+        self.assertTrue(self.b.wait(lambda: not self.b.js("document.querySelector('#d6 .learning').hidden")))
+        self.b.click("#d6 button[data-cancel]")
+        self.assertTrue(self.b.wait(lambda: self.b.js("document.querySelector('#d6 .learning').hidden")))
+        self.assertIn("prekinuto", self.b.js("document.querySelector('#d6 .result').textContent"))
+
+
+class Login(unittest.TestCase):
+    def test_the_page_logs_in_with_the_token(self):
+        token = "kljuc-za-preglednik-42"
+        p = Program(token=token)
+        b = Browser()
+        self.addCleanup(p.stop)
+        self.addCleanup(b.close)
+        b.open("http://%s/" % p.host())
+        self.assertEqual(b.js("document.querySelectorAll('li.line').length"), 0)
+        b.js("document.getElementById('token').value = %r" % token)
+        b.click("button[type=submit]")
+        self.assertTrue(b.wait(lambda: b.js("document.querySelectorAll('li.line').length") == 8))
+        self.assertEqual(b.js("document.cookie"), "")  # HttpOnly: no script sees it
+        b.click("#d1 button[data-state=ON]")
+        self.assertTrue(wait_for(lambda: p.trace_lines()[-1:] == ["SetPortBit 888 1"]))
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
+        rig.BINARY = sys.argv.pop(1)
+    unittest.main(verbosity=2)

@@ -1,0 +1,176 @@
+"""What the HTTP tests share: irlpt --no-window or irlptd (the binary the
+test is given) with a temporary --data-dir (so diode.dat starts fresh), a
+pseudo-terminal playing the receiver, --parallel sim with its trace, and a
+free port on 127.0.0.1. Requests go through http.client; nothing is sent
+elsewhere."""
+
+import http.client
+import json
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import tempfile
+import time
+import tty
+
+BINARY = os.environ.get("IRLPT_BINARY", "")
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def wait_for(done, seconds=5.0):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = done()
+        if value:
+            return value
+        time.sleep(0.01)
+    return done()
+
+
+def code_line(k, code):
+    """A diode.dat line as the program writes it (Dioda, number, Kod, code)."""
+    line = "Dioda  %d " % k
+    line = line.ljust(14) + " Kod "
+    line = line.ljust(28) + code
+    return line + "\r\n"
+
+
+class Program:
+    """The program without windows on a pty, with --http on a free port."""
+
+    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None):
+        """`receiver`: the receiver's options in place of --serial on the pty."""
+        self.dir = tempfile.mkdtemp(prefix="irlpt-http-")
+        if kanali is not None:
+            with open(os.path.join(self.dir, "kanali.ini"), "w", encoding="utf-8") as f:
+                f.write(kanali)
+        self.master, slave = os.openpty()
+        tty.setraw(slave)
+        self.tty = os.ttyname(slave)
+        self.slave = slave  # kept open, so the pty stays while the program reopens it
+        os.set_blocking(self.master, False)
+        self.trace = os.path.join(self.dir, "trace")
+        self.port = free_port()
+        args = [BINARY, "--no-window", "--data-dir", self.dir,
+                *(receiver or ["--serial", self.tty]),
+                "--parallel", "sim", "--parallel-trace", self.trace]
+        if http:
+            args += ["--http", "127.0.0.1:%d" % self.port]
+        if token is not None:
+            self.token_file = os.path.join(self.dir, "token")
+            with open(self.token_file, "w") as f:
+                f.write(token + "\n")
+            args += ["--http-token-file", self.token_file]
+        args += list(extra)
+        environment = {k: v for k, v in os.environ.items()
+                       if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        environment.update(env or {})
+        self.stderr = open(os.path.join(self.dir, "stderr"), "w+b")
+        self.process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                        stderr=self.stderr, pass_fds=(), env=environment)
+        if http:
+            ok = wait_for(self.listening, 10)
+            assert ok, "irlpt is not listening: " + self.err()
+        # the receiver is open once the port was cleared
+        wait_for(lambda: self.trace_lines()[:1] == ["PortOut 888 0"], 5)
+
+    def listening(self):
+        try:
+            with socket.create_connection(("127.0.0.1", self.port), timeout=0.2):
+                return True
+        except OSError:
+            return self.process.poll() is not None and False
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.send_signal(signal.SIGTERM)
+            try:
+                self.process.wait(5)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait(2)
+        os.close(self.master)
+        os.close(self.slave)
+        self.stderr.close()
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+    def err(self):
+        self.stderr.flush()
+        with open(self.stderr.name, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def messages(self):
+        return [l for l in self.err().splitlines() if l.startswith("irlpt: ")]
+
+    def trace_lines(self):
+        try:
+            with open(self.trace) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+
+    def code_file(self):
+        try:
+            with open(os.path.join(self.dir, "diode.dat"), "rb") as f:
+                return f.read().decode("latin-1")
+        except FileNotFoundError:
+            return ""
+
+    def press(self, code):
+        """A press on the receiver, past a collection period of its own."""
+        time.sleep(0.35)
+        os.write(self.master, code.encode("latin-1"))
+
+    def host(self):
+        return "127.0.0.1:%d" % self.port
+
+    def request(self, method, path, body=None, headers=None, timeout=5):
+        """(status, headers as a dict of lower-case names, body bytes)."""
+        c = http.client.HTTPConnection("127.0.0.1", self.port, timeout=timeout)
+        try:
+            if isinstance(body, (dict, list)):
+                body = json.dumps(body)
+            c.request(method, path, body=body, headers=headers or {})
+            r = c.getresponse()
+            return r.status, {k.lower(): v for k, v in r.getheaders()}, r.read()
+        finally:
+            c.close()
+
+    def json(self, method, path, body=None, headers=None):
+        status, _, data = self.request(method, path, body, headers)
+        return status, json.loads(data) if data else None
+
+
+class EventStream:
+    """GET /api/events, read as it comes."""
+
+    def __init__(self, program, headers=None):
+        self.c = http.client.HTTPConnection("127.0.0.1", program.port, timeout=5)
+        self.c.request("GET", "/api/events", headers=headers or {})
+        self.r = self.c.getresponse()
+        self.status = self.r.status
+        self.type = self.r.getheader("Content-Type")
+
+    def next(self, name, match=lambda d: True, seconds=5):
+        """The data of the next event called `name` for which match(data)."""
+        end = time.monotonic() + seconds
+        event = None
+        while time.monotonic() < end:
+            line = self.r.fp.readline().decode("utf-8").rstrip("\n")
+            if line.startswith("event: "):
+                event = line[7:]
+            elif line.startswith("data: ") and event == name:
+                data = json.loads(line[6:])
+                if match(data):
+                    return data
+        raise TimeoutError("no %s event" % name)
+
+    def close(self):
+        self.c.close()
