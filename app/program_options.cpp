@@ -210,20 +210,18 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.mqtt.name = v;
          return mqtt::CheckDeviceName(v);
        }},
-<<<<<<< HEAD
-      LanguageChoice(),
-=======
-      {"--http", "[ADRESA:]PORT",
-       "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
-       "npr. --http 8080; druga adresa samo uz --http-token-file",
+      {"--http", IRLPT_NOOP("CommandLine", "[ADRESA:]PORT"),
+       IRLPT_NOOP("CommandLine",
+                  "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
+                  "npr. --http 8080; druga adresa samo uz --http-token-file"),
        [&o](const std::string& v) { return http::ParseListen(v, &o.http); }},
-      {"--http-token-file", "DATOTEKA",
-       "pristupni ključ za stranicu i API: prvi redak DATOTEKE",
+      {"--http-token-file", IRLPT_NOOP("CommandLine", "DATOTEKA"),
+       IRLPT_NOOP("CommandLine", "pristupni ključ za stranicu i API: prvi redak DATOTEKE"),
        [&o](const std::string& v) {
          o.http.tokenFile = v;
          return NotEmpty(v, "--http-token-file");
        }},
->>>>>>> f6615836c0551ab487917d4d03b63af148061de6
+      LanguageChoice(),
   };
 }
 
@@ -318,14 +316,9 @@ std::string HelpText(std::string_view program) {
   Options unused;
   text += OptionsHelp(Table(unused), 30, "-v");
   text +=
-<<<<<<< HEAD
       Translated("Options",
                  "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
-                 "IRLPT_MQTT_PASSWORD.\n");
-=======
-      "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
-      "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n";
->>>>>>> f6615836c0551ab487917d4d03b63af148061de6
+                 "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n");
   // Only the windows need a display; irlptd never looks for one.
   text += windows ? Translated("Options",
                                "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 "

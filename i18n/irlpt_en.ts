@@ -263,6 +263,19 @@ LC_MESSAGES, LANG): hrvatski za hr, bs, sr, C i POSIX</source>
         <source>%1 (pomoć: %2 --help)</source>
         <translation>%1 (help: %2 --help)</translation>
     </message>
+    <message>
+        <source>[ADRESA:]PORT</source>
+        <translation>[ADDRESS:]PORT</translation>
+    </message>
+    <message>
+        <source>web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),
+npr. --http 8080; druga adresa samo uz --http-token-file</source>
+        <translation>a web page and an HTTP API of the lines on ADDRESS (default 127.0.0.1), e.g. --http 8080; another address only with --http-token-file</translation>
+    </message>
+    <message>
+        <source>pristupni ključ za stranicu i API: prvi redak DATOTEKE</source>
+        <translation>the access token for the page and the API: the first line of FILE</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -294,7 +307,7 @@ LC_MESSAGES, LANG): hrvatski za hr, bs, sr, C i POSIX</source>
     <name>Form2</name>
     <message>
         <source>Prezimanje kodova daljinskog upravljaca</source>
-        <translation>Learning the remote control&apos;s codes</translation>
+        <translation>Learning remote control codes</translation>
     </message>
     <message>
         <source>PREUZIMANJE KODOVA </source>
@@ -628,16 +641,6 @@ Options:
     </message>
     <message>
         <source>
-Lozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili
-IRLPT_MQTT_PASSWORD.
-</source>
-        <translation>
-The MQTT password is never written on the command line: --mqtt-password-file
-or IRLPT_MQTT_PASSWORD.
-</translation>
-    </message>
-    <message>
-        <source>
 Izlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.
 </source>
         <translation>
@@ -650,6 +653,16 @@ Izlazni kodovi: 0 u redu, 2 pogrešna uporaba.
 </source>
         <translation>
 Exit codes: 0 all right, 2 wrong usage.
+</translation>
+    </message>
+    <message>
+        <source>
+Lozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili
+IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.
+</source>
+        <translation>
+The MQTT password is never written on the command line: --mqtt-password-file
+or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
 </translation>
     </message>
 </context>
