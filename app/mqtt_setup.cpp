@@ -13,13 +13,36 @@
 
 namespace irlpt {
 
+namespace {
+
+// The remote's keys worth announcing: each line's learned code (not the
+// placeholder of a line never learned) and its codes= and off_codes= of
+// kanali.ini, each once, in line order.
+QList<QByteArray> KnownCodes(Engine& engine) {
+  QList<QByteArray> codes;
+  auto add = [&codes](const Code& code) {
+    const QByteArray bytes = QByteArray::fromStdString(code);
+    if (!bytes.isEmpty() && !codes.contains(bytes)) codes << bytes;
+  };
+  for (int k = 0; k < kChannels; ++k) {
+    if (engine.table().codes[k] != kPlaceholderCode) add(engine.table().codes[k]);
+    if (static_cast<std::size_t>(k) >= engine.settings().size()) continue;
+    for (const Code& code : engine.settings()[k].codes) add(code);
+    for (const Code& code : engine.settings()[k].offCodes) add(code);
+  }
+  return codes;
+}
+
+}  // namespace
+
 MqttRun::~MqttRun() {
   // The connections to the engine go with this object (their context); the
   // link says goodbye to the broker as it goes.
   link_.reset();
 }
 
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
+                                   const QString& pageUrl) {
   if (!options.enabled()) return nullptr;
   MessageLog& log = engine.log();
   std::string error;
@@ -40,6 +63,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   settings.device.name =
       options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
   settings.device.version = QStringLiteral(IRLPT_VERSION);
+  settings.device.codes = KnownCodes(engine);
+  settings.device.url = pageUrl;
   for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
     const ChannelSetting& s = engine.settings()[k];
     settings.device.lineNames << QString::fromStdString(s.name);
@@ -88,8 +113,16 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine) {
   for (int k = 0; k < kChannels; ++k) l->setLineState(k, lines.isOn(k));
 
   QObject::connect(&learner, &Learner::learned, run.get(),
-                   [l](int k, const Code& code, bool stored) {
+                   [l, &engine](int k, const Code& code, bool stored) {
                      l->publishLearned(k, QByteArray::fromStdString(code), stored);
+                     l->setKnownCodes(KnownCodes(engine));
+                   });
+  // The capture window learns into the table: its codes count once it is closed.
+  QObject::connect(&engine.reception(), &Reception::portGivenBack, run.get(),
+                   [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
+  QObject::connect(&engine.reception(), &Reception::compared, run.get(),
+                   [l](const Code& text, const QList<int>& matched) {
+                     l->publishReceived(QByteArray::fromStdString(text), matched);
                    });
   QObject::connect(&learner, &Learner::notLearned, run.get(),
                    [l](int k, Learner::Failure why, const QString& text) {

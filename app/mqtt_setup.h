@@ -28,11 +28,16 @@ class MqttRun : public QObject {
 // clears the port), messages go to the engine's log. The password is wiped
 // from `options` once the client has it. The discovery names are the lines'
 // names from kanali.ini ("D<k>" for those missing). A learn on D<k>/learn
-// goes to the engine's learner, whose answer goes to D<k>/learned.
+// goes to the engine's learner, whose answer goes to D<k>/learned. What
+// reception compares goes to <prefix>/received; the learned and kanali.ini
+// codes are announced as the remote's keys, again after each learn.
 //
 // The bridge is the module libirlpt-mqtt.so, loaded here (module_loader.h);
 // if it cannot be, that is said in the log and the program runs without
 // MQTT.
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine);
+// `pageUrl`: the web page's address for Home Assistant (configuration_url,
+// origin.url); empty without --http.
+std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
+                                   const QString& pageUrl = {});
 
 }  // namespace irlpt

@@ -95,12 +95,17 @@ void Reception::match() {
   // collector and leaves `received` alone.
   // A text past the collector's limit stands for one too long for any code.
   if (received_.size() > TextCollector::kLimit) return;
+  // Kept for the signal: the pass's text, and the lines it matched.
+  const Code text = received_;
+  QList<int> hits;
   for (int k = 0; k < kChannels; ++k) {
     const bool own = matchesOwnCode(k);
     if (!own && !matchesOffCode(k)) continue;
+    hits << k;
     lines_.match(k, own);
     QCoreApplication::processEvents();
   }
+  emit compared(text, hits);
 }
 
 bool Reception::matchesOwnCode(int k) const {

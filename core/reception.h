@@ -15,6 +15,7 @@
 // a port claim ends a codes claim (its holder hears portTaken: the capture
 // window opened while a learn over MQTT waited).
 
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -65,6 +66,13 @@ class Reception : public QObject {
   // A port claim was granted: the receiver is closed now.
   void portTaken();
   void portGivenBack();
+  // The matcher compared `text` with every line's codes; `lines` are those
+  // it matched (ascending, maybe none). Once per pass: for a receiver that
+  // hands over bytes, the collector's text so far, so a code that arrives
+  // in pieces is compared (and told) once per piece, each time longer. Not
+  // while a learner holds the codes, nor for a text past the collector's
+  // limit.
+  void compared(const irlpt::Code& text, const QList<int>& lines);
 
  private:
   void onEvent();

@@ -104,6 +104,24 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
                   NotLearnedPayload(reason, text), false);
 }
 
+void MqttBridge::publishReceived(const QByteArray& code, const QList<int>& lines) {
+  client_.publish(config_.topics.received(), ReceivedPayload(code, lines), false);
+}
+
+void MqttBridge::setCodes(const QList<QByteArray>& codes) {
+  if (codes == config_.device.codes) return;
+  config_.device.codes = codes;
+  if (config_.topics.discovery.isEmpty()) return;
+  QSet<QString> now;
+  for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device)) {
+    now.insert(c.topic);
+    if (!announced_.contains(c.topic)) client_.publish(c.topic, c.payload, true);
+  }
+  for (const QString& topic : std::as_const(announced_))
+    if (!now.contains(topic)) client_.publish(topic, "", true);
+  announced_ = now;
+}
+
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
   if (ownConfig(topic, payload, retained)) return;
   if (!config_.topics.discovery.isEmpty() &&

@@ -14,6 +14,8 @@
 // once discovery is turned off) are removed with an empty retained message,
 // and Home Assistant's "online" on <discovery>/status (it restarted) brings
 // the configs and states again.
+// Every code the matcher compares goes to <prefix>/received; the known ones
+// (setCodes) are announced as device triggers.
 // An "offline" that arrives on the status topic while connected is a stale
 // last will of an earlier connection: "online" is published again. An
 // "online" that is not the copy of our own is another client on this prefix
@@ -64,6 +66,12 @@ class MqttBridge : public QObject {
   // broker is away at that moment (the code is kept all the same).
   void publishLearned(int k, const QByteArray& code, bool stored);
   void publishNotLearned(int k, const QString& reason, const QString& text);
+  // A code the matcher compared and the lines it matched, on <prefix>/received
+  // (not retained: a press is news).
+  void publishReceived(const QByteArray& code, const QList<int>& lines);
+  // The codes announced as the remote's keys changed (a learn): the triggers
+  // of new ones are published, those of codes gone removed.
+  void setCodes(const QList<QByteArray>& codes);
 
  signals:
   // A command asks for line k on or off.

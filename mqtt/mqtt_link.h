@@ -41,6 +41,10 @@ class Link {
   virtual void setLineState(int k, bool on) = 0;
   virtual void publishLearned(int k, const QByteArray& code, bool stored) = 0;
   virtual void publishNotLearned(int k, const QString& reason, const QString& text) = 0;
+  // What the matcher compared, and the lines it matched.
+  virtual void publishReceived(const QByteArray& code, const QList<int>& lines) = 0;
+  // The remote's keys to announce (learned and kanali.ini codes).
+  virtual void setKnownCodes(const QList<QByteArray>& codes) = 0;
   // For a face that shows the connection: up now, and the wait before the
   // next attempt.
   virtual bool connected() const = 0;

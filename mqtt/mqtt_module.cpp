@@ -28,6 +28,10 @@ class BridgeLink : public Link {
   void publishNotLearned(int k, const QString& reason, const QString& text) override {
     bridge_.publishNotLearned(k, reason, text);
   }
+  void publishReceived(const QByteArray& code, const QList<int>& lines) override {
+    bridge_.publishReceived(code, lines);
+  }
+  void setKnownCodes(const QList<QByteArray>& codes) override { bridge_.setCodes(codes); }
   bool connected() const override { return bridge_.client().isConnected(); }
   int retryDelayMs() const override { return bridge_.client().retryDelayMs(); }
 

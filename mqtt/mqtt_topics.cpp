@@ -32,6 +32,10 @@ QString Topics::discoveryConfig(const QString& component, int k) const {
   return discovery + u'/' + component + u'/' + nodeId() + QStringLiteral("/d%1/config").arg(k);
 }
 
+QString Topics::discoveryConfig(const QString& component, const QString& object) const {
+  return discovery + u'/' + component + u'/' + nodeId() + u'/' + object + QStringLiteral("/config");
+}
+
 QString Topics::discoveryPattern(const QString& under) const {
   return under + QStringLiteral("/+/") + nodeId() + QStringLiteral("/+/config");
 }
@@ -48,9 +52,32 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
   return LineTopic{rest[0].unicode() - u'0', leaf};
 }
 
+namespace {
+
+// A key's name for people: the code's text, with a character that shows
+// nothing (ESC, a control byte) as its \xNN.
+QString Shown(const CodeText& code) {
+  QString shown;
+  for (QChar c : code.text)
+    shown += c.isPrint() ? QString(c)
+                         : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+  return shown;
+}
+
+// The discovery object of a key: its code's hash, since a code may hold any
+// byte and an object id only [a-zA-Z0-9_-]. The same code, the same id, run
+// after run.
+QString KeyObject(const QByteArray& code) {
+  return QStringLiteral("key_") +
+         QString::fromLatin1(
+             QCryptographicHash::hash(code, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+}  // namespace
+
 std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& d) {
   const QString node = topics.nodeId();
-  const QJsonObject device{
+  QJsonObject device{
       {"identifiers", QJsonArray{node}},
       {"name", d.name},
       {"manufacturer", "irlpt"},
@@ -58,7 +85,11 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
       {"sw_version", d.version},
   };
   // Which program sent the config, for Home Assistant's log.
-  const QJsonObject origin{{"name", "irlpt"}, {"sw", d.version}};
+  QJsonObject origin{{"name", "irlpt"}, {"sw", d.version}};
+  if (!d.url.isEmpty()) {
+    device["configuration_url"] = d.url;
+    origin["url"] = d.url;
+  }
   std::vector<DiscoveryConfig> configs;
   for (int k = 0; k < kChannels; ++k) {
     const QString id = node + QStringLiteral("_d%1").arg(k);
@@ -67,12 +98,15 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
                              : QStringLiteral("D%1").arg(k);
     // object_id for Home Assistant before 2025.10, default_entity_id since:
     // the entity id stays switch.<node>_d<k> whatever the line is called.
-    auto entity = [&](const QString& component, const QString& uniqueId) {
+    // An entity of its own (the learn button, its result) has its own id
+    // and name: `objectId`, `shown`.
+    auto own = [&](const QString& component, const QString& uniqueId, const QString& objectId,
+                   const QString& shown) {
       return QJsonObject{
-          {"name", name},
+          {"name", shown},
           {"unique_id", uniqueId},
-          {"object_id", id},
-          {"default_entity_id", component + u'.' + id},
+          {"object_id", objectId},
+          {"default_entity_id", component + u'.' + objectId},
           {"availability_topic", topics.status()},
           {"payload_available", "online"},
           {"payload_not_available", "offline"},
@@ -80,10 +114,38 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
           {"origin", origin},
       };
     };
-    auto add = [&](const QString& component, QJsonObject config) {
-      configs.push_back({topics.discoveryConfig(component, k),
+    auto entity = [&](const QString& component, const QString& uniqueId) {
+      return own(component, uniqueId, id, name);
+    };
+    auto addAs = [&](const QString& component, const QString& object, const QJsonObject& config) {
+      configs.push_back({topics.discoveryConfig(component, object),
                          QJsonDocument(config).toJson(QJsonDocument::Compact)});
     };
+    auto add = [&](const QString& component, const QJsonObject& config) {
+      addAs(component, QStringLiteral("d%1").arg(k), config);
+    };
+    // Learning from Home Assistant: a button asks (any payload but an empty
+    // one starts a learn), an event entity shows each result as it comes
+    // (a result is news, as on D<k>/learned, not a state to keep).
+    {
+      const QString learnId = id + QStringLiteral("_learn");
+      QJsonObject learn =
+          own(QStringLiteral("button"), learnId, learnId, QStringLiteral("Nauči kod ") + name);
+      learn["command_topic"] = topics.command(k, QStringLiteral("learn"));
+      learn["payload_press"] = "learn";
+      learn["entity_category"] = "config";
+      learn["qos"] = 1;
+      learn["retain"] = false;
+      addAs(QStringLiteral("button"), QStringLiteral("d%1_learn").arg(k), learn);
+      const QString resultId = id + QStringLiteral("_learned");
+      QJsonObject result =
+          own(QStringLiteral("event"), resultId, resultId, QStringLiteral("Naučeni kod ") + name);
+      result["state_topic"] = topics.command(k, QStringLiteral("learned"));
+      result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
+      // read only: Home Assistant takes no "config" for it
+      result["entity_category"] = "diagnostic";
+      addAs(QStringLiteral("event"), QStringLiteral("d%1_learned").arg(k), result);
+    }
     if (!d.pulse[k]) {
       QJsonObject c = entity(QStringLiteral("switch"), id);
       c["state_topic"] = topics.state(k);
@@ -111,25 +173,63 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
     state["payload_off"] = "OFF";
     add(QStringLiteral("binary_sensor"), state);
   }
+  // The remote's keys: a trigger fires when <prefix>/received brings its code
+  // (a text that is only the start of it, from a code still arriving, fires none).
+  for (const QByteArray& code : d.codes) {
+    const CodeText text = CodeAsText(code);
+    const QJsonObject trigger{
+        {"automation_type", "trigger"},
+        {"topic", topics.received()},
+        {"type", "button_short_press"},
+        {"subtype", Shown(text)},
+        {"value_template", "{{ value_json.code }}"},
+        {"payload", text.text},
+        {"qos", 1},
+        {"device", device},
+        {"origin", origin},
+    };
+    configs.push_back({topics.discoveryConfig(QStringLiteral("device_automation"), KeyObject(code)),
+                       QJsonDocument(trigger).toJson(QJsonDocument::Compact)});
+  }
   return configs;
 }
 
-QByteArray LearnedPayload(const QByteArray& code, bool stored) {
+CodeText CodeAsText(const QByteArray& code) {
   // Text (a lircd key such as "KEY_č daljinski") as that text; other bytes
   // each as its own character (Latin-1). QJsonDocument escapes the control
   // characters, '"' and '\\'.
   const QString text = QString::fromUtf8(code);
-  const bool utf8 = text.toUtf8() == code;
-  const QJsonObject result{{"learned", true},
-                           {"code", utf8 ? text : QString::fromLatin1(code)},
-                           {"encoding", utf8 ? "utf-8" : "latin-1"},
+  if (text.toUtf8() == code) return {text, QStringLiteral("utf-8")};
+  return {QString::fromLatin1(code), QStringLiteral("latin-1")};
+}
+
+QStringList LearnEventTypes() {
+  return {QStringLiteral("learned"), QStringLiteral("timeout"), QStringLiteral("replaced"),
+          QStringLiteral("flood"), QStringLiteral("receiver_closed")};
+}
+
+QByteArray LearnedPayload(const QByteArray& code, bool stored) {
+  const CodeText text = CodeAsText(code);
+  const QJsonObject result{{"event_type", "learned"},
+                           {"learned", true},
+                           {"code", text.text},
+                           {"encoding", text.encoding},
                            {"stored", stored}};
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 
 QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
-  const QJsonObject result{{"learned", false}, {"reason", reason}, {"message", text}};
+  const QJsonObject result{
+      {"event_type", reason}, {"learned", false}, {"reason", reason}, {"message", text}};
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
+}
+
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines) {
+  const CodeText text = CodeAsText(code);
+  QJsonArray matched;
+  for (int k : lines) matched.append(k);
+  const QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
+  return QJsonDocument(received).toJson(QJsonDocument::Compact);
 }
 
 }  // namespace irlpt::mqtt

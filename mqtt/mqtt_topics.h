@@ -21,6 +21,8 @@ struct Topics {
   QString state(int k) const { return line(k) + QStringLiteral("/state"); }
   QString command(int k, const QString& leaf) const { return line(k) + u'/' + leaf; }
   QString status() const { return prefix + QStringLiteral("/status"); }
+  // Every code the matcher compared (not retained).
+  QString received() const { return prefix + QStringLiteral("/received"); }
   // [a-zA-Z0-9_-] only, as discovery wants: each other character becomes
   // '_'. A prefix of letters, digits, '-' and '/' alone keeps just that (the
   // ids of earlier versions); any other also gets '_' and eight hex digits of
@@ -28,6 +30,8 @@ struct Topics {
   QString nodeId() const;
   // <discovery>/<component>/<node id>/d<k>/config
   QString discoveryConfig(const QString& component, int k) const;
+  // <discovery>/<component>/<node id>/<object>/config
+  QString discoveryConfig(const QString& component, const QString& object) const;
   // Every config of this node, of any component and line, under `discovery`.
   QString discoveryPattern(const QString& discovery) const;
 };
@@ -47,6 +51,11 @@ struct DiscoveryDevice {
   QString version;  // irlpt's
   QStringList lineNames;           // the entities' names; missing ones are "D<k>"
   std::array<bool, 8> pulse = {};  // a pulse line: a button and its state
+  // The codes announced as the remote's keys (device triggers): the learned
+  // ones and those of kanali.ini, each once.
+  QList<QByteArray> codes;
+  // The page of this irlpt (configuration_url, origin.url); empty: none.
+  QString url;
 };
 
 struct DiscoveryConfig {
@@ -56,15 +65,36 @@ struct DiscoveryConfig {
 
 // The retained configs for Home Assistant's MQTT discovery: per line a
 // switch, or for a pulse line a button that pulses it and a binary sensor
-// showing its state; each with availability, the device and the origin.
+// showing its state; per line a button that asks for a learn and an event
+// entity that shows its result; each with availability, the device and the
+// origin. Then a device trigger per code of device.codes, fired by
+// <prefix>/received when its code is that code.
 std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& device);
 
-// The result of a learn on D<k>/learned. A code learned:
-//   {"learned":true,"code":"...","encoding":"utf-8"|"latin-1","stored":true|false}
-// a code that is UTF-8 text as that text, any other with its bytes one per
-// character U+0000..U+00FF (as the capture window shows them); none learned:
-//   {"learned":false,"reason":"timeout","message":"..."}
+// A code as JSON text: UTF-8 text as that text ("utf-8"); any other with its
+// bytes one per character U+0000..U+00FF ("latin-1", as the capture window
+// shows them).
+struct CodeText {
+  QString text;
+  QString encoding;
+};
+CodeText CodeAsText(const QByteArray& code);
+
+// The event types of a learn's result (event_type on D<k>/learned).
+QStringList LearnEventTypes();
+
+// The result of a learn on D<k>/learned. A code learned (see CodeAsText):
+//   {"event_type":"learned","learned":true,"code":"...","encoding":"utf-8"|"latin-1",
+//    "stored":true|false}
+// none learned:
+//   {"event_type":"timeout","learned":false,"reason":"timeout","message":"..."}
+// event_type makes the message an event of Home Assistant's event entity.
 QByteArray LearnedPayload(const QByteArray& code, bool stored);
 QByteArray NotLearnedPayload(const QString& reason, const QString& text);
+
+// A code the matcher compared, on <prefix>/received:
+//   {"code":"...","encoding":"utf-8"|"latin-1","lines":[3,5]}
+// `lines`: the lines (0-7) it matched, none for an unknown code.
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines);
 
 }  // namespace irlpt::mqtt

@@ -333,4 +333,58 @@ TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
   EXPECT_EQ(comm.openCalls, (std::vector<bool>{true, false, true}));
 }
 
+// What the matcher compared, once per pass: the collector's text so far for
+// a code that arrives in pieces, each whole key from lircd, nothing while a
+// learner holds the codes or for a text past the collector's limit.
+TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
+  using Told = std::vector<std::pair<Code, QList<int>>>;
+  struct Case {
+    const char* name;
+    bool wholeCodes;
+    std::function<void(FakeComm&, Rig&)> act;
+    Told told;
+  };
+  const Case cases[] = {
+      {"pieces", false,
+       [](FakeComm& c, Rig&) {
+         c.receive("A");
+         c.receive("1B");
+         c.receive("2");
+       },
+       {{"A", {}}, {"A1B", {}}, {"A1B2", {3, 6}}}},
+      {"a_tick_between", false,
+       [](FakeComm& c, Rig& r) {
+         c.receive("A1");
+         r.tick();
+         c.receive("B2");
+       },
+       {{"A1", {}}, {"B2", {}}}},
+      {"lircd_keys_each_whole", true,
+       [](FakeComm& c, Rig&) { c.receiveKeys({"A1B2", "KEY_1 tv"}); },
+       {{"A1B2", {3, 6}}, {"KEY_1 tv", {}}}},
+      {"while_learning", false,
+       [](FakeComm& c, Rig& r) {
+         ASSERT_TRUE(r.reception().claimCodes([](const Code&) {}));
+         c.receive("A1B2");
+       },
+       {}},
+      {"past_the_limit", false,
+       [](FakeComm& c, Rig&) { c.receive(std::string(TextCollector::kLimit + 1, 'x')); },
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeComm comm;
+    comm.wholeCodes = c.wholeCodes;
+    Rig rig(comm);
+    rig.table().codes[3] = "A1B2";
+    rig.table().codes[6] = "A1B2";
+    Told told;
+    QObject::connect(&rig.reception(), &Reception::compared,
+                     [&](const Code& text, const QList<int>& lines) { told.emplace_back(text, lines); });
+    c.act(comm, rig);
+    EXPECT_EQ(told, c.told);
+  }
+}
+
 }  // namespace

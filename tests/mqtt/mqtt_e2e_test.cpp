@@ -430,7 +430,7 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
   std::map<std::string, QJsonObject> configs = RetainedConfigs(broker.port());
-  ASSERT_EQ(configs.size(), 8u);
+  ASSERT_EQ(configs.size(), 8u + 16u);  // the switches, a learn button and its result each
   for (int k = 0; k < 8; ++k) {
     ASSERT_TRUE(configs.count(topic("switch", k))) << k;
     EXPECT_EQ(configs[topic("switch", k)]["name"].toString().toStdString(),
@@ -444,7 +444,7 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   client.clear();
   ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9 + 16; }, 5000));
   configs = RetainedConfigs(broker.port());
   EXPECT_FALSE(configs.count(topic("switch", 3)));
   EXPECT_EQ(configs[topic("button", 3)], gateButton) << json(configs[topic("button", 3)]);
@@ -495,17 +495,18 @@ TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
   ha.subscribe("homeassistant/#");
   Program first(Url(broker) + QStringList{"--mqtt-topic", "kat1/soba"});
   Program second(Url(broker) + QStringList{"--mqtt-topic", "kat1_soba"});
-  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 16; }, 10000))
+  // each: 8 switches, 8 learn buttons and their results, the trigger of A1B2
+  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 50; }, 10000))
       << first.err() << second.err();
   std::set<std::string> topics, uniqueIds, devices;
   for (const auto& m : ha.messages()) {
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(m.payload)).object();
     topics.insert(m.topic);
-    uniqueIds.insert(o["unique_id"].toString().toStdString());
+    if (o.contains("unique_id")) uniqueIds.insert(o["unique_id"].toString().toStdString());
     devices.insert(o["device"].toObject()["identifiers"].toArray()[0].toString().toStdString());
   }
-  EXPECT_EQ(topics.size(), 16u);
-  EXPECT_EQ(uniqueIds.size(), 16u);
+  EXPECT_EQ(topics.size(), 50u);
+  EXPECT_EQ(uniqueIds.size(), 48u);
   EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_5ae08153"}));
 }
 

@@ -157,29 +157,37 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
   EXPECT_EQ(ids.size(), std::size(prefixes));
 }
 
-// A switch per line, a button and a binary sensor for a pulse line: every
-// config with its own topic and unique id, each entity named as its line.
-TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLine) {
+// A switch per line, a button and a binary sensor for a pulse line, a learn
+// button and its result per line, a trigger per known code: every config
+// with its own topic and unique id, each entity named as its line.
+TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
-  DiscoveryDevice d{"Ana's PC", "1.0.0", {"Svjetlo \"0\"", "", "Lampa"}, {}};
+  DiscoveryDevice d{"Ana's PC", "1.0.0", {"Svjetlo \"0\"", "", "Lampa"}, {}, {}, {}};
   d.pulse[3] = true;
+  d.codes = {"A1B2", "\x1bK7", "\xe9"};
   const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);
-  ASSERT_EQ(configs.size(), 9u);
+  ASSERT_EQ(configs.size(), 9u + 16u + 3u);
   std::set<QString> topics, ids;
   std::map<QString, QString> names;  // topic -> name
+  std::map<QString, QJsonObject> triggers;  // payload -> config
   for (const DiscoveryConfig& c : configs) {
     SCOPED_TRACE(c.topic.toStdString());
     QJsonParseError e;
     const QJsonObject o = QJsonDocument::fromJson(c.payload, &e).object();
     ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
     topics.insert(c.topic);
+    EXPECT_EQ(o["device"].toObject()["name"].toString(), "Ana's PC");
+    EXPECT_FALSE(o["device"].toObject().contains("configuration_url"));
+    if (c.topic.section(u'/', 1, 1) == u"device_automation") {
+      triggers[o["payload"].toString()] = o;
+      continue;
+    }
     ids.insert(c.topic.section(u'/', 1, 1) + u':' + o["unique_id"].toString());
     names[c.topic] = o["name"].toString();
     EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
-    EXPECT_EQ(o["device"].toObject()["name"].toString(), "Ana's PC");
   }
-  EXPECT_EQ(topics.size(), 9u);
-  EXPECT_EQ(ids.size(), 9u);
+  EXPECT_EQ(topics.size(), configs.size());
+  EXPECT_EQ(ids.size(), 9u + 16u);
   const QString node = "homeassistant/%1/irlpt_ku_a_1_da0a909a/d%2/config";
   EXPECT_EQ(names[node.arg("switch").arg(0)], "Svjetlo \"0\"");
   EXPECT_EQ(names[node.arg("switch").arg(1)], "D1");
@@ -187,6 +195,25 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLine) {
   EXPECT_EQ(names[node.arg("button").arg(3)], "D3");
   EXPECT_EQ(names[node.arg("binary_sensor").arg(3)], "D3");
   EXPECT_FALSE(names.count(node.arg("switch").arg(3)));
+  EXPECT_EQ(names[node.arg("button").arg("2_learn")], "Nauči kod Lampa");
+  EXPECT_EQ(names[node.arg("event").arg("2_learned")], "Naučeni kod Lampa");
+  EXPECT_EQ(names[node.arg("button").arg("1_learn")], "Nauči kod D1");
+  // a key's name shows what has no glyph; its payload is the code as text
+  struct Key {
+    QString payload, subtype;
+  };
+  for (const Key& key : {Key{"A1B2", "A1B2"}, Key{"\x1bK7", "\\x1bK7"},
+                         Key{QString::fromLatin1("\xe9"), QStringLiteral("é")}}) {
+    SCOPED_TRACE(key.subtype.toStdString());
+    ASSERT_TRUE(triggers.count(key.payload));
+    EXPECT_EQ(triggers[key.payload]["subtype"].toString(), key.subtype);
+    EXPECT_EQ(triggers[key.payload]["topic"].toString(), "irlpt/kuća 1/received");
+  }
+  // with a page: its address for the device and the origin
+  d.url = "http://radionica:8080/";
+  const QJsonObject first = QJsonDocument::fromJson(DiscoveryConfigs(t, d).front().payload).object();
+  EXPECT_EQ(first["device"].toObject()["configuration_url"], "http://radionica:8080/");
+  EXPECT_EQ(first["origin"].toObject()["url"], "http://radionica:8080/");
 }
 
 // A code that is UTF-8 text comes back as that text; any other with every
@@ -219,7 +246,8 @@ TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
       QJsonParseError e;
       const QJsonObject o = QJsonDocument::fromJson(payload, &e).object();
       ASSERT_EQ(e.error, QJsonParseError::NoError) << e.errorString().toStdString();
-      EXPECT_EQ(o.size(), 4);
+      EXPECT_EQ(o.size(), 5);
+      EXPECT_EQ(o["event_type"], "learned");
       EXPECT_EQ(o["learned"], true);
       EXPECT_EQ(o["stored"], stored);
       EXPECT_EQ(o["code"].toString(), c.text);
@@ -227,7 +255,9 @@ TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
     }
   }
   EXPECT_EQ(LearnedPayload("A\"1", true),
-            R"({"code":"A\"1","encoding":"utf-8","learned":true,"stored":true})");
+            R"({"code":"A\"1","encoding":"utf-8","event_type":"learned","learned":true,"stored":true})");
+  EXPECT_EQ(ReceivedPayload("\xe9", {}), R"({"code":"é","encoding":"latin-1","lines":[]})");
+  EXPECT_EQ(ReceivedPayload("A1B2", {3, 5}), R"({"code":"A1B2","encoding":"utf-8","lines":[3,5]})");
 }
 
 TEST(MqttLearned, AFailureNamesItsReason) {
@@ -238,6 +268,7 @@ TEST(MqttLearned, AFailureNamesItsReason) {
   ASSERT_EQ(e.error, QJsonParseError::NoError);
   EXPECT_EQ(o["learned"], false);
   EXPECT_EQ(o["reason"], "timeout");
+  EXPECT_EQ(o["event_type"], "timeout");  // Home Assistant's event
   EXPECT_EQ(o["message"], QStringLiteral("Učenje \"D2\""));
   EXPECT_FALSE(o.contains("code"));
 }

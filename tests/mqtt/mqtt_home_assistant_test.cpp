@@ -1,0 +1,256 @@
+// Learning from Home Assistant and the remote's keys as its triggers, through
+// the real binary (--no-window) against a real mosquitto: a pty plays the
+// receiver, a plain MQTT client plays Home Assistant (the discovery configs
+// it keeps, the button it presses) and an automation (<prefix>/received).
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+#include <map>
+
+#include "broker.h"
+#include "channels_util.h"
+#include "code_file.h"
+#include "free_port.h"
+#include "e2e_util.h"
+#include "learner.h"
+#include "mqtt_topics.h"
+#include "test_client.h"
+
+namespace {
+
+using namespace irlpt::e2e;
+using irlpt::test::Broker;
+using irlpt::test::TestClient;
+using irlpt::test::WaitFor;
+
+constexpr char kPrefix[] = "irlpt/ha";
+std::string T(const std::string& leaf) { return std::string(kPrefix) + "/" + leaf; }
+
+QJsonObject Json(const std::string& payload) {
+  return QJsonDocument::fromJson(QByteArray::fromStdString(payload)).object();
+}
+std::string Text(const QJsonObject& o) {
+  return QJsonDocument(o).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The topic of a key's trigger: the code's hash names it, whatever its bytes.
+std::string KeyTopic(const std::string& code) {
+  const QByteArray hash =
+      QCryptographicHash::hash(QByteArray::fromStdString(code), QCryptographicHash::Sha256);
+  return "homeassistant/device_automation/irlpt_ha/key_" + hash.toHex().left(12).toStdString() +
+         "/config";
+}
+
+// What the device and the origin look like in every config of this node.
+const std::string kDevice =
+    R"("device":{"identifiers":["irlpt_ha"],"manufacturer":"irlpt","model":"irlpt",)"
+    R"("name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
+    R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("})";
+const std::string kAvailable =
+    R"("availability_topic":"irlpt/ha/status","payload_available":"online",)"
+    R"("payload_not_available":"offline",)";
+
+// A broker, Home Assistant on every topic, and irlpt --no-window with D3
+// learned as "A1B2" and the given kanali.ini.
+class HomeAssistant : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(broker.start());
+    ha = std::make_unique<TestClient>(broker.port());
+    ASSERT_TRUE(ha->connected());
+    ha->subscribe("#");
+    folder.writeCodeFile(irlpt::FormatCodeLine(3, "A1B2"));
+  }
+  void start(const std::string& kanali, const QStringList& more = {}) {
+    station.write("kanali.ini", kanali);
+    ha->clear();
+    ASSERT_TRUE(station.start(1, NoDisplay(),
+                              QStringList{"--no-window", "--mqtt", QString::fromStdString(broker.url()),
+                                          "--mqtt-topic", kPrefix, "--mqtt-name", "Radionica"} +
+                                  more))
+        << station.program().err().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return ha->last(T("status")) == "online"; }, 10000))
+        << station.program().err().toStdString();
+  }
+  // The configs the broker keeps for a newcomer: retained, not empty.
+  std::map<std::string, QJsonObject> retained() const {
+    TestClient late(broker.port());
+    late.subscribe("homeassistant/#");
+    QTest::qWait(200);
+    std::map<std::string, QJsonObject> configs;
+    for (const auto& m : late.messages())
+      if (m.retained && !m.payload.empty()) configs[m.topic] = Json(m.payload);
+    return configs;
+  }
+  std::vector<QJsonObject> receivedMessages() const {
+    std::vector<QJsonObject> r;
+    for (const auto& m : ha->messages())
+      if (m.topic == T("received")) {
+        EXPECT_FALSE(m.retained);
+        r.push_back(Json(m.payload));
+      }
+    return r;
+  }
+  // A press on its own: past a collection period, and the receive handled.
+  void press(const std::string& code) {
+    const std::size_t before = receivedMessages().size();
+    QTest::qWait(350);
+    station.pty().write(code);
+    ASSERT_TRUE(WaitFor([&] { return receivedMessages().size() > before; }, 5000))
+        << station.program().err().toStdString();
+  }
+
+  Broker broker;
+  std::unique_ptr<TestClient> ha;
+  ProgramFolder folder;
+  Station station{folder};
+};
+
+TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
+  start("[D2]\nname=Lampa\n");
+  const std::map<std::string, QJsonObject> configs = retained();
+  const std::string learnTopic = "homeassistant/button/irlpt_ha/d2_learn/config";
+  const std::string resultTopic = "homeassistant/event/irlpt_ha/d2_learned/config";
+  ASSERT_TRUE(configs.count(learnTopic) && configs.count(resultTopic)) << configs.size();
+  const QJsonObject button = configs.at(learnTopic);
+  EXPECT_EQ(button, Json(R"({"name":"Nauči kod Lampa","unique_id":"irlpt_ha_d2_learn",)"
+                         R"("object_id":"irlpt_ha_d2_learn","default_entity_id":"button.irlpt_ha_d2_learn",)" +
+                         kAvailable +
+                         R"("command_topic":"irlpt/ha/D2/learn","payload_press":"learn",)"
+                         R"("entity_category":"config","qos":1,"retain":false,)" +
+                         kDevice + "}"))
+      << Text(button);
+  EXPECT_EQ(configs.at(resultTopic),
+            Json(R"({"name":"Naučeni kod Lampa","unique_id":"irlpt_ha_d2_learned",)"
+                 R"("object_id":"irlpt_ha_d2_learned","default_entity_id":"event.irlpt_ha_d2_learned",)" +
+                 kAvailable +
+                 R"("state_topic":"irlpt/ha/D2/learned","entity_category":"diagnostic",)"
+                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed"],)" +
+                 kDevice + "}"))
+      << Text(configs.at(resultTopic));
+  // the line without a name
+  EXPECT_EQ(retained()["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Nauči kod D5");
+
+  // Home Assistant's press: the button's payload on its command topic
+  ha->publish(button["command_topic"].toString().toStdString(),
+              button["payload_press"].toString().toStdString());
+  ASSERT_TRUE(WaitFor([&] { return !Messages(station.program().err()).isEmpty(); }, 5000));
+  EXPECT_TRUE(Messages(station.program().err())[0].contains("zatraženo je učenje koda za D2"))
+      << station.program().err().toStdString();
+  QTest::qWait(350);
+  station.pty().write("Q9");
+  ASSERT_TRUE(WaitFor([&] { return ha->last(T("D2/learned")).has_value(); }, 5000))
+      << station.program().err().toStdString();
+  // what the event entity takes: its type among event_types, the rest its attributes
+  const QJsonObject event = Json(*ha->last(T("D2/learned")));
+  EXPECT_EQ(event["event_type"], "learned") << Text(event);
+  EXPECT_TRUE(configs.at(resultTopic)["event_types"].toArray().contains(event["event_type"]));
+  EXPECT_EQ(event["code"], "Q9");
+  EXPECT_EQ(event["stored"], true);
+  EXPECT_EQ(station.lines(), QStringList{"PortOut 888 0"});  // the learn switched nothing
+  // the new code is a key of the remote now
+  EXPECT_TRUE(WaitFor([&] { return retained().count(KeyTopic("Q9")) == 1; }, 5000));
+}
+
+// With the web page on, every config names its address.
+TEST_F(HomeAssistant, WithTheWebPageTheDeviceAndOriginNameItsAddress) {
+  const int port = irlpt::test::FreePort();
+  start("", {"--http", QStringLiteral("127.0.0.1:%1").arg(port)});
+  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const std::map<std::string, QJsonObject> configs = retained();
+  ASSERT_EQ(configs.size(), 8u + 16u + 1u) << station.program().err().toStdString();
+  for (const auto& [topic, config] : configs) {
+    SCOPED_TRACE(topic);
+    EXPECT_EQ(config["device"].toObject()["configuration_url"].toString().toStdString(), url);
+    EXPECT_EQ(config["origin"].toObject()["url"].toString().toStdString(), url);
+  }
+}
+
+// Every failure the learner names is one of the event entity's types.
+TEST(HomeAssistantEvents, EveryFailureIsAnEventType) {
+  using F = irlpt::Learner::Failure;
+  for (F why : {F::TimedOut, F::Replaced, F::Flood, F::ReceiverClosed})
+    EXPECT_TRUE(irlpt::mqtt::LearnEventTypes().contains(irlpt::Learner::FailureName(why)))
+        << irlpt::Learner::FailureName(why).toStdString();
+}
+
+TEST_F(HomeAssistant, EveryCodeReceivedIsPublishedWithTheLinesItMatched) {
+  start("[D1]\ncodes=K1\n[D5]\noff_codes=K1\n");
+  struct Case {
+    std::string code;
+    std::string text, encoding;
+    QJsonArray lines;
+  };
+  const Case cases[] = {
+      {"ZZ", "ZZ", "utf-8", {}},  // a key no line knows
+      {"A1B2", "A1B2", "utf-8", {3}},
+      {"K1", "K1", "utf-8", {1, 5}},  // one line's extra code, another's off code
+      {"\x1b\xe9", "\x1b\xc3\xa9", "latin-1", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    press(c.code);
+    const QJsonObject r = receivedMessages().back();
+    EXPECT_EQ(r, (QJsonObject{{"code", QString::fromStdString(c.text)},
+                              {"encoding", QString::fromStdString(c.encoding)},
+                              {"lines", c.lines}}))
+        << Text(r);
+  }
+  EXPECT_EQ(receivedMessages().size(), std::size(cases));
+  EXPECT_EQ(station.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 3", "SetPortBit 888 1"}));
+}
+
+// The learned codes and those of kanali.ini are the device's triggers; one no
+// longer there (a line learned anew, kanali.ini changed) loses its trigger,
+// in the run and at the next start.
+TEST_F(HomeAssistant, KnownCodesAreTriggersAndCodesGoneLoseThem) {
+  start("[D1]\ncodes=K1,\\x1bK7\n[D5]\noff_codes=K0\n");
+  std::map<std::string, QJsonObject> configs = retained();
+  struct Key {
+    std::string code, payload, subtype;
+  };
+  for (const Key& k : {Key{"A1B2", "A1B2", "A1B2"}, Key{"K1", "K1", "K1"},
+                       Key{"\x1bK7", "\x1bK7", "\\x1bK7"}, Key{"K0", "K0", "K0"}}) {
+    SCOPED_TRACE(k.subtype);
+    ASSERT_TRUE(configs.count(KeyTopic(k.code))) << configs.size();
+    QJsonObject expected =
+        Json(R"({"automation_type":"trigger","topic":"irlpt/ha/received",)"
+             R"("type":"button_short_press","value_template":"{{ value_json.code }}","qos":1,)" +
+             kDevice + "}");
+    ASSERT_FALSE(expected.isEmpty());
+    expected["payload"] = QString::fromStdString(k.payload);
+    expected["subtype"] = QString::fromStdString(k.subtype);
+    EXPECT_EQ(configs[KeyTopic(k.code)], expected)
+        << Text(configs[KeyTopic(k.code)]);
+  }
+  int triggers = 0;
+  for (const auto& [topic, config] : configs) triggers += topic.find("/device_automation/") != std::string::npos;
+  EXPECT_EQ(triggers, 4);
+  // a key pressed but known to nobody is not announced
+  press("ZZ");
+  EXPECT_FALSE(retained().count(KeyTopic("ZZ")));
+
+  // D3 learned anew: A1B2 is no key any more
+  ha->publish(T("D3/learn"), "1");
+  ASSERT_TRUE(WaitFor([&] { return !Messages(station.program().err()).isEmpty(); }, 5000));
+  QTest::qWait(350);
+  station.pty().write("Q9");
+  ASSERT_TRUE(WaitFor([&] { return ha->last(T("D3/learned")).has_value(); }, 5000));
+  EXPECT_TRUE(WaitFor([&] { return !retained().count(KeyTopic("A1B2")); }, 5000));
+  EXPECT_TRUE(retained().count(KeyTopic("Q9")));
+
+  // the next start without K0 in kanali.ini: its trigger goes
+  station.program().stop();
+  start("[D1]\ncodes=K1,\\x1bK7\n");
+  EXPECT_TRUE(WaitFor([&] { return !retained().count(KeyTopic("K0")); }, 5000));
+  configs = retained();
+  for (const char* code : {"Q9", "K1", "\x1bK7"}) EXPECT_TRUE(configs.count(KeyTopic(code))) << code;
+  EXPECT_FALSE(configs.count(KeyTopic("A1B2")));
+}
+
+}  // namespace
