@@ -15,13 +15,18 @@ bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-Access::Access(bool loopbackListener, int port, QByteArray token)
-    : loopback_(loopbackListener), port_(port), token_(std::move(token)) {}
+Access::Access(bool loopbackListener, QByteArray ownHost, int port, QByteArray token)
+    : loopback_(loopbackListener),
+      ownHost_(std::move(ownHost)),
+      port_(port),
+      token_(std::move(token)) {}
 
 bool Access::hostAllowed(const QByteArray& host) const {
   if (!loopback_) return true;
   const QByteArray port = ':' + QByteArray::number(port_);
-  for (const char* name : {"127.0.0.1", "localhost", "[::1]"})
+  // The listener's own address too: one on 127.0.0.2 is opened as such.
+  for (const QByteArray& name : {QByteArray("127.0.0.1"), QByteArray("localhost"),
+                                 QByteArray("[::1]"), ownHost_})
     if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
         (port_ == 80 && host.compare(name, Qt::CaseInsensitive) == 0))
       return true;

@@ -30,8 +30,9 @@ class Access {
   static constexpr int kMaxSessions = 64;
   static inline const QByteArray kCookieName = "irlpt_sesija";
 
-  // `port`: the listening port; `token` empty: none.
-  Access(bool loopbackListener, int port, QByteArray token);
+  // `port`: the listening port; `ownHost`: the listening address as a Host
+  // names it ("127.0.0.2", "[::1]"); `token` empty: none.
+  Access(bool loopbackListener, QByteArray ownHost, int port, QByteArray token);
 
   bool tokenRequired() const { return !token_.isEmpty(); }
   // Host and Origin only (what the login itself must pass).
@@ -48,6 +49,7 @@ class Access {
   QByteArray sessionOf(const QByteArray& cookieHeader) const;
 
   bool loopback_;
+  QByteArray ownHost_;
   int port_;
   QByteArray token_;
   std::deque<QByteArray> sessions_;  // newest last

@@ -220,7 +220,10 @@ QString WebServer::listen(const QHostAddress& address, int port) {
         .arg(port)
         .arg(ListenFailure(error, port));
   }
-  access_.emplace(address.isLoopback(), listener->serverPort(), token_);
+  const QByteArray ownHost = address.protocol() == QAbstractSocket::IPv6Protocol
+                                ? '[' + address.toString().toLatin1() + ']'
+                                : address.toString().toLatin1();
+  access_.emplace(address.isLoopback(), ownHost, listener->serverPort(), token_);
   bind(listener);
   return {};
 }

@@ -332,6 +332,39 @@ class Access(unittest.TestCase):
                 self.assertEqual(status, expected, data)
                 self.assertEqual(len(self.p.trace_lines()) > before, expected == 200 and method == "POST")
 
+    def test_a_listener_on_another_loopback_address_takes_its_own_name(self):
+        import http.client
+        port = free_port()
+        p = Program(http=False, extra=["--http", "127.0.0.2:%d" % port])
+        try:
+            def ask(host):
+                c = http.client.HTTPConnection("127.0.0.2", port, timeout=5)
+                try:
+                    c.request("POST", "/switch/d6/toggle", headers={
+                        "Host": host, "Origin": "http://" + host})
+                    return c.getresponse().status
+                finally:
+                    c.close()
+            self.assertTrue(wait_for(lambda: self._answers(ask, "127.0.0.2:%d" % port), 5), p.err())
+            cases = [  # (Host and Origin, status)
+                ("127.0.0.2:%d" % port, 200),
+                ("localhost:%d" % port, 200),
+                ("127.0.0.3:%d" % port, 421),
+                ("evil.example:%d" % port, 421),
+            ]
+            for host, expected in cases:
+                with self.subTest(host=host):
+                    self.assertEqual(ask(host), expected)
+        finally:
+            p.stop()
+
+    @staticmethod
+    def _answers(ask, host):
+        try:
+            return ask(host) == 200
+        except OSError:
+            return False
+
     def test_the_page_reads_without_javascript(self):
         self.p.json("POST", "/api/lines/0", {"state": "ON"})
         status, h, page = self.p.request("GET", "/")
