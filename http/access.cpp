@@ -50,7 +50,8 @@ Access::Verdict Access::check(const RequestHead& h) const {
   if (const Verdict v = checkSite(h); v != Verdict::Allow) return v;
   if (!tokenRequired()) return Verdict::Allow;
   if (!h.authorization.isEmpty()) {
-    if (!h.authorization.startsWith("Bearer ")) return Verdict::WrongToken;
+    // An authentication scheme's name has no case ("bearer" from some clients).
+    if (h.authorization.left(7).toLower() != "bearer ") return Verdict::WrongToken;
     return tokenMatches(h.authorization.mid(7).trimmed()) ? Verdict::Allow : Verdict::WrongToken;
   }
   const QByteArray session = sessionOf(h.cookie);

@@ -397,6 +397,7 @@ class Token(unittest.TestCase):
         cases = [  # (headers, status, delayed)
             ({}, 401, False),
             ({"Authorization": "Bearer " + self.TOKEN}, 200, False),
+            ({"Authorization": "bearer " + self.TOKEN}, 200, False),  # the scheme has no case
             ({"Authorization": "Bearer " + self.TOKEN[:-1]}, 401, True),
             ({"Authorization": "Bearer " + self.TOKEN + "x"}, 401, True),
             ({"Authorization": "Basic " + self.TOKEN}, 401, True),
