@@ -81,6 +81,15 @@ QStringList Messages(const MessageLog& log) {
   return all.mid(std::max<qsizetype>(0, all.size() - 50));
 }
 
+// A code as MQTT gives it: text that is UTF-8 (a lircd key such as
+// "KEY_č daljinski") as that text, other bytes each as its own character.
+QJsonObject CodeJson(const Code& code) {
+  const QByteArray bytes = QByteArray::fromStdString(code);
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() == bytes) return {{"code", text}, {"encoding", "utf-8"}};
+  return {{"code", QString::fromLatin1(bytes)}, {"encoding", "latin-1"}};
+}
+
 QString LineText(int k) {
   return QStringLiteral("Nema linije %1: linije su 0 do 7 (D0-D7).").arg(k);
 }
@@ -134,7 +143,7 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
     const Code& code = engine_.reception().received();
     if (!busy && !code.empty())
-      streams_.broadcast("code", QJsonObject{{"code", QString::fromLatin1(code)}});
+      streams_.broadcast("code", CodeJson(code));
   });
   auto result = [this](int k, const QJsonObject& o) {
     if (ownLearn_ == k) ownLearn_.reset();
@@ -143,13 +152,13 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   };
   Learner& learner = engine_.learner();
   connect(&learner, &Learner::learned, this, [this, result](int k, const Code& code, bool stored) {
-    result(k, QJsonObject{{"line", k},
-                          {"state", "learned"},
-                          {"code", QString::fromLatin1(code)},
-                          {"stored", stored},
-                          {"text", stored ? QString()
-                                          : QStringLiteral("kod nije spremljen u diode.dat (vidi "
-                                                           "poruke)")}});
+    QJsonObject o = CodeJson(code);
+    o["line"] = k;
+    o["state"] = "learned";
+    o["stored"] = stored;
+    o["text"] = stored ? QString()
+                       : QStringLiteral("kod nije spremljen u diode.dat (vidi poruke)");
+    result(k, o);
   });
   connect(
       &learner, &Learner::notLearned, this,

@@ -202,6 +202,26 @@ class Learning(unittest.TestCase):
         self.p.press("Z\"9\\\xe9")
         self.assertTrue(wait_for(lambda: self.p.trace_lines()[-1:] == ["SetPortBit 888 2"]))
 
+    def test_a_code_comes_back_as_text_when_it_is_utf8(self):
+        cases = [  # (bytes the receiver sends, code shown, encoding)
+            ("KEY_č daljinski".encode(), "KEY_č daljinski", "utf-8"),
+            (b"K\xe9", "K\xe9", "latin-1"),  # no UTF-8: a character per byte
+        ]
+        stream = EventStream(self.p)
+        try:
+            for k, (sent, shown, encoding) in enumerate(cases):
+                with self.subTest(shown=shown):
+                    self.assertEqual(self.p.json("POST", "/api/lines/%d/learn" % k)[0], 202)
+                    self.p.press(sent.decode("latin-1"))
+                    code = stream.next("code")
+                    self.assertEqual((code["code"], code["encoding"]), (shown, encoding))
+                    learned = stream.next("learn", lambda d: d["state"] == "learned")
+                    self.assertEqual((learned["code"], learned["encoding"]), (shown, encoding))
+                    answer = self.p.json("GET", "/api/lines/%d/learn" % k)[1]
+                    self.assertEqual((answer["code"], answer["encoding"]), (shown, encoding))
+        finally:
+            stream.close()
+
     def test_a_wait_is_cancelled(self):
         stream = EventStream(self.p)
         try:
