@@ -27,12 +27,15 @@ class DeviceWatch : public QObject {
 
   Devices status() const;
   void outputsFailed();
+  // Takes the present state as the one changes are told against (and tells
+  // a change): a stream that starts from the present state must hear a
+  // change back to what the watch saw last.
+  void look();
 
  signals:
   void changed();
 
  private:
-  void look();
 
   Engine& engine_;
   QString receiverDevice_, outputsDevice_, brokerUrl_;

@@ -179,6 +179,7 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   // A new stream starts from the present state: what changed between the
   // page and its stream is not lost.
   connect(&streams_, &EventStreams::opened, this, [this](QTcpSocket* socket) {
+    devices_.look();
     for (int k = 0; k < kChannels; ++k) {
       QJsonObject o = lineJson(k);
       o["id"] = QStringLiteral("switch-d%1").arg(k);

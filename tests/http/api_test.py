@@ -315,6 +315,29 @@ class LearnersOfOtherFaces(unittest.TestCase):
                 broker.stop()
 
 
+class BrokerStatus(unittest.TestCase):
+    def test_a_stream_opened_just_after_the_broker_came_hears_it_go(self):
+        import tempfile
+        with tempfile.TemporaryDirectory() as d:
+            broker = Broker(d)
+            p = Program(extra=["--mqtt", "mqtt://127.0.0.1:%d" % broker.port,
+                               "--mqtt-topic", "web-test", "--mqtt-discovery", "none"])
+            try:
+                # at once, before the once-a-second look at the broker
+                self.assertTrue(wait_for(
+                    lambda: (p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
+                stream = EventStream(p)
+                self.assertTrue(stream.next("status")["broker"]["ok"])
+                broker.stop()
+                gone = stream.next("status", lambda d: not d["broker"]["ok"], 4)
+                self.assertEqual(gone["broker"]["text"], "nije spojen")
+                stream.close()
+            finally:
+                p.stop()
+                if broker.process.poll() is None:
+                    broker.stop()
+
+
 class Access(unittest.TestCase):
     """Loopback without a token: programs need nothing, other sites nothing get."""
 
