@@ -42,7 +42,10 @@ Access::Verdict Access::checkSite(const RequestHead& h) const {
   if (!hostAllowed(h.host)) return Verdict::ForeignHost;
   if (!h.changes) return Verdict::Allow;
   if (h.fetchSite == "cross-site" || h.fetchSite == "same-site") return Verdict::CrossSite;
-  if (!h.origin.isEmpty() && h.origin != "http://" + h.host) return Verdict::CrossSite;
+  // The page's own origin, over plain HTTP or through a TLS proxy that
+  // passes the Host on (the way the README suggests for a network).
+  if (!h.origin.isEmpty() && h.origin != "http://" + h.host && h.origin != "https://" + h.host)
+    return Verdict::CrossSite;
   return Verdict::Allow;
 }
 

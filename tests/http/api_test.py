@@ -361,6 +361,9 @@ class Access(unittest.TestCase):
             ("POST", "/switch/d1/toggle", {"Origin": "http://" + host, "Sec-Fetch-Site": "cross-site"}, 403),
             ("DELETE", "/api/lines/1/learn", {"Origin": "http://evil.example"}, 403),
             ("POST", "/switch/d1/toggle", {"Origin": "http://" + host}, 200),
+            # the page behind a TLS proxy that passes the Host on
+            ("POST", "/switch/d1/toggle", {"Origin": "https://" + host}, 200),
+            ("POST", "/switch/d1/toggle", {"Origin": "https://evil.example"}, 403),
             ("POST", "/switch/d1/toggle", {}, 200),  # a program sends no Origin
             # Past 100 header fields Qt HttpServer drops them all: the Host
             # and the Origin must not go unchecked.
