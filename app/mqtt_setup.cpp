@@ -4,6 +4,7 @@
 #include <QSysInfo>
 
 #include "module_loader.h"
+#include "secret_file.h"
 
 #ifndef IRLPT_VERSION
 #define IRLPT_VERSION "0"
@@ -47,7 +48,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   const auto make = reinterpret_cast<mqtt::MakeLink>(
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
-    mqtt::Wipe(options.password);
+    Wipe(options.password);
     log.post(QStringLiteral("MQTT ne radi: ") + QString::fromStdString(error));
     return nullptr;
   }
@@ -71,7 +72,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   settings.caFile = options.caFile;
   settings.user = options.user;
   settings.password = options.password;
-  mqtt::Wipe(options.password);
+  Wipe(options.password);
   // One broker, many irlpt: the id names this one, and a random part kept
   // for the run tells apart two with one prefix, or identical boards with
   // one host name and pid (containers), which would take over each other's
@@ -100,7 +101,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    .arg(Learner::kWaitMs / 1000));
   };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
-  mqtt::Wipe(settings.password);
+  Wipe(settings.password);
   mqtt::Link* l = link.get();
   run->setLink(std::move(link));
   QObject::connect(&lines, &Lines::changed, run.get(),

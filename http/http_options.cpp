@@ -70,8 +70,7 @@ std::string CompleteHttpOptions(HttpOptions& o) {
     bool printable = true;
     for (unsigned char c : o.token) printable = printable && c > 0x20 && c < 0x7f;
     if (o.token.size() < kTokenMinBytes || o.token.size() > kTokenMaxBytes || !printable) {
-      ::explicit_bzero(o.token.data(), o.token.size());
-      o.token.clear();
+      Wipe(o.token);
       return "opcija --http-token-file: prvi redak datoteke " + o.tokenFile +
              " mora biti pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
              "(npr. iz: head -c 24 /dev/urandom | base64)";

@@ -13,6 +13,7 @@
 
 #include "engine.h"
 #include "page.h"
+#include "secret_file.h"
 
 namespace irlpt::http {
 namespace {
@@ -98,8 +99,7 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
       engine_(engine),
       devices_(engine, settings),
       token_(QByteArray::fromStdString(settings.listen.token)) {
-  ::explicit_bzero(settings.listen.token.data(), settings.listen.token.size());
-  settings.listen.token.clear();
+  Wipe(settings.listen.token);
   connect(&engine_.lines(), &Lines::changed, this, [this](int k, bool) {
     QJsonObject o = lineJson(k);
     o["id"] = QStringLiteral("switch-d%1").arg(k);

@@ -3,6 +3,7 @@
 
 #include "mqtt_bridge.h"
 #include "mqtt_link.h"
+#include "secret_file.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(Lin
   client.caFile = settings.caFile;
   client.user = settings.user;
   client.password = settings.password;
-  Wipe(settings.password);
+  irlpt::Wipe(settings.password);
   client.clientId = settings.clientId;
   client.willTopic = settings.topics.status().toStdString();
   MqttBridge::Config config;
@@ -56,7 +57,7 @@ extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(Lin
   config.device = settings.device;
   config.staleDiscovery = settings.staleDiscovery;
   auto* link = new BridgeLink(std::move(client), std::move(config), std::move(hooks));
-  Wipe(client.password);
+  irlpt::Wipe(client.password);
   return link;
 }
 
