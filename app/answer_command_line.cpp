@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "translated.h"
+
 namespace irlpt {
 
 std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const char* program) {
@@ -15,8 +17,10 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const char*
     case CommandLine::Action::Error:
       // One line that names the option: the help's forty lines after it
       // would scroll it out of sight.
-      std::fprintf(stderr, "%s: %s (pomoć: %s --help)\n", program, commandLine.error.c_str(),
-                   program);
+      std::fprintf(
+          stderr, "%s: %s\n", program,
+          Filled(Translated("CommandLine", "%1 (pomoć: %2 --help)"), {commandLine.error, program})
+              .c_str());
       return kExitUsage;
     case CommandLine::Action::Run:
       break;

@@ -6,13 +6,16 @@
 
 #include "answer_command_line.h"
 #include "end_on_signal.h"
+#include "language.h"
 #include "service.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
   IgnoreSignalsOfFailedWrites();
-  CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  UseLanguage(args);  // first: --help and an error in the command line speak it too
+  CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlptd")) return *code;
   commandLine.options.noWindow = true;
   return RunService(argc, argv, commandLine.options);

@@ -10,6 +10,7 @@
 #include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
+#include "language.h"
 #include "message_board.h"
 #include "program.h"
 #include "service.h"
@@ -20,7 +21,10 @@ using namespace irlpt;
 int main(int argc, char** argv) {
   IgnoreSignalsOfFailedWrites();
 
-  CommandLine commandLine = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  // Chosen first: --help and an error in the command line speak it too.
+  UseLanguage(args);
+  CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlpt")) return *code;
   Options& options = commandLine.options;
   // --no-window runs the program without windows in this process, on
@@ -29,8 +33,7 @@ int main(int argc, char** argv) {
   // pid, its signals, diode.dat beside it) also where irlptd is not
   // installed beside it.
   if (options.noWindow) return RunService(argc, argv, options);
-  if (const std::string text = NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
-      !text.empty()) {
+  if (const std::string text = NoDisplayText(args); !text.empty()) {
     std::fprintf(stderr, "irlpt: %s\n", text.c_str());
     return kExitNoDisplay;
   }
@@ -38,6 +41,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt"));
   QApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
+  InstallLanguage();
 
   Program program(options, Face::Windows);
   Engine& engine = program.engine();

@@ -1,5 +1,7 @@
 #include "mqtt_setup.h"
 
+#include <QCoreApplication>
+
 #include <QRandomGenerator>
 #include <QSysInfo>
 
@@ -49,7 +51,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
     Wipe(options.password);
-    log.post(QStringLiteral("MQTT ne radi: ") + QString::fromStdString(error));
+    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: ") +
+             QString::fromStdString(error));
     return nullptr;
   }
   mqtt::LinkSettings settings;
@@ -58,8 +61,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   // A pulse line's config left from a run where it was a switch (or all of
   // them once discovery is off) is removed under the usual prefix.
   if (!options.discoveryOn()) settings.staleDiscovery = QStringLiteral("homeassistant");
-  settings.device.name = options.name.empty() ? QSysInfo::machineHostName()
-                                              : QString::fromStdString(options.name);
+  settings.device.name =
+      options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
   settings.device.version = QStringLiteral(IRLPT_VERSION);
   settings.device.codes = KnownCodes(engine);
   settings.device.url = pageUrl;
@@ -94,9 +97,11 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   hooks.learnRequested = [&learner, &log](int k) {
     learner.learn(k);
     if (learner.waitingFor() == k)
-      log.post(QStringLiteral("MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
-                              "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
-                              "idućih %2 s; dotad tipke ne uključuju kanale)")
+      log.post(QCoreApplication::translate(
+                   "MqttSetup",
+                   "MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
+                   "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
+                   "idućih %2 s; dotad tipke ne uključuju kanale)")
                    .arg(k)
                    .arg(Learner::kWaitMs / 1000));
   };

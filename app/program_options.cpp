@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "option_number.h"
+#include "translated.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -27,19 +28,22 @@ std::string ParseRelayBoard(Options& o, const std::string& v) {
   std::string device = v;
   if (colon != std::string::npos && AllDigits(std::string_view(v).substr(colon + 1))) {
     device = v.substr(0, colon);
-    if (std::string err =
-            CheckNumber(std::string_view(v).substr(colon + 1),
-                        {"--relay-board", "broj releja", 1, 8, {1, 2, 4, 8}}, o.relays);
+    if (std::string err = CheckNumber(
+            std::string_view(v).substr(colon + 1),
+            {"--relay-board", IRLPT_NOOP("CommandLine", "broj releja"), 1, 8, {1, 2, 4, 8}},
+            o.relays);
         !err.empty())
       return err;
   } else if (colon != std::string::npos && colon + 1 == v.size()) {
-    return "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)";
+    return Translated("Options",
+                      "opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)");
   } else {
     o.relays = 8;  // a second --relay-board without N: its own default, not the first one's N
   }
   if (device.empty())
-    return "opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili "
-           "/dev/ttyUSB0:4)";
+    return Translated("Options",
+                      "opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili "
+                      "/dev/ttyUSB0:4)");
   o.relayBoard = device;
   return {};
 }
@@ -48,26 +52,30 @@ std::string ParseRelayBoard(Options& o, const std::string& v) {
 std::string ParseGpio(Options& o, const std::string& v) {
   const std::size_t colon = v.rfind(':');
   if (colon == std::string::npos || colon == 0 || colon + 1 == v.size())
-    return "opcija --gpio traži ČIP:LINIJE (npr. --gpio gpiochip0:17,27,22)";
+    return Translated("Options", "opcija --gpio traži ČIP:LINIJE (npr. --gpio gpiochip0:17,27,22)");
   std::vector<unsigned> offsets;
   std::string_view rest = std::string_view(v).substr(colon + 1);
   for (;;) {
     const std::size_t comma = rest.find(',');
     const std::string_view item = rest.substr(0, comma);
     unsigned offset = 0;
-    if (std::string err = CheckNumber(
-            item, {"--gpio", "broj linije", 0, std::numeric_limits<unsigned>::max()}, offset);
+    if (std::string err = CheckNumber(item,
+                                      {"--gpio", IRLPT_NOOP("CommandLine", "broj linije"), 0,
+                                       std::numeric_limits<unsigned>::max()},
+                                      offset);
         !err.empty())
       return err;
     if (std::find(offsets.begin(), offsets.end(), offset) != offsets.end())
-      return "opcija --gpio: linija " + std::to_string(offset) + " navedena je dvaput";
+      return Filled(Translated("Options", "opcija --gpio: linija %1 navedena je dvaput"),
+                    {std::to_string(offset)});
     offsets.push_back(offset);
     if (comma == std::string_view::npos) break;
     rest.remove_prefix(comma + 1);
   }
   if (offsets.size() > 8)
-    return "opcija --gpio: najviše 8 linija (za D0-D7), zadano ih je " +
-           std::to_string(offsets.size());
+    return Filled(
+        Translated("Options", "opcija --gpio: najviše 8 linija (za D0-D7), zadano ih je %1"),
+        {std::to_string(offsets.size())});
   o.gpioChip = v.substr(0, colon);
   o.gpioOffsets = std::move(offsets);
   return {};
@@ -76,13 +84,16 @@ std::string ParseGpio(Options& o, const std::string& v) {
 // The folder must be there: a mistyped one would be a run that learns and
 // keeps nothing. Taken absolute, so that every message names the whole path.
 std::string ParseDataDir(Options& o, const std::string& v) {
-  if (v.empty()) return "opcija --data-dir traži mapu";
+  if (v.empty()) return Translated("Options", "opcija --data-dir traži mapu");
   std::error_code ec;
   const std::filesystem::path dir = std::filesystem::absolute(v, ec);
   const std::filesystem::file_status st = std::filesystem::status(dir, ec);
   if (!std::filesystem::exists(st))
-    return "opcija --data-dir: mapa " + v + " ne postoji (napravite je: mkdir -p " + v + ")";
-  if (!std::filesystem::is_directory(st)) return "opcija --data-dir: " + v + " nije mapa";
+    return Filled(
+        Translated("Options", "opcija --data-dir: mapa %1 ne postoji (napravite je: mkdir -p %1)"),
+        {v});
+  if (!std::filesystem::is_directory(st))
+    return Filled(Translated("Options", "opcija --data-dir: %1 nije mapa"), {v});
   o.dataDir = dir.lexically_normal().string();
   if (o.dataDir.size() > 1 && o.dataDir.back() == '/') o.dataDir.pop_back();
   return {};
@@ -91,108 +102,126 @@ std::string ParseDataDir(Options& o, const std::string& v) {
 // The options, each applied to `o`.
 std::vector<CommandLineOption> Table(Options& o) {
   return {
-      {"--serial", "UREĐAJ", "serijski uređaj IR prijemnika (zadano /dev/ttyS0)",
+      {"--serial", IRLPT_NOOP("CommandLine", "UREĐAJ"),
+       IRLPT_NOOP("CommandLine", "serijski uređaj IR prijemnika (zadano /dev/ttyS0)"),
        [&o](const std::string& v) {
          o.serial = v;
          o.serialGiven = true;
          return NotEmpty(v, "--serial");
        }},
-      {"--lirc", "UTIČNICA",
-       "tipke dekodira lircd, s njegove utičnice (umjesto\n"
-       "serijskog prijemnika); \"default\": utičnica iz\n"
-       "LIRC_SOCKET_PATH, inače /run/lirc/lircd",
+      {"--lirc", IRLPT_NOOP("CommandLine", "UTIČNICA"),
+       IRLPT_NOOP("CommandLine",
+                  "tipke dekodira lircd, s njegove utičnice (umjesto\n"
+                  "serijskog prijemnika); \"default\": utičnica iz\n"
+                  "LIRC_SOCKET_PATH, inače /run/lirc/lircd"),
        [&o](const std::string& v) {
          o.lirc = v;
          return NotEmpty(v, "--lirc");
        }},
-      {"--lirc-repeats", "", "uz --lirc: i ponavljanja držane tipke prebacuju liniju",
+      {"--lirc-repeats", "",
+       IRLPT_NOOP("CommandLine", "uz --lirc: i ponavljanja držane tipke prebacuju liniju"),
        [&o](const std::string&) {
          o.lircRepeats = true;
          return std::string();
        }},
-      {"--parallel", "UREĐAJ",
-       "paralelni port: uređaj ppdev (npr. /dev/parport0) ili \"sim\" za\n"
-       "simulirani port (zadano: port na adresi 0x378)",
+      {"--parallel", IRLPT_NOOP("CommandLine", "UREĐAJ"),
+       IRLPT_NOOP("CommandLine",
+                  "paralelni port: uređaj ppdev (npr. /dev/parport0) ili \"sim\" za\n"
+                  "simulirani port (zadano: port na adresi 0x378)"),
        [&o](const std::string& v) {
          o.parallel = v;
          return NotEmpty(v, "--parallel");
        }},
-      {"--parallel-trace", "DATOTEKA", "svaki poziv porta dopisuje se kao redak u DATOTEKU",
+      {"--parallel-trace", IRLPT_NOOP("CommandLine", "DATOTEKA"),
+       IRLPT_NOOP("CommandLine", "svaki poziv porta dopisuje se kao redak u DATOTEKU"),
        [&o](const std::string& v) {
          o.trace = v;
          return NotEmpty(v, "--parallel-trace");
        }},
-      {"--relay-board", "UREĐAJ[:N]",
-       "USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,\n"
-       "4 ili 8; zadano 8) umjesto paralelnog porta",
+      {"--relay-board", IRLPT_NOOP("CommandLine", "UREĐAJ[:N]"),
+       IRLPT_NOOP("CommandLine",
+                  "USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,\n"
+                  "4 ili 8; zadano 8) umjesto paralelnog porta"),
        [&o](const std::string& v) { return ParseRelayBoard(o, v); }},
-      {"--gpio", "ČIP:L0,L1,...",
-       "GPIO linije umjesto paralelnog porta: Dk je linija Lk\n"
-       "čipa ČIP (npr. gpiochip0:17,27,22; do 8 linija)",
+      {"--gpio", IRLPT_NOOP("CommandLine", "ČIP:L0,L1,..."),
+       IRLPT_NOOP("CommandLine",
+                  "GPIO linije umjesto paralelnog porta: Dk je linija Lk\n"
+                  "čipa ČIP (npr. gpiochip0:17,27,22; do 8 linija)"),
        [&o](const std::string& v) { return ParseGpio(o, v); }},
       {"--no-window", "",
-       "bez prozora i bez zaslona (npr. kao usluga systemd): poruke idu\n"
-       "na stderr, prozor za učenje kodova nije dostupan; SIGTERM i\n"
-       "SIGINT uredno završavaju program, linije ostaju kakve jesu",
+       IRLPT_NOOP("CommandLine",
+                  "bez prozora i bez zaslona (npr. kao usluga systemd): poruke idu\n"
+                  "na stderr, prozor za učenje kodova nije dostupan; SIGTERM i\n"
+                  "SIGINT uredno završavaju program, linije ostaju kakve jesu"),
        [&o](const std::string&) {
          o.noWindow = true;
          return std::string();
        }},
-      {"--data-dir", "MAPA",
-       "mapa s datotekama diode.dat, kanali.ini i stanje.dat (zadano:\n"
-       "mapa u kojoj je program)",
+      {"--data-dir", IRLPT_NOOP("CommandLine", "MAPA"),
+       IRLPT_NOOP("CommandLine",
+                  "mapa s datotekama diode.dat, kanali.ini i stanje.dat (zadano:\n"
+                  "mapa u kojoj je program)"),
        [&o](const std::string& v) { return ParseDataDir(o, v); }},
-      {"--mqtt", "URL",
-       "MQTT poslužitelj: mqtt://POSLUŽITELJ[:PORT] (zadano 1883) ili\n"
-       "mqtts://POSLUŽITELJ[:PORT] (TLS, zadano 8883)",
+      {"--mqtt", IRLPT_NOOP("CommandLine", "URL"),
+       IRLPT_NOOP("CommandLine",
+                  "MQTT poslužitelj: mqtt://POSLUŽITELJ[:PORT] (zadano 1883) ili\n"
+                  "mqtts://POSLUŽITELJ[:PORT] (TLS, zadano 8883)"),
        [&o](const std::string& v) {
          o.mqtt.url = v;
          return mqtt::ParseBrokerUrl(v, &o.mqtt.broker);
        }},
-      {"--mqtt-ca", "DATOTEKA", "CA certifikat za mqtts:// (zadano: sustavski u /etc/ssl/certs)",
+      {"--mqtt-ca", IRLPT_NOOP("CommandLine", "DATOTEKA"),
+       IRLPT_NOOP("CommandLine", "CA certifikat za mqtts:// (zadano: sustavski u /etc/ssl/certs)"),
        [&o](const std::string& v) {
          o.mqtt.caFile = v;
          return NotEmpty(v, "--mqtt-ca");
        }},
-      {"--mqtt-user", "IME",
-       "korisnik na MQTT poslužitelju; lozinka iz --mqtt-password-file\n"
-       "ili iz varijable okoline IRLPT_MQTT_PASSWORD",
+      {"--mqtt-user", IRLPT_NOOP("CommandLine", "IME"),
+       IRLPT_NOOP("CommandLine",
+                  "korisnik na MQTT poslužitelju; lozinka iz --mqtt-password-file\n"
+                  "ili iz varijable okoline IRLPT_MQTT_PASSWORD"),
        [&o](const std::string& v) {
          o.mqtt.user = v;
          return NotEmpty(v, "--mqtt-user");
        }},
-      {"--mqtt-password-file", "DATOTEKA", "lozinka za MQTT: prvi redak DATOTEKE",
+      {"--mqtt-password-file", IRLPT_NOOP("CommandLine", "DATOTEKA"),
+       IRLPT_NOOP("CommandLine", "lozinka za MQTT: prvi redak DATOTEKE"),
        [&o](const std::string& v) {
          o.mqtt.passwordFile = v;
          return NotEmpty(v, "--mqtt-password-file");
        }},
-      {"--mqtt-topic", "PREFIKS", "prefiks MQTT tema (zadano irlpt/<ime računala>)",
+      {"--mqtt-topic", IRLPT_NOOP("CommandLine", "PREFIKS"),
+       IRLPT_NOOP("CommandLine", "prefiks MQTT tema (zadano irlpt/<ime računala>)"),
        [&o](const std::string& v) {
          o.mqtt.topic = v;
          return mqtt::CheckTopicPrefix(v, "--mqtt-topic");
        }},
-      {"--mqtt-discovery", "PREFIKS",
-       "prefiks za Home Assistant discovery (zadano homeassistant;\n"
-       "\"none\" isključuje discovery)",
+      {"--mqtt-discovery", IRLPT_NOOP("CommandLine", "PREFIKS"),
+       IRLPT_NOOP("CommandLine",
+                  "prefiks za Home Assistant discovery (zadano homeassistant;\n"
+                  "\"none\" isključuje discovery)"),
        [&o](const std::string& v) {
          o.mqtt.discovery = v;
          return mqtt::CheckTopicPrefix(v, "--mqtt-discovery");
        }},
-      {"--mqtt-name", "IME", "ime uređaja u Home Assistantu (zadano ime računala)",
+      {"--mqtt-name", IRLPT_NOOP("CommandLine", "IME"),
+       IRLPT_NOOP("CommandLine", "ime uređaja u Home Assistantu (zadano ime računala)"),
        [&o](const std::string& v) {
          o.mqtt.name = v;
          return mqtt::CheckDeviceName(v);
        }},
-      {"--http", "[ADRESA:]PORT",
-       "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
-       "npr. --http 8080; druga adresa samo uz --http-token-file",
+      {"--http", IRLPT_NOOP("CommandLine", "[ADRESA:]PORT"),
+       IRLPT_NOOP("CommandLine",
+                  "web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),\n"
+                  "npr. --http 8080; druga adresa samo uz --http-token-file"),
        [&o](const std::string& v) { return http::ParseListen(v, &o.http); }},
-      {"--http-token-file", "DATOTEKA",
-       "pristupni ključ za stranicu i API: prvi redak DATOTEKE",
+      {"--http-token-file", IRLPT_NOOP("CommandLine", "DATOTEKA"),
+       IRLPT_NOOP("CommandLine", "pristupni ključ za stranicu i API: prvi redak DATOTEKE"),
        [&o](const std::string& v) {
          o.http.tokenFile = v;
          return NotEmpty(v, "--http-token-file");
        }},
+      LanguageChoice(),
   };
 }
 
@@ -209,10 +238,12 @@ bool SameDevice(const std::string& a, const std::string& b) {
 std::string StrayArgument(const std::vector<std::string>& args, std::size_t i) {
   const bool nearSecrets = std::any_of(
       args.begin(), args.end(), [](const std::string& a) { return a.starts_with("--mqtt"); });
-  if (!nearSecrets) return "suvišan argument \"" + args[i] + "\": program prima samo opcije";
-  return "suvišan argument na mjestu " + std::to_string(i + 1) +
-         " (ne ispisuje se, mogla bi to biti lozinka): program prima samo opcije, a lozinka "
-         "za MQTT dolazi iz --mqtt-password-file ili IRLPT_MQTT_PASSWORD";
+  if (!nearSecrets) return NotAnOption(args[i]);
+  return Filled(Translated("Options",
+                           "suvišan argument na mjestu %1 (ne ispisuje se, mogla bi to biti "
+                           "lozinka): program prima samo opcije, a lozinka za MQTT dolazi iz "
+                           "--mqtt-password-file ili IRLPT_MQTT_PASSWORD"),
+                {std::to_string(i + 1)});
 }
 
 CommandLine Error(std::string text) {
@@ -236,17 +267,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   const std::string_view mqttOptionGiven = mqttOption == parsed.given.end() ? "" : *mqttOption;
   const Options& o = c.options;
   if (!o.parallel.empty() + !o.relayBoard.empty() + !o.gpioChip.empty() > 1)
-    return Error("opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu");
+    return Error(Translated(
+        "Options",
+        "opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu"));
   if (!o.relayBoard.empty() && o.lirc.empty() && SameDevice(o.relayBoard, o.serial))
-    return Error("opcije --serial i --relay-board navode isti uređaj " + o.relayBoard +
-                 (o.serialGiven ? "" : " (zadani --serial)") +
-                 ": IR prijemnik i relejna pločica trebaju svaki svoj uređaj");
+    return Error(Filled(o.serialGiven
+                            ? Translated("Options",
+                                         "opcije --serial i --relay-board navode isti uređaj %1: "
+                                         "IR prijemnik i relejna pločica trebaju svaki svoj uređaj")
+                            : Translated("Options",
+                                         "opcije --serial i --relay-board navode isti uređaj %1 "
+                                         "(zadani --serial): IR prijemnik i relejna pločica "
+                                         "trebaju svaki svoj uređaj"),
+                        {o.relayBoard}));
   if (!c.options.lirc.empty() && c.options.serialGiven)
-    return Error(
-        "opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd ili sa "
-        "serijskog prijemnika, navedite samo jednu");
+    return Error(Translated("Options",
+                            "opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd "
+                            "ili sa serijskog prijemnika, navedite samo jednu"));
   if (c.options.lircRepeats && c.options.lirc.empty())
-    return Error("opcija --lirc-repeats vrijedi samo uz --lirc UTIČNICA");
+    return Error(Translated("Options", "opcija --lirc-repeats vrijedi samo uz --lirc UTIČNICA"));
   if (help)
     c.action = CommandLine::Action::Help;
   else if (version)
@@ -255,7 +294,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   // password (it is read, and wiped from the environment, here). Every
   // --mqtt-... option, a new one too, is a mistake without --mqtt.
   else if (!mqttOptionGiven.empty() && !c.options.mqtt.enabled())
-    return Error("opcija " + std::string(mqttOptionGiven) + " vrijedi samo uz --mqtt URL");
+    return Error(
+        Filled(Translated("Options", "opcija %1 vrijedi samo uz --mqtt URL"), {mqttOptionGiven}));
   else if (std::string err = mqtt::CompleteMqttOptions(c.options.mqtt); !err.empty())
     return Error(err);
   else if (std::string err = http::CompleteHttpOptions(c.options.http); !err.empty())
@@ -265,20 +305,25 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
 
 std::string HelpText(std::string_view program) {
   const bool windows = program != "irlptd";
-  std::string text =
-      "Uporaba: " + std::string(program) + " [opcije]\n"
-      "\n"
-      "Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem.\n"
-      "\n"
-      "Opcije:\n";
+  std::string text = Filled(Translated("Options",
+                                       "Uporaba: %1 [opcije]\n"
+                                       "\n"
+                                       "Upravljanje linijama D0-D7 paralelnog porta IR daljinskim "
+                                       "upravljačem.\n"
+                                       "\n"
+                                       "Opcije:\n"),
+                            {program});
   Options unused;
   text += OptionsHelp(Table(unused), 30, "-v");
   text +=
-      "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
-      "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n";
+      Translated("Options",
+                 "\nLozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili\n"
+                 "IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.\n");
   // Only the windows need a display; irlptd never looks for one.
-  text += windows ? "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.\n"
-                  : "\nIzlazni kodovi: 0 u redu, 2 pogrešna uporaba.\n";
+  text += windows ? Translated("Options",
+                               "\nIzlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 "
+                               "pogrešna uporaba.\n")
+                  : Translated("Options", "\nIzlazni kodovi: 0 u redu, 2 pogrešna uporaba.\n");
   return text;
 }
 

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "end_on_signal.h"
+#include "language.h"
 #include "program.h"
 
 namespace irlpt {
@@ -11,6 +12,7 @@ int RunService(int argc, char** argv, Options& options) {
   QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("irlpt"));
   QCoreApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
+  InstallLanguage();
 
   Program program(options, Face::Service);
   Engine& engine = program.engine();

@@ -1,5 +1,7 @@
 #include "form2.h"
 
+#include <QCoreApplication>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMessageBox>
@@ -11,11 +13,11 @@ Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       MSComm2(comm),
       learner_(learner) {
-  setWindowTitle(QStringLiteral("Prezimanje kodova daljinskog upravljaca"));
+  setWindowTitle(QCoreApplication::translate("Form2", "Prezimanje kodova daljinskog upravljaca"));
   SetBackground(this, RGB(192, 255, 192));
   setFixedSize(Twips(this, 3420), Twips(this, 4260));
 
-  Label1 = new QLabel(QStringLiteral("PREUZIMANJE KODOVA "), this);
+  Label1 = new QLabel(QCoreApplication::translate("Form2", "PREUZIMANJE KODOVA "), this);
   Label1->setGeometry(TwipsRect(this, 240, 240, 2655, 255));
   Label1->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 9.75, QFont::Bold));
   Label1->setStyleSheet(QStringLiteral("color: rgb(0, 64, 0);"));
@@ -42,7 +44,7 @@ Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
     if (loaded_ && !picked.isEmpty()) List1_Click(List1->row(picked.first()));
   });
 
-  Command1 = new QPushButton(QStringLiteral("Preuzmi kod"), this);
+  Command1 = new QPushButton(QCoreApplication::translate("Form2", "Preuzmi kod"), this);
   Command1->setGeometry(TwipsRect(this, 1200, 1920, 2055, 375));
   SetButtonColour(Command1, RGB(255, 192, 255));
   connect(Command1, &QPushButton::clicked, this, &Form2::Command1_Click);
@@ -51,7 +53,7 @@ Form2::Form2(Learner& learner, SerialControl& comm, QWidget* parent)
   Text2->setGeometry(TwipsRect(this, 1440, 2520, 1455, 360));
   Text2->setFont(PickFont({"MS Sans Serif", "Liberation Sans", "DejaVu Sans"}, 9.75));
 
-  Command2 = new QPushButton(QStringLiteral("Povratak"), this);
+  Command2 = new QPushButton(QCoreApplication::translate("Form2", "Povratak"), this);
   Command2->setGeometry(TwipsRect(this, 1560, 3480, 1215, 375));
   SetButtonColour(Command2, RGB(255, 192, 192));
 
@@ -62,7 +64,7 @@ void Form2::Load() {
   Command1->setEnabled(false);
   List1->clear();
   for (int k = 0; k < kChannels; ++k) {
-    List1->addItem(QStringLiteral("Dioda-%1").arg(k));
+    List1->addItem(QCoreApplication::translate("Form2", "Dioda-%1").arg(k));
     List1->item(k)->setToolTip(PlainToolTip(names[k]));
   }
   List1->setCurrentRow(-1);
@@ -108,7 +110,8 @@ void Form2::MSComm2_OnComm() {
     if (pressAwaited_) {
       pressAwaited_ = false;
       QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(),
-                      QStringLiteral(" %1 Primljen je karakter !!!").arg(MSComm2.RThreshold()),
+                      QCoreApplication::translate("Form2", " %1 Primljen je karakter !!!")
+                          .arg(MSComm2.RThreshold()),
                       QMessageBox::Ok, this);
       box.exec();
       // The box is modal: only the program's ending (a signal closes the

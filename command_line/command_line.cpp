@@ -1,5 +1,7 @@
 #include "command_line.h"
 
+#include "translated.h"
+
 namespace irlpt {
 namespace {
 
@@ -15,8 +17,29 @@ ParsedArguments Error(std::string text) {
 
 }  // namespace
 
+std::string NotAnOption(std::string_view argument) {
+  return Filled(Translated("CommandLine", "suvišan argument \"%1\": program prima samo opcije"),
+                {argument});
+}
+
+CommandLineOption LanguageChoice() {
+  return {"--language", "hr|en",
+          IRLPT_NOOP("CommandLine",
+                     "jezik prozora i poruka: hr (hrvatski) ili en (engleski); zadano\n"
+                     "IRLPT_LANGUAGE, inače prema lokalizaciji (LANGUAGE, LC_ALL,\n"
+                     "LC_MESSAGES, LANG): hrvatski za hr, bs, sr, C i POSIX"),
+          [](const std::string& v) {
+            return v == "hr" || v == "en"
+                       ? std::string()
+                       : Filled(Translated("CommandLine",
+                                           "opcija --language: nepoznat jezik \"%1\" (hr ili en)"),
+                                {v});
+          }};
+}
+
 std::string NotEmpty(const std::string& value, std::string_view option) {
-  return value.empty() ? "opcija " + std::string(option) + " traži vrijednost" : std::string();
+  return value.empty() ? Filled(Translated("CommandLine", "opcija %1 traži vrijednost"), {option})
+                       : std::string();
 }
 
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
@@ -34,33 +57,31 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
       continue;
     }
     if (IsQtOptionWithValue(a)) {
-      if (i + 1 >= args.size()) return Error("opcija " + a + " traži vrijednost");
+      if (i + 1 >= args.size()) return Error(NotEmpty({}, a));
       ++i;
       continue;
     }
     for (const char* flag : {"--help", "--version"})
       if (a.starts_with(std::string(flag) + "="))
-        return Error("opcija " + std::string(flag) + " ne prima vrijednost");
-    if (!a.starts_with("-"))
-      return Error(syntax.stray ? syntax.stray(args, i)
-                                : "suvišan argument \"" + a + "\": program prima samo opcije");
+        return Error(Filled(Translated("CommandLine", "opcija %1 ne prima vrijednost"), {flag}));
+    if (!a.starts_with("-")) return Error(syntax.stray ? syntax.stray(args, i) : NotAnOption(a));
     const std::size_t eq = a.find('=');
     const std::string_view name = std::string_view(a).substr(0, eq);
     const CommandLineOption* option = nullptr;
     for (const CommandLineOption& o : table)
       if (o.name == name) option = &o;
-    if (!option) return Error("nepoznata opcija: " + std::string(name));
+    if (!option) return Error(Filled(Translated("CommandLine", "nepoznata opcija: %1"), {name}));
     std::string value;
     if (option->valueName.empty()) {
       if (eq != std::string::npos)
-        return Error("opcija " + std::string(name) + " ne prima vrijednost");
+        return Error(Filled(Translated("CommandLine", "opcija %1 ne prima vrijednost"), {name}));
     } else if (eq != std::string::npos) {
       value = a.substr(eq + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      return Error("opcija " + std::string(name) + " traži vrijednost (" +
-                   std::string(option->valueName) + ")");
+      return Error(Filled(Translated("CommandLine", "opcija %1 traži vrijednost (%2)"),
+                          {name, Translated("CommandLine", option->valueName)}));
     }
     if (std::string err = option->apply(value); !err.empty()) return Error(err);
     p.given.push_back(option->name);
@@ -104,9 +125,11 @@ std::string OptionsHelp(const std::vector<CommandLineOption>& table, std::size_t
     flush();
   };
   for (const CommandLineOption& o : table)
-    add(std::string(o.name) + (o.valueName.empty() ? "" : " " + std::string(o.valueName)), o.help);
-  add("-h, --help", "prikaži ovu pomoć");
-  add(std::string(versionShort) + ", --version", "prikaži inačicu");
+    add(std::string(o.name) +
+            (o.valueName.empty() ? "" : " " + Translated("CommandLine", o.valueName)),
+        Translated("CommandLine", o.help));
+  add("-h, --help", Translated("CommandLine", "prikaži ovu pomoć"));
+  add(std::string(versionShort) + ", --version", Translated("CommandLine", "prikaži inačicu"));
   return text;
 }
 

@@ -4,7 +4,7 @@
 // bare "--name" for a flag. -h/--help and --version (with the program's own
 // short form) are known to both, and Qt's own options that take a value
 // (-platform, -display, -style, -geometry) are let through for QApplication.
-// Every error is one Croatian line naming the option.
+// Every error is one line naming the option, in the program's language.
 
 #include <cstddef>
 #include <functional>
@@ -15,7 +15,8 @@
 namespace irlpt {
 
 struct CommandLineOption {
-  std::string_view name;       // "--serial"
+  std::string_view name;  // "--serial"
+  // Both are texts of the catalogue, marked IRLPT_NOOP("CommandLine", ...).
   std::string_view valueName;  // "UREĐAJ"; empty: a flag, which takes no value
   std::string_view help;       // one paragraph for --help, filled between words
   // Takes the value (empty for a flag); a non-empty return is the error.
@@ -40,6 +41,13 @@ struct ParsedArguments {
 ParsedArguments ParseArguments(const std::vector<std::string>& args,
                                const std::vector<CommandLineOption>& table,
                                const CommandLineSyntax& syntax = {});
+
+// What is said of an argument that is no option, naming it.
+std::string NotAnOption(std::string_view argument);
+
+// The row of --language hr|en, in every program's table (the language itself
+// is chosen before the parse, core/language.h; the row checks the word).
+CommandLineOption LanguageChoice();
 
 // "" when `value` is not empty, else the error for `option`.
 std::string NotEmpty(const std::string& value, std::string_view option);

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "translated.h"
+
 namespace irlpt {
 
 enum class Face { Windows, Service };
@@ -39,38 +41,51 @@ class Advice {
 
 inline std::string Advice::reopenReceiver() const {
   return face_ == Face::Service
-             ? "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt, a kao usluga "
-               "sustava: sudo systemctl restart irlptd)"
-             : "port otvorite ponovno prelaskom između prozora (\"Setup\", \"Povratak\")";
+             ? Translated("Advice",
+                          "ponovno pokrenite program (kao usluga: systemctl --user restart irlpt, "
+                          "a kao usluga "
+                          "sustava: sudo systemctl restart irlptd)")
+             : Translated(
+                   "Advice",
+                   "port otvorite ponovno prelaskom između prozora (\"Setup\", \"Povratak\")");
 }
 
 inline std::string Advice::linesShownBy() const {
-  return face_ == Face::Service ? "program pamti kakve bi linije D0-D7 trebale biti"
-                                : "krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti";
+  return face_ == Face::Service
+             ? Translated("Advice", "program pamti kakve bi linije D0-D7 trebale biti")
+             : Translated("Advice",
+                          "krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti");
 }
 
 inline std::string Advice::linesMeanwhile() const {
-  return face_ == Face::Service ? " Do tada program pamti kakve bi linije D0-D7 trebale biti."
-                                : " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 "
-                                  "trebale biti.";
+  return face_ == Face::Service
+             ? Translated("Advice", " Do tada program pamti kakve bi linije D0-D7 trebale biti.")
+             : Translated("Advice",
+                          " Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 "
+                          "trebale biti.");
 }
 
 inline std::string Advice::linesStill() const {
-  return face_ == Face::Service ? " Program i dalje pamti kakve bi linije D0-D7 trebale biti."
-                                : " Krugovi na zaslonu i dalje prikazuju kakve bi linije D0-D7 "
-                                  "trebale biti.";
+  return face_ == Face::Service
+             ? Translated("Advice", " Program i dalje pamti kakve bi linije D0-D7 trebale biti.")
+             : Translated("Advice",
+                          " Krugovi na zaslonu i dalje prikazuju kakve bi linije D0-D7 "
+                          "trebale biti.");
 }
 
 inline std::string Advice::linesShownOnly() const {
-  return face_ == Face::Service ? "(program ih samo pamti)"
-                                : "(prikazuju se samo krugovima na zaslonu)";
+  return face_ == Face::Service ? Translated("Advice", "(program ih samo pamti)")
+                                : Translated("Advice", "(prikazuju se samo krugovima na zaslonu)");
 }
 
 inline std::string Advice::relayBoardWhenBack() const {
   return face_ == Face::Service
-             ? " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije."
-             : " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku "
-               "između prozora (\"Setup\", \"Povratak\").";
+             ? Translated("Advice",
+                          " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije.")
+             : Translated(
+                   "Advice",
+                   " Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku "
+                   "između prozora (\"Setup\", \"Povratak\").");
 }
 
 }  // namespace irlpt

@@ -28,9 +28,9 @@ Learner::Learner(Module1& table, CodeFile& codeFile, Reception& reception, Messa
   wait_.setInterval(kWaitMs);
   connect(&wait_, &QTimer::timeout, this, [this] {
     fail(Failure::TimedOut,
-         QStringLiteral("Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. "
-                        "Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku "
-                        "daljinskog upravljača.")
+         tr("Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. "
+            "Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku "
+            "daljinskog upravljača.")
              .arg(*line_)
              .arg(wait_.interval() / 1000.0));
   });
@@ -43,9 +43,7 @@ bool Learner::learn(int k) {
   if (k < 0 || k >= kChannels) return false;
   if (line_)
     fail(Failure::Replaced,
-         QStringLiteral("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.")
-             .arg(*line_)
-             .arg(k));
+         tr("Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.").arg(*line_).arg(k));
   line_ = k;
   if (!reception_.receiving() ||
       !reception_.claimCodes([this](const Code& bytes) { read(bytes); })) {
@@ -79,15 +77,15 @@ void Learner::receiverTaken() {
   // be opened (or lircd is not connected).
   fail(Failure::ReceiverClosed,
        (log_.face() == Face::Service
-            ? QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik je zatvoren (nije se mogao "
-                             "otvoriti, ili lircd nije spojen). Popravite prijemnik ili pokrenite "
-                             "lircd (ili %2) pa zatražite učenje ponovno.")
+            ? tr("Kod za D%1 ne može se naučiti: prijemnik je zatvoren (nije se mogao "
+                 "otvoriti, ili lircd nije spojen). Popravite prijemnik ili pokrenite "
+                 "lircd (ili %2) pa zatražite učenje ponovno.")
                   .arg(*line_)
                   .arg(QString::fromStdString(log_.advice().reopenReceiver()))
-            : QStringLiteral("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je "
-                             "zatvoren (otvoren je prozor za učenje kodova, ili se prijemnik nije "
-                             "mogao otvoriti). Zatvorite prozor za učenje (Povratak) ili "
-                             "popravite prijemnik pa zatražite učenje ponovno.")
+            : tr("Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je "
+                 "zatvoren (otvoren je prozor za učenje kodova, ili se prijemnik nije "
+                 "mogao otvoriti). Zatvorite prozor za učenje (Povratak) ili "
+                 "popravite prijemnik pa zatražite učenje ponovno.")
                   .arg(*line_)));
 }
 
@@ -104,11 +102,10 @@ void Learner::read(const Code& bytes) {
   }
   code_ += bytes;
   if (code_.size() > TextCollector::kLimit) {  // no code is that long: a flood
-    fail(Failure::Flood,
-         QStringLiteral("Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka "
-                        "(više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.")
-             .arg(*line_)
-             .arg(TextCollector::kLimit));
+    fail(Failure::Flood, tr("Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka "
+                            "(više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.")
+                             .arg(*line_)
+                             .arg(TextCollector::kLimit));
     return;
   }
   quiet_.start(kQuietMs);

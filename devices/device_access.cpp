@@ -1,5 +1,7 @@
 #include "device_access.h"
 
+#include "translated.h"
+
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -40,14 +42,17 @@ std::string PermissionRemedy(const std::string& path, const std::string& ruleMat
   // Joining helps only where the group itself may read and write.
   joinable &= (st.st_mode & (S_IRGRP | S_IWGRP)) == (S_IRGRP | S_IWGRP);
   if (joinable && !InGroup(st.st_gid))
-    return "Dodajte se u grupu " + group + " (sudo usermod -aG " + group +
-           " $USER), odjavite se i ponovno prijavite.";
+    return Filled(Translated("DeviceAccess",
+                             "Dodajte se u grupu %1 (sudo usermod -aG %1 $USER), "
+                             "odjavite se i ponovno prijavite."),
+                  {group});
   // Already in the group (its members may not write), or a group nobody
   // should join for this: the device itself must allow it.
-  return "Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije čitati i pisati, "
-         "trajno pravilom udev (npr. " + (ruleMatch.empty() ? "" : ruleMatch + ", ") +
-         "GROUP=\"" + ruleGroup + "\", MODE=\"0660\" u /etc/udev/rules.d/), pa se dodati u tu "
-         "grupu.";
+  return Filled(Translated("DeviceAccess",
+                           "Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije "
+                           "čitati i pisati, trajno pravilom udev (npr. %1GROUP=\"%2\", "
+                           "MODE=\"0660\" u /etc/udev/rules.d/), pa se dodati u tu grupu."),
+                {ruleMatch.empty() ? "" : ruleMatch + ", ", ruleGroup});
 }
 
 }  // namespace irlpt

@@ -4,9 +4,12 @@
 #include <type_traits>
 
 #include "gpio_register.h"
+#include "qt_translate.h"
 
 extern "C" __attribute__((visibility("default"))) irlpt::DataRegister* irlpt_make_gpio_register(
     const std::string& chip, const std::vector<unsigned>& offsets) {
+  // This module's own copy of Translated() answers in the program's language.
+  irlpt::TranslateThroughApplication();
   return new irlpt::GpioRegister(chip, offsets);
 }
 

@@ -1,5 +1,7 @@
 #include "ieee1284_register.h"
 
+#include "translated.h"
+
 #include <ieee1284.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,8 +25,8 @@ std::string Hex(unsigned long v) {
 }
 
 std::string NoAccessText(const char* path, const Advice& advice) {
-  return "Nemate dozvolu za paralelni port " + std::string(path) + ". " + PermissionRemedy(path) +
-         advice.linesMeanwhile();
+  return Filled(Translated("Ieee1284Register", "Nemate dozvolu za paralelni port %1. "), {path}) +
+         PermissionRemedy(path) + advice.linesMeanwhile();
 }
 
 }  // namespace
@@ -63,10 +65,12 @@ bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
       *message = NoAccessText(device_.c_str(), advice());
       return false;
     }
-    *message = "Paralelni port " + where +
-               " nije pronađen. Ako računalo ima paralelni port, učitajte upravljački "
-               "program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji "
-               "/dev/parport0; inače pokrenite program s --parallel sim." +
+    *message = Filled(Translated("Ieee1284Register",
+                                 "Paralelni port %1 nije pronađen. Ako računalo ima paralelni "
+                                 "port, učitajte upravljački program ppdev (sudo modprobe "
+                                 "parport_pc ppdev) i provjerite da postoji /dev/parport0; inače "
+                                 "pokrenite program s --parallel sim."),
+                      {where}) +
                advice().linesMeanwhile();
     return false;
   }
@@ -78,16 +82,19 @@ bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
     if (::access(path, R_OK | W_OK) != 0) {
       *message = NoAccessText(path, advice());
     } else {
-      *message = "Paralelni port " + std::string(path) +
-                 " ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp "
-                 "za pisač). Zatvorite ga (sudo rmmod lp) i ponovno pokrenite program.";
+      *message = Filled(Translated("Ieee1284Register",
+                                   "Paralelni port %1 ne može se otvoriti: drži ga drugi program "
+                                   "ili upravljački program (npr. lp za pisač). Zatvorite ga "
+                                   "(sudo rmmod lp) i ponovno pokrenite program."),
+                        {path});
     }
     return false;
   }
   if (ieee1284_claim(port_) != E1284_OK) {
-    *message = "Paralelni port " + std::string(port_->filename) +
-               " je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite "
-               "ovaj.";
+    *message = Filled(Translated("Ieee1284Register",
+                                 "Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite "
+                                 "taj program i ponovno pokrenite ovaj."),
+                      {port_->filename});
     ieee1284_close(port_);
     port_ = nullptr;
     return false;

@@ -1,5 +1,7 @@
 #include "lirc_receiver.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -114,9 +116,11 @@ void LircReceiver::onConnected() {
   retry_.stop();
   if (*told_) {
     *told_ = false;
-    emit message(QStringLiteral("Veza s lircd na utičnici %1 ponovno radi: tipke daljinskog "
-                                "upravljača opet stižu.")
-                     .arg(path_));
+    emit message(
+        QCoreApplication::translate("LircReceiver",
+                                    "Veza s lircd na utičnici %1 ponovno radi: tipke daljinskog "
+                                    "upravljača opet stižu.")
+            .arg(path_));
   }
 }
 
@@ -133,10 +137,12 @@ void LircReceiver::onDisconnected() {
   if (!open_) return;
   if (!*told_) {
     *told_ = true;
-    emit message(QStringLiteral("Veza s lircd na utičnici %1 je prekinuta (je li lircd "
-                                "zaustavljen?). Tipke ne stižu dok lircd ponovno ne proradi; "
-                                "program se tada sam ponovno spaja.")
-                     .arg(path_));
+    emit message(
+        QCoreApplication::translate("LircReceiver",
+                                    "Veza s lircd na utičnici %1 je prekinuta (je li lircd "
+                                    "zaustavljen?). Tipke ne stižu dok lircd ponovno ne proradi; "
+                                    "program se tada sam ponovno spaja.")
+            .arg(path_));
   }
   retry_.start();
 }
@@ -171,13 +177,15 @@ void LircReceiver::read() {
 void LircReceiver::take(const std::vector<LircKey>& found) {
   if (reader_.takeDroppedReply() && !replyTold_) {
     replyTold_ = true;  // once a connection: a peer that does it keeps doing it
-    emit message(QStringLiteral("Utičnica lircd %1 poslala je odgovor (BEGIN) koji ne završava "
-                                "(nema END unutar %2 redaka ili %3 s); odgovor je odbačen, "
-                                "tipke primljene u njemu vrijede. Ako se to ponavlja, "
-                                "provjerite je li na utičnici doista lircd.")
-                     .arg(path_)
-                     .arg(LircLineReader::kMaxReplyLines)
-                     .arg(LircLineReader::kReplyMs / 1000));
+    emit message(
+        QCoreApplication::translate("LircReceiver",
+                                    "Utičnica lircd %1 poslala je odgovor (BEGIN) koji ne završava "
+                                    "(nema END unutar %2 redaka ili %3 s); odgovor je odbačen, "
+                                    "tipke primljene u njemu vrijede. Ako se to ponavlja, "
+                                    "provjerite je li na utičnici doista lircd.")
+            .arg(path_)
+            .arg(LircLineReader::kMaxReplyLines)
+            .arg(LircLineReader::kReplyMs / 1000));
   }
   for (const LircKey& key : found) {
     if (key.repeat != 0 && !passRepeats_) continue;  // a held key switches its line once
@@ -196,21 +204,26 @@ Code LircReceiver::Input() {
 
 QString LircReceiver::unreachableText(int error) const {
   const QString retry =
-      QStringLiteral(" Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
+      QCoreApplication::translate(
+          "LircReceiver",
+          " Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).")
           .arg(kRetryMs / 1000);
   // Something else at the path (the folder /run/lirc instead of the socket
   // in it, a file): lircd may well be running, the path is wrong.
   struct stat st {};
   if (::stat(QFile::encodeName(path_).constData(), &st) == 0 && !S_ISSOCK(st.st_mode))
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "LircReceiver",
                "%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc "
                "UTIČNICA (obično /run/lirc/lircd) ili --lirc default.")
-               .arg(path_,
-                    S_ISDIR(st.st_mode) ? QStringLiteral("mapa") : QStringLiteral("datoteka")) +
+               .arg(path_, S_ISDIR(st.st_mode)
+                               ? QCoreApplication::translate("LircReceiver", "mapa")
+                               : QCoreApplication::translate("LircReceiver", "datoteka")) +
            retry;
   switch (error) {
     case ENAMETOOLONG:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "LircReceiver",
                  "Put do utičnice lircd %1 je predug (najviše %2 bajtova). Navedite "
                  "kraći put s --lirc UTIČNICA (npr. poveznicu na utičnicu).")
                  .arg(path_)
@@ -218,26 +231,30 @@ QString LircReceiver::unreachableText(int error) const {
              retry;
     case ENOENT:
     case ENOTDIR:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "LircReceiver",
                  "Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl "
                  "start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.")
                  .arg(path_) +
              retry;
     case ECONNREFUSED:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "LircReceiver",
                  "Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd "
                  "(npr. sudo systemctl start lircd).")
                  .arg(path_) +
              retry;
     case EACCES:
     case EPERM:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "LircReceiver",
                  "Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole "
                  "(u lirc_options.conf: permission = 666, ili pravilom za lircd).")
                  .arg(path_) +
              retry;
     default:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+                 "LircReceiver",
                  "Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i "
                  "je li to njegova utičnica (--lirc UTIČNICA).")
                  .arg(path_) +

@@ -1,5 +1,7 @@
 #include "ms_comm.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,7 +34,8 @@ bool IsTerminal(const QByteArray& path) {
 QString LockFileOf(const QString& device) {
   QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : device;
   name.replace(QLatin1Char('/'), QLatin1Char('_'));
-  for (const char* dir : {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
+  for (const char* dir :
+       {"/var/lock", "/etc/locks", "/var/spool/locks", "/var/spool/uucp", "/tmp"}) {
     const QString path = QLatin1String(dir) + QLatin1String("/LCK..") + name;
     if (QFile::exists(path)) return path;
   }
@@ -103,27 +106,37 @@ Code MSComm::Input() {
 
 void MSComm::onError(QSerialPort::SerialPortError error) {
   if (!FirstFailure(port_, error, failed_, [this] { dispatch_.cancel(); })) return;
-  emit message(QStringLiteral("Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
-                              "odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.")
+  emit message(QCoreApplication::translate(
+                   "MSComm",
+                   "Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "
+                   "odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.")
                    .arg(device_, QString::fromStdString(advice().reopenReceiver())));
 }
 
 QString MSComm::openFailureText() const {
   const QByteArray path = device_.toLocal8Bit();
-  const QString keepsRunning = QStringLiteral(" Program radi dalje, ali bez prijema kodova.");
+  const QString keepsRunning =
+      QCoreApplication::translate("MSComm", " Program radi dalje, ali bez prijema kodova.");
   const QString notSerial =
-      QStringLiteral("Serijski port %1 ne postoji ili nije serijski uređaj. Pokrenite program s "
-                     "--serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
-          .arg(device_) + keepsRunning;
+      QCoreApplication::translate(
+          "MSComm",
+          "Serijski port %1 ne postoji ili nije serijski uređaj. Pokrenite program s "
+          "--serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
+          .arg(device_) +
+      keepsRunning;
   struct stat st {};
   if (::stat(path.constData(), &st) != 0)
-    return QStringLiteral("Serijski port %1 ne postoji. Priključite IR prijemnik ili pokrenite "
-                          "program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
-               .arg(device_) + keepsRunning;
+    return QCoreApplication::translate(
+               "MSComm",
+               "Serijski port %1 ne postoji. Priključite IR prijemnik ili pokrenite "
+               "program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).")
+               .arg(device_) +
+           keepsRunning;
   // A folder, a file, a FIFO: nothing a receiver could be on.
   if (!S_ISCHR(st.st_mode)) return notSerial;
   if (::access(path.constData(), R_OK | W_OK) != 0)
-    return QStringLiteral("Nemate dozvolu za serijski port %1. ").arg(device_) +
+    return QCoreApplication::translate("MSComm", "Nemate dozvolu za serijski port %1. ")
+               .arg(device_) +
            QString::fromStdString(PermissionRemedy(path.toStdString())) + keepsRunning;
   switch (port_.error()) {
     case QSerialPort::PermissionError: {
@@ -132,21 +145,29 @@ QString MSComm::openFailureText() const {
       // Qt takes a lock of a process that is gone as free, but may not remove
       // one another user left in the shared lock folder.
       if (owner > 0 && ::kill(static_cast<pid_t>(owner), 0) != 0 && errno == ESRCH)
-        return QStringLiteral("Serijski port %1 zaključan je datotekom %2 koju je ostavio program "
-                              "koji više ne radi (PID %3), a nju smije ukloniti samo njezin "
-                              "vlasnik ili administrator. Uklonite je (sudo rm %2), pa %4.")
-            .arg(device_, lock, QString::number(owner), QString::fromStdString(advice().reopenReceiver()));
-      return QStringLiteral("Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj "
-                            "program, pa %2.")
+        return QCoreApplication::translate(
+                   "MSComm",
+                   "Serijski port %1 zaključan je datotekom %2 koju je ostavio program "
+                   "koji više ne radi (PID %3), a nju smije ukloniti samo njezin "
+                   "vlasnik ili administrator. Uklonite je (sudo rm %2), pa %4.")
+            .arg(device_, lock, QString::number(owner),
+                 QString::fromStdString(advice().reopenReceiver()));
+      return QCoreApplication::translate(
+                 "MSComm",
+                 "Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj "
+                 "program, pa %2.")
           .arg(device_, QString::fromStdString(advice().reopenReceiver()));
     }
     case QSerialPort::DeviceNotFoundError:
       return notSerial;
     default:
       if (!IsTerminal(path)) return notSerial;  // /dev/null, /dev/zero, ...
-      return QStringLiteral("Serijski port %1 ne može se otvoriti (uređaj ne prihvaća postavke "
-                            "serijskog porta ili ne odgovara).")
-                 .arg(device_) + keepsRunning;
+      return QCoreApplication::translate(
+                 "MSComm",
+                 "Serijski port %1 ne može se otvoriti (uređaj ne prihvaća postavke "
+                 "serijskog porta ili ne odgovara).")
+                 .arg(device_) +
+             keepsRunning;
   }
 }
 

@@ -1,5 +1,7 @@
 #include "port_io.h"
 
+#include <QCoreApplication>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,8 +20,10 @@ namespace {
 QString OpenReason(const QByteArray& path, int err) {
   struct stat st {};
   if (err == ENXIO && ::stat(path.constData(), &st) == 0 && S_ISFIFO(st.st_mode))
-    return QStringLiteral("to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program "
-                          "koji iz nje čita");
+    return QCoreApplication::translate(
+        "PortIo",
+        "to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program "
+        "koji iz nje čita");
   return QString::fromStdString(SystemReason(err));
 }
 
@@ -113,26 +117,30 @@ void PortIo::trace(const char* call, std::int16_t address, int arg) {
   if (tracePath_.isEmpty() || traceFailed_) return;
   const QByteArray& path = tracePath_;
   if (traceFd_ < 0) {
-    traceFd_ = ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                      0644);
+    traceFd_ =
+        ::open(path.constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
     if (traceFd_ < 0) {
       traceFailed_ = true;
-      emit message(QStringLiteral("Zapis poziva porta (--parallel-trace) ne može se otvoriti: "
-                                  "%1 (%2). Pozivi porta se ne zapisuju, port radi dalje.")
-                       .arg(traceFile_, OpenReason(path, errno)));
+      emit message(
+          QCoreApplication::translate("PortIo",
+                                      "Zapis poziva porta (--parallel-trace) ne može se otvoriti: "
+                                      "%1 (%2). Pozivi porta se ne zapisuju, port radi dalje.")
+              .arg(traceFile_, OpenReason(path, errno)));
       return;
     }
   }
-  const QByteArray line = QByteArray(call) + ' ' + QByteArray::number(address) + ' ' +
-                          QByteArray::number(arg) + '\n';
+  const QByteArray line =
+      QByteArray(call) + ' ' + QByteArray::number(address) + ' ' + QByteArray::number(arg) + '\n';
   int err = 0;
   if (WriteAll(traceFd_, std::string_view(line.constData(), line.size()), &err)) return;
   traceFailed_ = true;
   ::close(traceFd_);
   traceFd_ = -1;
-  emit message(QStringLiteral("Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). "
-                              "Pozivi porta od sada se ne zapisuju, port radi dalje.")
-                   .arg(traceFile_, QString::fromStdString(SystemReason(err))));
+  emit message(
+      QCoreApplication::translate("PortIo",
+                                  "Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). "
+                                  "Pozivi porta od sada se ne zapisuju, port radi dalje.")
+          .arg(traceFile_, QString::fromStdString(SystemReason(err))));
 }
 
 }  // namespace irlpt

@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <QCoreApplication>
+
 #include <QPainter>
 #include <QScreen>
 
@@ -11,11 +13,12 @@ Form1::Form1(Engine& engine, QWidget* parent)
       Timer1(engine.reception().collectTimer()),
       MSComm1(engine.reception().receiver()),
       engine_(engine) {
-  setWindowTitle(QStringLiteral("Upravlje sa IR na paralelnom portu"));
+  setWindowTitle(QCoreApplication::translate("Form1", "Upravlje sa IR na paralelnom portu"));
   SetBackground(this, RGB(255, 224, 192));
   resize(Twips(this, 5595), Twips(this, 2415));
 
-  Label1 = new QLabel(QStringLiteral("UPRAVLJANJE DALJINSKIM UPRAVLJACEM"), this);
+  Label1 =
+      new QLabel(QCoreApplication::translate("Form1", "UPRAVLJANJE DALJINSKIM UPRAVLJACEM"), this);
   Label1->setGeometry(TwipsRect(this, 480, 120, 4815, 375));
   Label1->setFont(PickFont({"Arial Black", "Liberation Sans", "DejaVu Sans"}, 9.75, QFont::Black));
   Label1->setStyleSheet(QStringLiteral("color: rgb(0, 128, 0);"));
@@ -34,9 +37,9 @@ Form1::Form1(Engine& engine, QWidget* parent)
   Shape1[8] = new ShapeControl(kActivityAtStart, this);
   Shape1[8]->setGeometry(TwipsRect(this, 4800, 2040, 495, 255));
 
-  Command1 = new QPushButton(QStringLiteral("Setup"), this);
+  Command1 = new QPushButton(QCoreApplication::translate("Form1", "Setup"), this);
   Command1->setGeometry(TwipsRect(this, 120, 1800, 1095, 375));
-  Command1->setToolTip(QStringLiteral("Setup"));
+  Command1->setToolTip(QCoreApplication::translate("Form1", "Setup"));
   SetButtonColour(Command1, RGB(0, 255, 255));
 
   // The circles follow the lines, the activity indicator reception.

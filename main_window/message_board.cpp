@@ -9,12 +9,13 @@
 namespace irlpt {
 
 MessageBoard::MessageBoard(MessageLog& log, QWidget* parent) : QWidget(parent, Qt::Window) {
-  setWindowTitle(QCoreApplication::applicationName() + QStringLiteral(" – poruke"));
+  setWindowTitle(QCoreApplication::applicationName() +
+                 QCoreApplication::translate("MessageBoard", " – poruke"));
   auto* layout = new QVBoxLayout(this);
   view_ = new QPlainTextEdit(this);
   view_->setReadOnly(true);
   layout->addWidget(view_);
-  auto* ok = new QPushButton(QStringLiteral("Zatvori"), this);
+  auto* ok = new QPushButton(QCoreApplication::translate("MessageBoard", "Zatvori"), this);
   connect(ok, &QPushButton::clicked, this, &QWidget::close);
   layout->addWidget(ok, 0, Qt::AlignRight);
   resize(520, 220);

@@ -1,5 +1,7 @@
 #include "mqtt_bridge.h"
 
+#include <QCoreApplication>
+
 #include <QRandomGenerator>
 
 namespace irlpt::mqtt {
@@ -23,14 +25,16 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
   commands_[QStringLiteral("learn")] = [this](int k, const QByteArray& p) {
     if (p.isEmpty())
       ignored(config_.topics.command(k, QStringLiteral("learn")),
-              QStringLiteral("prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
+              QCoreApplication::translate(
+                  "MqttBridge", "prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
     else
       emit learnRequested(k);
   };
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
-  cleanUnder_ = config_.topics.discovery.isEmpty() ? config_.staleDiscovery : config_.topics.discovery;
+  cleanUnder_ =
+      config_.topics.discovery.isEmpty() ? config_.staleDiscovery : config_.topics.discovery;
   if (!config_.topics.discovery.isEmpty())
     for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
       announced_.insert(c.topic);
@@ -71,7 +75,8 @@ bool MqttBridge::ownConfig(const QString& topic, const QByteArray& payload, bool
   if (levels.size() != 4 || levels[1] != config_.topics.nodeId() || levels[3] != u"config")
     return false;
   // Only what the broker kept from before: a live one is our own (or news).
-  if (retained && !payload.isEmpty() && !announced_.contains(topic)) client_.publish(topic, "", true);
+  if (retained && !payload.isEmpty() && !announced_.contains(topic))
+    client_.publish(topic, "", true);
   return true;
 }
 
@@ -90,8 +95,8 @@ void MqttBridge::publishState(int k) {
 }
 
 void MqttBridge::publishLearned(int k, const QByteArray& code, bool stored) {
-  client_.publish(config_.topics.command(k, QStringLiteral("learned")), LearnedPayload(code, stored),
-                  false);
+  client_.publish(config_.topics.command(k, QStringLiteral("learned")),
+                  LearnedPayload(code, stored), false);
 }
 
 void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& text) {
@@ -119,7 +124,8 @@ void MqttBridge::setCodes(const QList<QByteArray>& codes) {
 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {
   if (ownConfig(topic, payload, retained)) return;
-  if (!config_.topics.discovery.isEmpty() && topic == config_.topics.discovery + QStringLiteral("/status")) {
+  if (!config_.topics.discovery.isEmpty() &&
+      topic == config_.topics.discovery + QStringLiteral("/status")) {
     // Home Assistant (re)started: a broker without persistence has lost
     // the retained configs and states; one with it loses nothing by this.
     if (!retained && payload == "online" && !republish_.isActive())
@@ -135,10 +141,12 @@ void MqttBridge::received(const QString& topic, const QByteArray& payload, bool 
       --ownOnlineComing_;
     else if (payload == "online" && !otherOnlineSaid_) {
       otherOnlineSaid_ = true;
-      emit message(QStringLiteral("MQTT: drugi klijent objavio je \"online\" na %1: radi li "
-                                  "još jedan irlpt s istim prefiksom? Oba bi slušala iste "
-                                  "naredbe; zadajte svakom svoj prefiks (--mqtt-topic)")
-                       .arg(topic));
+      emit message(
+          QCoreApplication::translate("MqttBridge",
+                                      "MQTT: drugi klijent objavio je \"online\" na %1: radi li "
+                                      "još jedan irlpt s istim prefiksom? Oba bi slušala iste "
+                                      "naredbe; zadajte svakom svoj prefiks (--mqtt-topic)")
+              .arg(topic));
     }
     return;
   }
@@ -149,17 +157,19 @@ void MqttBridge::received(const QString& topic, const QByteArray& payload, bool 
   }();
   const std::optional<LineTopic> line = ParseLineTopic(config_.topics, topic, leaves);
   if (!line) {
-    ignored(topic, QStringLiteral("nepoznata tema"));
+    ignored(topic, QCoreApplication::translate("MqttBridge", "nepoznata tema"));
     return;
   }
   // A retained command would switch the line (or start learning) at every
   // reconnect.
   if (retained) {
-    ignored(topic, QStringLiteral("zadržana (retained) naredba"));
+    ignored(topic, QCoreApplication::translate("MqttBridge", "zadržana (retained) naredba"));
     return;
   }
   if (static_cast<std::size_t>(payload.size()) > kMaxPayload) {
-    ignored(topic, QStringLiteral("sadržaj dulji od %1 bajtova").arg(kMaxPayload));
+    ignored(
+        topic,
+        QCoreApplication::translate("MqttBridge", "sadržaj dulji od %1 bajtova").arg(kMaxPayload));
     return;
   }
   commands_.at(line->leaf)(line->line, payload);
@@ -170,7 +180,7 @@ void MqttBridge::onSet(int k, const QByteArray& payload) {
       ParseCommand(std::string_view(payload.constData(), static_cast<std::size_t>(payload.size())));
   if (!c) {
     ignored(config_.topics.command(k, QStringLiteral("set")),
-            QStringLiteral("sadržaj nije ON, OFF ni TOGGLE"));
+            QCoreApplication::translate("MqttBridge", "sadržaj nije ON, OFF ni TOGGLE"));
     return;
   }
   const bool want = *c == Command::Toggle ? !on_[k] : *c == Command::On;
@@ -189,13 +199,16 @@ void MqttBridge::ignored(const QString& topic, const QString& why) {
   // The topic comes from outside: printable characters only, not too long.
   QString shown;
   for (QChar c : topic.left(120)) shown += c.isPrint() ? c : u'?';
-  QString text = QStringLiteral("MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
-                                "TOGGLE na %3/D0/set … D7/set, ili poruka od 1 do %4 bajtova na "
-                                "%3/D0/learn … D7/learn")
-                     .arg(shown, why, config_.topics.prefix)
-                     .arg(kMaxPayload);
+  QString text =
+      QCoreApplication::translate("MqttBridge",
+                                  "MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili "
+                                  "TOGGLE na %3/D0/set … D7/set, ili poruka od 1 do %4 bajtova na "
+                                  "%3/D0/learn … D7/learn")
+          .arg(shown, why, config_.topics.prefix)
+          .arg(kMaxPayload);
   if (unreported_ > 0)
-    text += QStringLiteral(" (još %1 zanemarenih od prošle poruke)").arg(unreported_);
+    text += QCoreApplication::translate("MqttBridge", " (još %1 zanemarenih od prošle poruke)")
+                .arg(unreported_);
   unreported_ = 0;
   sinceReport_.start();
   emit message(text);

@@ -1,5 +1,7 @@
 #include "mqtt_client.h"
 
+#include <QCoreApplication>
+
 #include <mosquitto.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -26,7 +28,8 @@ void InitLibraryOnce() {
 
 }  // namespace
 
-MqttClient::MqttClient(Config config, QObject* parent) : QObject(parent), config_(std::move(config)) {
+MqttClient::MqttClient(Config config, QObject* parent)
+    : QObject(parent), config_(std::move(config)) {
   InitLibraryOnce();
   misc_.setInterval(1000);  // keep-alive pings and time-outs inside libmosquitto
   connect(&misc_, &QTimer::timeout, this, [this] {
@@ -40,7 +43,8 @@ MqttClient::MqttClient(Config config, QObject* parent) : QObject(parent), config
     retryMs_ = kFirstRetryMs;
     shortLived_ = 0;
     if (reported_ == Trouble::Flapping)
-      emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)")
+      emit message(QCoreApplication::translate(
+                       "MqttClient", "veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)")
                        .arg(brokerName())
                        .arg(kStableMs / 1000));
     reported_ = Trouble::None;
@@ -217,7 +221,8 @@ void MqttClient::service(Step step) {
   if (socket_ >= 0 && mosquitto_socket(mosq_) != socket_) {
     const bool told = std::any_of(events_.begin(), events_.end(),
                                   [](const Event& e) { return e.kind == Event::Disconnect; });
-    if (!told) events_.push_back({Event::Disconnect, rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc});
+    if (!told)
+      events_.push_back({Event::Disconnect, rc == MOSQ_ERR_SUCCESS ? MOSQ_ERR_CONN_LOST : rc});
     unwatchSocket();
   } else if (writable_) {
     writable_->setEnabled(mosquitto_want_write(mosq_));
@@ -239,7 +244,8 @@ void MqttClient::dispatch() {
         if (probingRetain_) {
           probingRetain_ = false;
           retainRefused_ = true;
-          emit message(QStringLiteral(
+          emit message(QCoreApplication::translate(
+                           "MqttClient",
                            "MQTT poslužitelj %1 ne prima zadržane (retained) poruke "
                            "(retain_available false): irlpt zato šalje status, stanja i "
                            "Home Assistant konfiguracije kao obične poruke, pa ih klijent koji se "
@@ -252,7 +258,9 @@ void MqttClient::dispatch() {
         stable_.start();
         // After flapping, the news waits until the connection proves itself.
         if (reported_ != Trouble::None && reported_ != Trouble::Flapping) {
-          emit message(QStringLiteral("veza s MQTT poslužiteljem %1 ponovo radi").arg(brokerName()));
+          emit message(
+              QCoreApplication::translate("MqttClient", "veza s MQTT poslužiteljem %1 ponovo radi")
+                  .arg(brokerName()));
           reported_ = Trouble::None;
         }
         emit connected();
@@ -317,64 +325,89 @@ void MqttClient::report(Trouble trouble, int code) {
   reported_ = trouble;
   const QString broker = brokerName();
   const QString again =
-      QStringLiteral("; daljinski upravljač radi i dalje, a program se spaja ponovo (razmak do %1 s)")
+      QCoreApplication::translate(
+          "MqttClient",
+          "; daljinski upravljač radi i dalje, a program se spaja ponovo (razmak do %1 s)")
           .arg(kMaxRetryMs / 1000);
   QString text;
   switch (trouble) {
     case Trouble::None:
       return;
     case Trouble::UnknownHost:
-      text = QStringLiteral("MQTT poslužitelj %1 nije pronađen (ime se ne može razriješiti): "
-                            "provjerite adresu u --mqtt")
-                 .arg(QString::fromStdString(config_.broker.host)) + again;
+      text = QCoreApplication::translate(
+                 "MqttClient",
+                 "MQTT poslužitelj %1 nije pronađen (ime se ne može razriješiti): "
+                 "provjerite adresu u --mqtt")
+                 .arg(QString::fromStdString(config_.broker.host)) +
+             again;
       break;
     case Trouble::Unreachable:
-      text = QStringLiteral("MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt")
+      text = QCoreApplication::translate(
+                 "MqttClient",
+                 "MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt")
                  .arg(broker);
       // A broker without TLS resets the handshake, which the socket no
       // longer tells from a refused connection: both causes.
       if (config_.broker.tls)
-        text += QStringLiteral(" (ili na tom portu ne govori TLS: mqtts:// na portu običnog "
-                               "MQTT-a, obično 1883)");
+        text += QCoreApplication::translate(
+            "MqttClient",
+            " (ili na tom portu ne govori TLS: mqtts:// na portu običnog "
+            "MQTT-a, obično 1883)");
       text += again;
       break;
     case Trouble::Lost:
-      text = QStringLiteral("veza s MQTT poslužiteljem %1 je prekinuta").arg(broker) + again;
+      text = QCoreApplication::translate("MqttClient", "veza s MQTT poslužiteljem %1 je prekinuta")
+                 .arg(broker) +
+             again;
       break;
     case Trouble::Flapping:
-      text = QStringLiteral("MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta "
-                            "zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s "
-                            "istim imenom, ograničenja, ACL)")
+      text = QCoreApplication::translate(
+                 "MqttClient",
+                 "MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta "
+                 "zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s "
+                 "istim imenom, ograničenja, ACL)")
                  .arg(broker)
                  .arg(kStableMs / 1000) +
              again;
       break;
     case Trouble::Tls:
       // libmosquitto tells no handshake failure from another: both causes.
-      text = QStringLiteral("TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
-                            "portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), "
-                            "ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili "
-                            "sustavski u /etc/ssl/certs) ili ne glasi na %2")
-                 .arg(broker, QString::fromStdString(config_.broker.host)) + again;
+      text = QCoreApplication::translate(
+                 "MqttClient",
+                 "TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
+                 "portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), "
+                 "ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili "
+                 "sustavski u /etc/ssl/certs) ili ne glasi na %2")
+                 .arg(broker, QString::fromStdString(config_.broker.host)) +
+             again;
       break;
     case Trouble::Refused:
       if (code == 4 || code == 5)
         text = config_.user.empty()
-                   ? QStringLiteral("MQTT poslužitelj %1 ne prima klijente bez prijave: zadajte "
-                                    "--mqtt-user i lozinku (--mqtt-password-file ili "
-                                    "IRLPT_MQTT_PASSWORD)")
+                   ? QCoreApplication::translate(
+                         "MqttClient",
+                         "MQTT poslužitelj %1 ne prima klijente bez prijave: zadajte "
+                         "--mqtt-user i lozinku (--mqtt-password-file ili "
+                         "IRLPT_MQTT_PASSWORD)")
                          .arg(broker)
-                   : QStringLiteral("MQTT poslužitelj %1 odbio je prijavu korisnika %2: provjerite "
-                                    "--mqtt-user i lozinku (--mqtt-password-file ili "
-                                    "IRLPT_MQTT_PASSWORD)")
+                   : QCoreApplication::translate(
+                         "MqttClient",
+                         "MQTT poslužitelj %1 odbio je prijavu korisnika %2: provjerite "
+                         "--mqtt-user i lozinku (--mqtt-password-file ili "
+                         "IRLPT_MQTT_PASSWORD)")
                          .arg(broker, QString::fromStdString(config_.user));
       else if (code == 1)
-        text = QStringLiteral("MQTT poslužitelj %1 ne podržava MQTT 3.1.1").arg(broker);
+        text =
+            QCoreApplication::translate("MqttClient", "MQTT poslužitelj %1 ne podržava MQTT 3.1.1")
+                .arg(broker);
       else if (code == 2)
-        text = QStringLiteral("MQTT poslužitelj %1 odbio je ime klijenta %2")
+        text = QCoreApplication::translate("MqttClient",
+                                           "MQTT poslužitelj %1 odbio je ime klijenta %2")
                    .arg(broker, QString::fromStdString(config_.clientId));
       else
-        text = QStringLiteral("MQTT poslužitelj %1 trenutačno ne prima klijente").arg(broker);
+        text = QCoreApplication::translate("MqttClient",
+                                           "MQTT poslužitelj %1 trenutačno ne prima klijente")
+                   .arg(broker);
       text += again;
       break;
   }
@@ -409,12 +442,15 @@ void MqttClient::subscribed(int mid, bool refused) {
   }
   awaitedGrants_.erase(it);
   if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
-  const QString user = config_.user.empty() ? QStringLiteral("bez prijave")
-                                            : QString::fromStdString(config_.user);
-  emit message(QStringLiteral("MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "
-                              "poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; "
-                              "dopustite čitanje tih tema u ACL-u poslužitelja "
-                              "(npr. topic read za prefiks irlpt)")
+  const QString user = config_.user.empty()
+                           ? QCoreApplication::translate("MqttClient", "bez prijave")
+                           : QString::fromStdString(config_.user);
+  emit message(QCoreApplication::translate(
+                   "MqttClient",
+                   "MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "
+                   "poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; "
+                   "dopustite čitanje tih tema u ACL-u poslužitelja "
+                   "(npr. topic read za prefiks irlpt)")
                    .arg(brokerName(), refusedNow_.join(QStringLiteral(", ")), user));
   refusedNow_.clear();
 }

@@ -3,6 +3,7 @@
 
 #include "mqtt_bridge.h"
 #include "mqtt_link.h"
+#include "qt_translate.h"
 #include "secret_file.h"
 
 namespace {
@@ -44,6 +45,8 @@ class BridgeLink : public Link {
 
 extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(LinkSettings& settings,
                                                                              LinkHooks hooks) {
+  // This module's own copy of Translated() answers in the program's language.
+  irlpt::TranslateThroughApplication();
   MqttClient::Config client;
   client.broker = settings.broker;
   client.caFile = settings.caFile;

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include "../support/test_language.h"
+
 int main(int argc, char** argv) {
+    irlpt::test::SpeakTheProgramsOwnLanguage();
     // The suite is headless, also when CTest lists the tests.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -2,10 +2,13 @@
 // without any GUI library.
 #include <gtest/gtest.h>
 
+#include "test_language.h"
+
 #include <QCoreApplication>
 #include <csignal>
 
 int main(int argc, char** argv) {
+  irlpt::test::SpeakTheProgramsOwnLanguage();
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   ::testing::InitGoogleTest(&argc, argv);

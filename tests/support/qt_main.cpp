@@ -1,10 +1,13 @@
 // gtest main with a QApplication, so widgets and event loops work in tests.
 #include <gtest/gtest.h>
 
+#include "test_language.h"
+
 #include <QApplication>
 #include <csignal>
 
 int main(int argc, char** argv) {
+  irlpt::test::SpeakTheProgramsOwnLanguage();
   std::signal(SIGXFSZ, SIG_IGN);
   std::signal(SIGPIPE, SIG_IGN);
   // Tests never need a display (test discovery runs them without ctest's

@@ -38,10 +38,10 @@ def escape(text):
     return text
 
 
-def option_tag(spec):
+def option_tag(usage):
     """'--serial UREĐAJ' -> bold option, italic value; '-h, --help' -> both bold."""
     parts = []
-    for word in spec.split(" "):
+    for word in usage.split(" "):
         comma = word.endswith(",")
         core = word[:-1] if comma else word
         font = "B" if core.startswith("-") else "I"

@@ -4,12 +4,14 @@
 #include "display_check.h"
 #include "end_on_signal.h"
 #include "keys.h"
+#include "language.h"
 #include "link_guard.h"
-#include "remote_options.h"
 #include "press_script.h"
 #include "receiver.h"
+#include "remote_options.h"
 #include "remote_window.h"
 #include "system_reason.h"
+#include "translated.h"
 
 #include <QApplication>
 
@@ -24,7 +26,9 @@ int main(int argc, char** argv) {
   // Whoever reads our stdout may close it after the first line, and a
   // message to a stderr without a reader must not end the program either.
   std::signal(SIGPIPE, SIG_IGN);
-  const Options options = parseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  irlpt::UseLanguage(args);  // first: --help and an error in the command line speak it too
+  const Options options = parseOptions(args);
   switch (options.action) {
     case Options::Action::Help:
       std::fputs(usageText().c_str(), stdout);
@@ -48,6 +52,7 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
+  irlpt::InstallLanguage();
   // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
   irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
 
@@ -55,8 +60,10 @@ int main(int argc, char** argv) {
   try {
     receiver = std::make_unique<VirtualReceiver>();
   } catch (const std::system_error& e) {
-    std::fprintf(stderr, "irlpt-remote: ne mogu napraviti pseudoterminal (%s)\n",
-                 irlpt::SystemReason(e.code().value()).c_str());
+    std::fprintf(stderr, "irlpt-remote: %s\n",
+                 irlpt::Filled(irlpt::Translated("Remote", "ne mogu napraviti pseudoterminal (%1)"),
+                               {irlpt::SystemReason(e.code().value())})
+                     .c_str());
     return kExitFailure;
   }
 

@@ -2,6 +2,7 @@
 
 #include "command_line.h"
 #include "keys.h"
+#include "translated.h"
 
 #include <string_view>
 
@@ -15,27 +16,31 @@ namespace {
 // The options, each applied to `o`.
 std::vector<CommandLineOption> table(Options& o) {
   return {
-      {"--link", "PUTANJA",
-       "napravi simboličku vezu PUTANJA na uređaj; ako PUTANJA već postoji (i kao veza), "
-       "program ništa ne mijenja i završava; pri izlasku se veza briše",
+      {"--link", IRLPT_NOOP("CommandLine", "PUTANJA"),
+       IRLPT_NOOP("CommandLine",
+                  "napravi simboličku vezu PUTANJA na uređaj; ako PUTANJA već postoji (i kao "
+                  "veza), program ništa ne mijenja i završava; pri izlasku se veza briše"),
        [&o](const std::string& v) {
          o.link = v;
          return NotEmpty(v, "--link");
        }},
-      {"--press", "TIPKE",
-       "pritisni redom navedene tipke (razmak 500 ms) čim program otvori uređaj, pa nastavi "
-       "raditi",
+      {"--press", IRLPT_NOOP("CommandLine", "TIPKE"),
+       IRLPT_NOOP("CommandLine",
+                  "pritisni redom navedene tipke (razmak 500 ms) čim program otvori uređaj, pa "
+                  "nastavi raditi"),
        [&o](const std::string& v) {
          if (v.empty()) return NotEmpty(v, "--press");
          for (std::size_t start = 0;;) {
            const std::size_t comma = v.find(',', start);
            const std::string name = v.substr(start, comma - start);
-           if (!findKey(name)) return "nepoznata tipka: \"" + name + "\"";
+           if (!findKey(name))
+             return Filled(Translated("Remote", "nepoznata tipka: \"%1\""), {name});
            o.press.push_back(name);
            if (comma == std::string::npos) return std::string();
            start = comma + 1;
          }
        }},
+      LanguageChoice(),
   };
 }
 
@@ -64,21 +69,22 @@ std::string usageText() {
     if (!keys.empty()) keys += ", ";
     keys += k.name;
   }
-  return "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]\n"
-         "\n"
-         "Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na\n"
-         "njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom\n"
-         "2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.\n"
-         "Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.\n"
-         "\n"
-         "Opcije:\n" +
+  return Translated("Remote",
+                    "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]\n"
+                    "\n"
+                    "Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na\n"
+                    "njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom\n"
+                    "2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.\n"
+                    "Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.\n"
+                    "\n"
+                    "Opcije:\n") +
          OptionsHelp(table(unused), 20, "-V") +
-         "\n"
-         "Tipke: " +
-         keys +
-         "\n"
-         "\n"
-         "Izlazni kodovi: 0 u redu, 1 greška, 2 pogrešna uporaba.\n";
+         Filled(Translated("Remote",
+                           "\n"
+                           "Tipke: %1\n"
+                           "\n"
+                           "Izlazni kodovi: 0 u redu, 1 greška, 2 pogrešna uporaba.\n"),
+                {keys});
 }
 
 std::string versionText() { return std::string("irlpt-remote ") + IRLPT_VERSION + "\n"; }

@@ -1,0 +1,829 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="hr">
+<context>
+    <name>Advice</name>
+    <message>
+        <source>ponovno pokrenite program (kao usluga: systemctl --user restart irlpt, a kao usluga sustava: sudo systemctl restart irlptd)</source>
+        <translation>restart the program (as a service: systemctl --user restart irlpt, as a system service: sudo systemctl restart irlptd)</translation>
+    </message>
+    <message>
+        <source>port otvorite ponovno prelaskom između prozora (&quot;Setup&quot;, &quot;Povratak&quot;)</source>
+        <translation>open the port again by switching between the windows (&quot;Setup&quot;, &quot;Back&quot;)</translation>
+    </message>
+    <message>
+        <source>program pamti kakve bi linije D0-D7 trebale biti</source>
+        <translation>the program remembers what the lines D0-D7 should be</translation>
+    </message>
+    <message>
+        <source>krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti</source>
+        <translation>the circles on the screen show what the lines D0-D7 should be</translation>
+    </message>
+    <message>
+        <source> Do tada program pamti kakve bi linije D0-D7 trebale biti.</source>
+        <translation> Until then the program remembers what the lines D0-D7 should be.</translation>
+    </message>
+    <message>
+        <source> Do tada krugovi na zaslonu prikazuju kakve bi linije D0-D7 trebale biti.</source>
+        <translation> Until then the circles on the screen show what the lines D0-D7 should be.</translation>
+    </message>
+    <message>
+        <source> Program i dalje pamti kakve bi linije D0-D7 trebale biti.</source>
+        <translation> The program still remembers what the lines D0-D7 should be.</translation>
+    </message>
+    <message>
+        <source> Krugovi na zaslonu i dalje prikazuju kakve bi linije D0-D7 trebale biti.</source>
+        <translation> The circles on the screen still show what the lines D0-D7 should be.</translation>
+    </message>
+    <message>
+        <source>(program ih samo pamti)</source>
+        <translation>(the program only remembers them)</translation>
+    </message>
+    <message>
+        <source>(prikazuju se samo krugovima na zaslonu)</source>
+        <translation>(shown by the circles on the screen only)</translation>
+    </message>
+    <message>
+        <source> Pločica dobiva stanje svih releja pri sljedećoj promjeni linije.</source>
+        <translation> The board gets the state of every relay at the next change of a line.</translation>
+    </message>
+    <message>
+        <source> Pločica dobiva stanje svih releja pri sljedećoj promjeni linije ili prelasku između prozora (&quot;Setup&quot;, &quot;Povratak&quot;).</source>
+        <translation> The board gets the state of every relay at the next change of a line or switch between the windows (&quot;Setup&quot;, &quot;Back&quot;).</translation>
+    </message>
+</context>
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>broj releja</source>
+        <translation>number of relays</translation>
+    </message>
+    <message>
+        <source>broj linije</source>
+        <translation>line number</translation>
+    </message>
+    <message>
+        <source>UREĐAJ</source>
+        <translation>DEVICE</translation>
+    </message>
+    <message>
+        <source>serijski uređaj IR prijemnika (zadano /dev/ttyS0)</source>
+        <translation>serial device of the IR receiver (default /dev/ttyS0)</translation>
+    </message>
+    <message>
+        <source>UTIČNICA</source>
+        <translation>SOCKET</translation>
+    </message>
+    <message>
+        <source>tipke dekodira lircd, s njegove utičnice (umjesto
+serijskog prijemnika); &quot;default&quot;: utičnica iz
+LIRC_SOCKET_PATH, inače /run/lirc/lircd</source>
+        <translation>keys are decoded by lircd, read from its socket (instead of the serial receiver); &quot;default&quot;: the socket from LIRC_SOCKET_PATH, else /run/lirc/lircd</translation>
+    </message>
+    <message>
+        <source>uz --lirc: i ponavljanja držane tipke prebacuju liniju</source>
+        <translation>with --lirc: the repeats of a held key switch the line too</translation>
+    </message>
+    <message>
+        <source>paralelni port: uređaj ppdev (npr. /dev/parport0) ili &quot;sim&quot; za
+simulirani port (zadano: port na adresi 0x378)</source>
+        <translation>parallel port: a ppdev device (e.g. /dev/parport0) or &quot;sim&quot; for a simulated port (default: the port at address 0x378)</translation>
+    </message>
+    <message>
+        <source>DATOTEKA</source>
+        <translation>FILE</translation>
+    </message>
+    <message>
+        <source>svaki poziv porta dopisuje se kao redak u DATOTEKU</source>
+        <translation>every port call is appended to FILE as a line</translation>
+    </message>
+    <message>
+        <source>UREĐAJ[:N]</source>
+        <translation>DEVICE[:N]</translation>
+    </message>
+    <message>
+        <source>USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,
+4 ili 8; zadano 8) umjesto paralelnog porta</source>
+        <translation>USB relay board (CH340, 9600 baud) with N relays (1, 2, 4 or 8; default 8) instead of the parallel port</translation>
+    </message>
+    <message>
+        <source>ČIP:L0,L1,...</source>
+        <translation>CHIP:L0,L1,...</translation>
+    </message>
+    <message>
+        <source>GPIO linije umjesto paralelnog porta: Dk je linija Lk
+čipa ČIP (npr. gpiochip0:17,27,22; do 8 linija)</source>
+        <translation>GPIO lines instead of the parallel port: Dk is line Lk of chip CHIP (e.g. gpiochip0:17,27,22; up to 8 lines)</translation>
+    </message>
+    <message>
+        <source>bez prozora i bez zaslona (npr. kao usluga systemd): poruke idu
+na stderr, prozor za učenje kodova nije dostupan; SIGTERM i
+SIGINT uredno završavaju program, linije ostaju kakve jesu</source>
+        <translation>no windows and no display (e.g. as a systemd service): messages go to stderr, the window for learning codes is not available; SIGTERM and SIGINT end the program cleanly, the lines stay as they are</translation>
+    </message>
+    <message>
+        <source>MAPA</source>
+        <translation>FOLDER</translation>
+    </message>
+    <message>
+        <source>mapa s datotekama diode.dat, kanali.ini i stanje.dat (zadano:
+mapa u kojoj je program)</source>
+        <translation>folder of the files diode.dat, kanali.ini and stanje.dat (default: the folder the program is in)</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj: mqtt://POSLUŽITELJ[:PORT] (zadano 1883) ili
+mqtts://POSLUŽITELJ[:PORT] (TLS, zadano 8883)</source>
+        <translation>MQTT broker: mqtt://HOST[:PORT] (default 1883) or mqtts://HOST[:PORT] (TLS, default 8883)</translation>
+    </message>
+    <message>
+        <source>CA certifikat za mqtts:// (zadano: sustavski u /etc/ssl/certs)</source>
+        <translation>CA certificate for mqtts:// (default: the system&apos;s in /etc/ssl/certs)</translation>
+    </message>
+    <message>
+        <source>IME</source>
+        <translation>NAME</translation>
+    </message>
+    <message>
+        <source>korisnik na MQTT poslužitelju; lozinka iz --mqtt-password-file
+ili iz varijable okoline IRLPT_MQTT_PASSWORD</source>
+        <translation>user on the MQTT broker; the password from --mqtt-password-file or from the environment variable IRLPT_MQTT_PASSWORD</translation>
+    </message>
+    <message>
+        <source>lozinka za MQTT: prvi redak DATOTEKE</source>
+        <translation>password for MQTT: the first line of FILE</translation>
+    </message>
+    <message>
+        <source>PREFIKS</source>
+        <translation>PREFIX</translation>
+    </message>
+    <message>
+        <source>prefiks MQTT tema (zadano irlpt/&lt;ime računala&gt;)</source>
+        <translation>prefix of the MQTT topics (default irlpt/&lt;host name&gt;)</translation>
+    </message>
+    <message>
+        <source>prefiks za Home Assistant discovery (zadano homeassistant;
+&quot;none&quot; isključuje discovery)</source>
+        <translation>prefix for Home Assistant discovery (default homeassistant; &quot;none&quot; turns discovery off)</translation>
+    </message>
+    <message>
+        <source>ime uređaja u Home Assistantu (zadano ime računala)</source>
+        <translation>name of the device in Home Assistant (default the host name)</translation>
+    </message>
+    <message>
+        <source>suvišan argument &quot;%1&quot;: program prima samo opcije</source>
+        <translation>extra argument &quot;%1&quot;: the program takes options only</translation>
+    </message>
+    <message>
+        <source>jezik prozora i poruka: hr (hrvatski) ili en (engleski); zadano
+IRLPT_LANGUAGE, inače prema lokalizaciji (LANGUAGE, LC_ALL,
+LC_MESSAGES, LANG): hrvatski za hr, bs, sr, C i POSIX</source>
+        <translation>language of the windows and messages: hr (Croatian) or en (English); default IRLPT_LANGUAGE, else by the locale (LANGUAGE, LC_ALL, LC_MESSAGES, LANG): Croatian for hr, bs, sr, C and POSIX</translation>
+    </message>
+    <message>
+        <source>opcija --language: nepoznat jezik &quot;%1&quot; (hr ili en)</source>
+        <translation>option --language: unknown language &quot;%1&quot; (hr or en)</translation>
+    </message>
+    <message>
+        <source>opcija %1 traži vrijednost</source>
+        <translation>option %1 needs a value</translation>
+    </message>
+    <message>
+        <source>opcija %1 ne prima vrijednost</source>
+        <translation>option %1 takes no value</translation>
+    </message>
+    <message>
+        <source>nepoznata opcija: %1</source>
+        <translation>unknown option: %1</translation>
+    </message>
+    <message>
+        <source>opcija %1 traži vrijednost (%2)</source>
+        <translation>option %1 needs a value (%2)</translation>
+    </message>
+    <message>
+        <source>prikaži ovu pomoć</source>
+        <translation>show this help</translation>
+    </message>
+    <message>
+        <source>prikaži inačicu</source>
+        <translation>show the version</translation>
+    </message>
+    <message>
+        <source>ili</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>cijeli broj od %1 naviše</source>
+        <translation>a whole number from %1 up</translation>
+    </message>
+    <message>
+        <source>cijeli broj od %1 do %2</source>
+        <translation>a whole number from %1 to %2</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2 nije %3 (%4)</source>
+        <translation>option %1: %2 is not a %3 (%4)</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2 %3 nije %4</source>
+        <translation>option %1: the %2 %3 is not %4</translation>
+    </message>
+    <message>
+        <source>ni</source>
+        <translation>or</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2 %3 je prevelik (%4)</source>
+        <translation>option %1: the %2 %3 is too big (%4)</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2 %3 je premalen (%4)</source>
+        <translation>option %1: the %2 %3 is too small (%4)</translation>
+    </message>
+    <message>
+        <source>PUTANJA</source>
+        <translation>PATH</translation>
+    </message>
+    <message>
+        <source>napravi simboličku vezu PUTANJA na uređaj; ako PUTANJA već postoji (i kao veza), program ništa ne mijenja i završava; pri izlasku se veza briše</source>
+        <translation>make a symbolic link PATH to the device; if PATH exists already (a link too), the program changes nothing and ends; the link is removed on exit</translation>
+    </message>
+    <message>
+        <source>TIPKE</source>
+        <translation>KEYS</translation>
+    </message>
+    <message>
+        <source>pritisni redom navedene tipke (razmak 500 ms) čim program otvori uređaj, pa nastavi raditi</source>
+        <translation>press the given keys in turn (500 ms apart) as soon as the program opens the device, then keep running</translation>
+    </message>
+    <message>
+        <source>%1 (pomoć: %2 --help)</source>
+        <translation>%1 (help: %2 --help)</translation>
+    </message>
+    <message>
+        <source>[ADRESA:]PORT</source>
+        <translation>[ADDRESS:]PORT</translation>
+    </message>
+    <message>
+        <source>web stranica i HTTP API linija na ADRESI (zadano 127.0.0.1),
+npr. --http 8080; druga adresa samo uz --http-token-file</source>
+        <translation>a web page and an HTTP API of the lines on ADDRESS (default 127.0.0.1), e.g. --http 8080; another address only with --http-token-file</translation>
+    </message>
+    <message>
+        <source>pristupni ključ za stranicu i API: prvi redak DATOTEKE</source>
+        <translation>the access token for the page and the API: the first line of FILE</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceAccess</name>
+    <message>
+        <source>Dodajte se u grupu %1 (sudo usermod -aG %1 $USER), odjavite se i ponovno prijavite.</source>
+        <translation>Add yourself to the group %1 (sudo usermod -aG %1 $USER), log out and log in again.</translation>
+    </message>
+    <message>
+        <source>Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije čitati i pisati, trajno pravilom udev (npr. %1GROUP=&quot;%2&quot;, MODE=&quot;0660&quot; u /etc/udev/rules.d/), pa se dodati u tu grupu.</source>
+        <translation>The device&apos;s permissions must let a group of users read and write it, lastingly through a udev rule (e.g. %1GROUP=&quot;%2&quot;, MODE=&quot;0660&quot; in /etc/udev/rules.d/); then join that group.</translation>
+    </message>
+</context>
+<context>
+    <name>Form1</name>
+    <message>
+        <source>Upravlje sa IR na paralelnom portu</source>
+        <translation>IR control of the parallel port</translation>
+    </message>
+    <message>
+        <source>UPRAVLJANJE DALJINSKIM UPRAVLJACEM</source>
+        <translation>SWITCHING BY REMOTE CONTROL</translation>
+    </message>
+    <message>
+        <source>Setup</source>
+        <translation>Setup</translation>
+    </message>
+</context>
+<context>
+    <name>Form2</name>
+    <message>
+        <source>Prezimanje kodova daljinskog upravljaca</source>
+        <translation>Learning remote control codes</translation>
+    </message>
+    <message>
+        <source>PREUZIMANJE KODOVA </source>
+        <translation>LEARNING CODES </translation>
+    </message>
+    <message>
+        <source>Preuzmi kod</source>
+        <translation>Take code</translation>
+    </message>
+    <message>
+        <source>Povratak</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>Dioda-%1</source>
+        <translation>Diode-%1</translation>
+    </message>
+    <message>
+        <source> %1 Primljen je karakter !!!</source>
+        <translation> %1 Character received !!!</translation>
+    </message>
+</context>
+<context>
+    <name>Ieee1284Register</name>
+    <message>
+        <source>Nemate dozvolu za paralelni port %1. </source>
+        <translation>You have no permission for the parallel port %1. </translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 nije pronađen. Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
+        <translation>Parallel port %1 not found. If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp za pisač). Zatvorite ga (sudo rmmod lp) i ponovno pokrenite program.</source>
+        <translation>The parallel port %1 cannot be opened: another program or driver holds it (e.g. lp for a printer). Close it (sudo rmmod lp) and start the program again.</translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
+        <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+</context>
+<context>
+    <name>LircReceiver</name>
+    <message>
+        <source>Veza s lircd na utičnici %1 ponovno radi: tipke daljinskog upravljača opet stižu.</source>
+        <translation>The connection to lircd on the socket %1 works again: the remote control&apos;s keys arrive again.</translation>
+    </message>
+    <message>
+        <source>Veza s lircd na utičnici %1 je prekinuta (je li lircd zaustavljen?). Tipke ne stižu dok lircd ponovno ne proradi; program se tada sam ponovno spaja.</source>
+        <translation>The connection to lircd on the socket %1 is broken (was lircd stopped?). No keys arrive until lircd works again; the program then connects again by itself.</translation>
+    </message>
+    <message>
+        <source>Utičnica lircd %1 poslala je odgovor (BEGIN) koji ne završava (nema END unutar %2 redaka ili %3 s); odgovor je odbačen, tipke primljene u njemu vrijede. Ako se to ponavlja, provjerite je li na utičnici doista lircd.</source>
+        <translation>The lircd socket %1 sent a reply (BEGIN) that does not end (no END within %2 lines or %3 s); the reply is dropped, the keys received inside it count. If this repeats, check that it really is lircd on the socket.</translation>
+    </message>
+    <message>
+        <source> Program radi dalje i spaja se sam čim lircd proradi (pokušava svakih %1 s).</source>
+        <translation> The program keeps running and connects by itself as soon as lircd works (it tries every %1 s).</translation>
+    </message>
+    <message>
+        <source>%1 nije utičnica lircd (to je %2). Navedite utičnicu lircd s --lirc UTIČNICA (obično /run/lirc/lircd) ili --lirc default.</source>
+        <translation>%1 is not a lircd socket (it is a %2). Give lircd&apos;s socket with --lirc SOCKET (usually /run/lirc/lircd) or --lirc default.</translation>
+    </message>
+    <message>
+        <source>mapa</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>datoteka</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>Put do utičnice lircd %1 je predug (najviše %2 bajtova). Navedite kraći put s --lirc UTIČNICA (npr. poveznicu na utičnicu).</source>
+        <translation>The path of the lircd socket %1 is too long (at most %2 bytes). Give a shorter path with --lirc SOCKET (e.g. a link to the socket).</translation>
+    </message>
+    <message>
+        <source>Utičnica lircd %1 ne postoji. Pokrenite lircd (npr. sudo systemctl start lircd) ili navedite njegovu utičnicu s --lirc UTIČNICA.</source>
+        <translation>The lircd socket %1 does not exist. Start lircd (e.g. sudo systemctl start lircd) or give its socket with --lirc SOCKET.</translation>
+    </message>
+    <message>
+        <source>Na utičnici %1 ne sluša nitko: lircd ne radi. Pokrenite lircd (npr. sudo systemctl start lircd).</source>
+        <translation>Nobody listens on the socket %1: lircd is not running. Start lircd (e.g. sudo systemctl start lircd).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za utičnicu lircd %1. Promijenite njezine dozvole (u lirc_options.conf: permission = 666, ili pravilom za lircd).</source>
+        <translation>You have no permission for the lircd socket %1. Change its permissions (in lirc_options.conf: permission = 666, or by a rule for lircd).</translation>
+    </message>
+    <message>
+        <source>Utičnica lircd %1 ne može se otvoriti. Provjerite radi li lircd i je li to njegova utičnica (--lirc UTIČNICA).</source>
+        <translation>The lircd socket %1 cannot be opened. Check that lircd runs and that this is its socket (--lirc SOCKET).</translation>
+    </message>
+</context>
+<context>
+    <name>MSComm</name>
+    <message>
+        <source>Serijski port %1 je nestao ili više ne odgovara (je li prijemnik odspojen?). Port je zatvoren. Priključite prijemnik, pa %2.</source>
+        <translation>The serial port %1 has gone or no longer answers (was the receiver unplugged?). The port is closed. Plug in the receiver, then %2.</translation>
+    </message>
+    <message>
+        <source> Program radi dalje, ali bez prijema kodova.</source>
+        <translation> The program keeps running, but receives no codes.</translation>
+    </message>
+    <message>
+        <source>Serijski port %1 ne postoji ili nije serijski uređaj. Pokrenite program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).</source>
+        <translation>The serial port %1 does not exist or is not a serial device. Start the program with --serial DEVICE (e.g. --serial /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>Serijski port %1 ne postoji. Priključite IR prijemnik ili pokrenite program s --serial UREĐAJ (npr. --serial /dev/ttyUSB0).</source>
+        <translation>The serial port %1 does not exist. Plug in the IR receiver or start the program with --serial DEVICE (e.g. --serial /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za serijski port %1. </source>
+        <translation>You have no permission for the serial port %1. </translation>
+    </message>
+    <message>
+        <source>Serijski port %1 zaključan je datotekom %2 koju je ostavio program koji više ne radi (PID %3), a nju smije ukloniti samo njezin vlasnik ili administrator. Uklonite je (sudo rm %2), pa %4.</source>
+        <translation>The serial port %1 is locked by the file %2, left by a program that no longer runs (PID %3), and only its owner or an administrator may remove it. Remove it (sudo rm %2), then %4.</translation>
+    </message>
+    <message>
+        <source>Serijski port %1 je zauzet: koristi ga drugi program. Zatvorite taj program, pa %2.</source>
+        <translation>The serial port %1 is busy: another program uses it. Close that program, then %2.</translation>
+    </message>
+    <message>
+        <source>Serijski port %1 ne može se otvoriti (uređaj ne prihvaća postavke serijskog porta ili ne odgovara).</source>
+        <translation>The serial port %1 cannot be opened (the device does not take the serial port&apos;s settings or does not answer).</translation>
+    </message>
+</context>
+<context>
+    <name>MessageBoard</name>
+    <message>
+        <source> – poruke</source>
+        <translation> – messages</translation>
+    </message>
+    <message>
+        <source>Zatvori</source>
+        <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>MqttBridge</name>
+    <message>
+        <source>prazna poruka ne pokreće učenje: tako se briše zadržana poruka</source>
+        <translation>an empty message starts no learn: that is how a retained message is cleared</translation>
+    </message>
+    <message>
+        <source>MQTT: drugi klijent objavio je &quot;online&quot; na %1: radi li još jedan irlpt s istim prefiksom? Oba bi slušala iste naredbe; zadajte svakom svoj prefiks (--mqtt-topic)</source>
+        <translation>MQTT: another client published &quot;online&quot; on %1: does another irlpt run with the same prefix? Both would follow the same commands; give each its own prefix (--mqtt-topic)</translation>
+    </message>
+    <message>
+        <source>nepoznata tema</source>
+        <translation>unknown topic</translation>
+    </message>
+    <message>
+        <source>zadržana (retained) naredba</source>
+        <translation>a retained command</translation>
+    </message>
+    <message>
+        <source>sadržaj dulji od %1 bajtova</source>
+        <translation>payload longer than %1 bytes</translation>
+    </message>
+    <message>
+        <source>sadržaj nije ON, OFF ni TOGGLE</source>
+        <translation>payload is not ON, OFF or TOGGLE</translation>
+    </message>
+    <message>
+        <source>MQTT: zanemarena naredba na %1 (%2); očekuje se ON, OFF ili TOGGLE na %3/D0/set … D7/set, ili poruka od 1 do %4 bajtova na %3/D0/learn … D7/learn</source>
+        <translation>MQTT: command ignored on %1 (%2); expected are ON, OFF or TOGGLE on %3/D0/set … D7/set, or a message of 1 to %4 bytes on %3/D0/learn … D7/learn</translation>
+    </message>
+    <message>
+        <source> (još %1 zanemarenih od prošle poruke)</source>
+        <translation> (%1 more ignored since the last message)</translation>
+    </message>
+</context>
+<context>
+    <name>MqttClient</name>
+    <message>
+        <source>veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)</source>
+        <translation>the connection to the MQTT broker %1 works again (without a break for %2 s)</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 ne prima zadržane (retained) poruke (retain_available false): irlpt zato šalje status, stanja i Home Assistant konfiguracije kao obične poruke, pa ih klijent koji se spoji kasnije ne vidi dok se ne promijene; za puni rad dopustite ih na poslužitelju (retain_available true)</source>
+        <translation>the MQTT broker %1 takes no retained messages (retain_available false): irlpt therefore sends the status, the states and the Home Assistant configs as plain messages, and a client that connects later does not see them until they change; for full operation allow them on the broker (retain_available true)</translation>
+    </message>
+    <message>
+        <source>veza s MQTT poslužiteljem %1 ponovo radi</source>
+        <translation>the connection to the MQTT broker %1 works again</translation>
+    </message>
+    <message>
+        <source>; daljinski upravljač radi i dalje, a program se spaja ponovo (razmak do %1 s)</source>
+        <translation>; the remote control keeps working, and the program connects again (up to %1 s apart)</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 nije pronađen (ime se ne može razriješiti): provjerite adresu u --mqtt</source>
+        <translation>the MQTT broker %1 is not found (the name cannot be resolved): check the address in --mqtt</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt</source>
+        <translation>the MQTT broker %1 cannot be reached: check that it runs and the address in --mqtt</translation>
+    </message>
+    <message>
+        <source> (ili na tom portu ne govori TLS: mqtts:// na portu običnog MQTT-a, obično 1883)</source>
+        <translation> (or it speaks no TLS on that port: mqtts:// on a port of plain MQTT, usually 1883)</translation>
+    </message>
+    <message>
+        <source>veza s MQTT poslužiteljem %1 je prekinuta</source>
+        <translation>the connection to the MQTT broker %1 is broken</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s istim imenom, ograničenja, ACL)</source>
+        <translation>the MQTT broker %1 accepts the connection and soon breaks it (several times in a row, within %2 s): check its log (another client with the same name, limits, ACL)</translation>
+    </message>
+    <message>
+        <source>TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili sustavski u /etc/ssl/certs) ili ne glasi na %2</source>
+        <translation>the TLS connection to the MQTT broker %1 failed: the broker speaks no TLS on that port (mqtts:// on a port of plain MQTT, usually 1883), or its certificate is not signed by the given CA (--mqtt-ca or the system&apos;s in /etc/ssl/certs) or is not made out to %2</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 ne prima klijente bez prijave: zadajte --mqtt-user i lozinku (--mqtt-password-file ili IRLPT_MQTT_PASSWORD)</source>
+        <translation>the MQTT broker %1 takes no clients without a login: give --mqtt-user and a password (--mqtt-password-file or IRLPT_MQTT_PASSWORD)</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 odbio je prijavu korisnika %2: provjerite --mqtt-user i lozinku (--mqtt-password-file ili IRLPT_MQTT_PASSWORD)</source>
+        <translation>the MQTT broker %1 refused the login of the user %2: check --mqtt-user and the password (--mqtt-password-file or IRLPT_MQTT_PASSWORD)</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 ne podržava MQTT 3.1.1</source>
+        <translation>the MQTT broker %1 does not support MQTT 3.1.1</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 odbio je ime klijenta %2</source>
+        <translation>the MQTT broker %1 refused the client name %2</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 trenutačno ne prima klijente</source>
+        <translation>the MQTT broker %1 takes no clients at the moment</translation>
+    </message>
+    <message>
+        <source>bez prijave</source>
+        <translation>no login</translation>
+    </message>
+    <message>
+        <source>MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; dopustite čitanje tih tema u ACL-u poslužitelja (npr. topic read za prefiks irlpt)</source>
+        <translation>the MQTT broker %1 refused the subscription to %2 (user: %3): messages on those topics do not reach irlpt, so commands on them do not work; allow reading those topics in the broker&apos;s ACL (e.g. topic read for the prefix irlpt)</translation>
+    </message>
+</context>
+<context>
+    <name>MqttSetup</name>
+    <message>
+        <source>MQTT ne radi: </source>
+        <translation>MQTT does not work: </translation>
+    </message>
+    <message>
+        <source>MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u idućih %2 s; dotad tipke ne uključuju kanale)</source>
+        <translation>MQTT: a learn of the code for D%1 was asked for; the next code from the receiver becomes the code of the channel D%1 (press a key of the remote control within %2 s; until then keys switch no channels)</translation>
+    </message>
+</context>
+<context>
+    <name>Options</name>
+    <message>
+        <source>opcija --relay-board: iza dvotočke nedostaje broj releja (1, 2, 4 ili 8)</source>
+        <translation>option --relay-board: the number of relays is missing after the colon (1, 2, 4 or 8)</translation>
+    </message>
+    <message>
+        <source>opcija --relay-board traži uređaj (npr. --relay-board /dev/ttyUSB0 ili /dev/ttyUSB0:4)</source>
+        <translation>option --relay-board needs a device (e.g. --relay-board /dev/ttyUSB0 or /dev/ttyUSB0:4)</translation>
+    </message>
+    <message>
+        <source>opcija --gpio traži ČIP:LINIJE (npr. --gpio gpiochip0:17,27,22)</source>
+        <translation>option --gpio needs CHIP:LINES (e.g. --gpio gpiochip0:17,27,22)</translation>
+    </message>
+    <message>
+        <source>opcija --gpio: linija %1 navedena je dvaput</source>
+        <translation>option --gpio: line %1 is given twice</translation>
+    </message>
+    <message>
+        <source>opcija --gpio: najviše 8 linija (za D0-D7), zadano ih je %1</source>
+        <translation>option --gpio: at most 8 lines (for D0-D7), %1 are given</translation>
+    </message>
+    <message>
+        <source>opcija --data-dir traži mapu</source>
+        <translation>option --data-dir needs a folder</translation>
+    </message>
+    <message>
+        <source>opcija --data-dir: mapa %1 ne postoji (napravite je: mkdir -p %1)</source>
+        <translation>option --data-dir: the folder %1 does not exist (make it: mkdir -p %1)</translation>
+    </message>
+    <message>
+        <source>opcija --data-dir: %1 nije mapa</source>
+        <translation>option --data-dir: %1 is not a folder</translation>
+    </message>
+    <message>
+        <source>suvišan argument na mjestu %1 (ne ispisuje se, mogla bi to biti lozinka): program prima samo opcije, a lozinka za MQTT dolazi iz --mqtt-password-file ili IRLPT_MQTT_PASSWORD</source>
+        <translation>extra argument at place %1 (not shown, it might be a password): the program takes options only, and the MQTT password comes from --mqtt-password-file or IRLPT_MQTT_PASSWORD</translation>
+    </message>
+    <message>
+        <source>opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu</source>
+        <translation>the options --parallel, --relay-board and --gpio exclude each other: give one at most</translation>
+    </message>
+    <message>
+        <source>opcije --serial i --relay-board navode isti uređaj %1: IR prijemnik i relejna pločica trebaju svaki svoj uređaj</source>
+        <translation>the options --serial and --relay-board name the same device %1: the IR receiver and the relay board need a device each</translation>
+    </message>
+    <message>
+        <source>opcije --serial i --relay-board navode isti uređaj %1 (zadani --serial): IR prijemnik i relejna pločica trebaju svaki svoj uređaj</source>
+        <translation>the options --serial and --relay-board name the same device %1 (the default --serial): the IR receiver and the relay board need a device each</translation>
+    </message>
+    <message>
+        <source>opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd ili sa serijskog prijemnika, navedite samo jednu</source>
+        <translation>the options --lirc and --serial exclude each other: keys come either from lircd or from the serial receiver, give only one</translation>
+    </message>
+    <message>
+        <source>opcija --lirc-repeats vrijedi samo uz --lirc UTIČNICA</source>
+        <translation>option --lirc-repeats works only with --lirc SOCKET</translation>
+    </message>
+    <message>
+        <source>opcija %1 vrijedi samo uz --mqtt URL</source>
+        <translation>option %1 works only with --mqtt URL</translation>
+    </message>
+    <message>
+        <source>Uporaba: %1 [opcije]
+
+Upravljanje linijama D0-D7 paralelnog porta IR daljinskim upravljačem.
+
+Opcije:
+</source>
+        <translation>Usage: %1 [options]
+
+Switches the lines D0-D7 of the parallel port with an IR remote control.
+
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+Izlazni kodovi: 0 u redu, 1 nema grafičkog zaslona, 2 pogrešna uporaba.
+</source>
+        <translation>
+Exit codes: 0 all right, 1 no graphical display, 2 wrong usage.
+</translation>
+    </message>
+    <message>
+        <source>
+Izlazni kodovi: 0 u redu, 2 pogrešna uporaba.
+</source>
+        <translation>
+Exit codes: 0 all right, 2 wrong usage.
+</translation>
+    </message>
+    <message>
+        <source>
+Lozinka za MQTT nikad se ne piše u naredbeni redak: --mqtt-password-file ili
+IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.
+</source>
+        <translation>
+The MQTT password is never written on the command line: --mqtt-password-file
+or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
+</translation>
+    </message>
+</context>
+<context>
+    <name>PortIo</name>
+    <message>
+        <source>to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program koji iz nje čita</source>
+        <translation>it is a pipe (FIFO) that nobody reads; first start the program that reads it</translation>
+    </message>
+    <message>
+        <source>Zapis poziva porta (--parallel-trace) ne može se otvoriti: %1 (%2). Pozivi porta se ne zapisuju, port radi dalje.</source>
+        <translation>The record of port calls (--parallel-trace) cannot be opened: %1 (%2). Port calls are not recorded, the port keeps working.</translation>
+    </message>
+    <message>
+        <source>Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). Pozivi porta od sada se ne zapisuju, port radi dalje.</source>
+        <translation>Recording the port calls (--parallel-trace) in %1 failed (%2). From now on port calls are not recorded, the port keeps working.</translation>
+    </message>
+</context>
+<context>
+    <name>Remote</name>
+    <message>
+        <source>nepoznata tipka: &quot;%1&quot;</source>
+        <translation>unknown key: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
+
+Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
+njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
+2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
+Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
+
+Opcije:
+</source>
+        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
+
+A virtual IR remote control for irlpt. It opens a pseudo-terminal and
+plays a receiver on it: every key press sends its code at 2400 baud
+(8N1), and a held key repeats the code every 110 ms.
+The device&apos;s path is written as one line to standard output.
+
+Options:
+</translation>
+    </message>
+    <message>
+        <source>
+Tipke: %1
+
+Izlazni kodovi: 0 u redu, 1 greška, 2 pogrešna uporaba.
+</source>
+        <translation>
+Keys: %1
+
+Exit codes: 0 all right, 1 error, 2 wrong usage.
+</translation>
+    </message>
+    <message>
+        <source>ne mogu napraviti pseudoterminal (%1)</source>
+        <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SystemReason</name>
+    <message>
+        <source>nema dozvole</source>
+        <translation>no permission</translation>
+    </message>
+    <message>
+        <source>to je mapa, a ne datoteka</source>
+        <translation>it is a folder, not a file</translation>
+    </message>
+    <message>
+        <source>datotečni sustav je samo za čitanje</source>
+        <translation>the file system is read-only</translation>
+    </message>
+    <message>
+        <source>disk je pun</source>
+        <translation>the disk is full</translation>
+    </message>
+    <message>
+        <source>prekoračena je kvota diska</source>
+        <translation>the disk quota is exceeded</translation>
+    </message>
+    <message>
+        <source>datoteka je prevelika za ograničenje sustava</source>
+        <translation>the file is too big for the system&apos;s limit</translation>
+    </message>
+    <message>
+        <source>greška ulaza/izlaza na disku</source>
+        <translation>input/output error on the disk</translation>
+    </message>
+    <message>
+        <source>mapa ne postoji</source>
+        <translation>the folder does not exist</translation>
+    </message>
+    <message>
+        <source>dio putanje nije mapa</source>
+        <translation>a part of the path is not a folder</translation>
+    </message>
+    <message>
+        <source>previše simboličkih veza u putanji</source>
+        <translation>too many symbolic links in the path</translation>
+    </message>
+    <message>
+        <source>putanja je preduga</source>
+        <translation>the path is too long</translation>
+    </message>
+    <message>
+        <source>uređaj ne postoji</source>
+        <translation>the device does not exist</translation>
+    </message>
+    <message>
+        <source>uređaj je zauzet</source>
+        <translation>the device is busy</translation>
+    </message>
+    <message>
+        <source>primatelj trenutno ne prima podatke</source>
+        <translation>the receiving end takes no data at the moment</translation>
+    </message>
+    <message>
+        <source>nitko više ne čita</source>
+        <translation>nobody reads any more</translation>
+    </message>
+    <message>
+        <source>datoteka je u uporabi kao program</source>
+        <translation>the file is in use as a program</translation>
+    </message>
+    <message>
+        <source>otvoreno je previše datoteka</source>
+        <translation>too many files are open</translation>
+    </message>
+    <message>
+        <source>nema dovoljno memorije</source>
+        <translation>not enough memory</translation>
+    </message>
+    <message>
+        <source>greška sustava %1</source>
+        <translation>system error %1</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Learner</name>
+    <message>
+        <source>Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku daljinskog upravljača.</source>
+        <translation>Learning the code for D%1 stopped: the receiver sent no code in %2 s. The channel keeps its code; ask for the learn again and press a key of the remote control.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto: zatraženo je učenje za D%2.</source>
+        <translation>Learning the code for D%1 stopped: a learn for D%2 was asked for.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se naučiti: prijemnik je zatvoren (nije se mogao otvoriti, ili lircd nije spojen). Popravite prijemnik ili pokrenite lircd (ili %2) pa zatražite učenje ponovno.</source>
+        <translation>The code for D%1 cannot be learned: the receiver is closed (it could not be opened, or lircd is not connected). Fix the receiver or start lircd (or %2), then ask for the learn again.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se naučiti: prijemnik glavnog prozora je zatvoren (otvoren je prozor za učenje kodova, ili se prijemnik nije mogao otvoriti). Zatvorite prozor za učenje (Povratak) ili popravite prijemnik pa zatražite učenje ponovno.</source>
+        <translation>The code for D%1 cannot be learned: the main window&apos;s receiver is closed (the window for learning codes is open, or the receiver could not be opened). Close the learning window (Back) or fix the receiver, then ask for the learn again.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka (više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.</source>
+        <translation>Learning the code for D%1 stopped: the receiver sends without a stop (more than %2 characters). Check the receiver and try again.</translation>
+    </message>
+</context>
+</TS>

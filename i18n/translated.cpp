@@ -1,0 +1,40 @@
+#include "translated.h"
+
+#include <vector>
+
+namespace irlpt {
+namespace {
+
+TranslateFunction& InUse() {
+  static TranslateFunction function = nullptr;
+  return function;
+}
+
+}  // namespace
+
+void SetTranslateFunction(TranslateFunction function) { InUse() = function; }
+
+std::string Translated(const char* context, const char* source) {
+  return InUse() ? InUse()(context, source) : std::string(source);
+}
+
+std::string Filled(std::string_view text, std::initializer_list<std::string_view> args) {
+  const std::vector<std::string_view> given(args);
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c == '%' && i + 1 < text.size() && text[i + 1] >= '1' && text[i + 1] <= '9') {
+      const std::size_t n = static_cast<std::size_t>(text[i + 1] - '1');
+      if (n < given.size()) {
+        out += given[n];
+        ++i;
+        continue;
+      }
+    }
+    out += c;
+  }
+  return out;
+}
+
+}  // namespace irlpt

@@ -1,0 +1,137 @@
+// The language through the real programs: --help, a message on stderr and
+// the windows' captions in Croatian (where no language is set: today's
+// texts) and in English, as the locale, IRLPT_LANGUAGE and --language
+// choose it.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <memory>
+
+#include "e2e_util.h"
+#include "serial_probe.h"
+#include "test_pty.h"
+#include "window_points.h"
+#include "x_session.h"
+
+namespace {
+
+using namespace irlpt::e2e;
+using irlpt::test::HoldsOpen;
+using irlpt::test::WaitFor;
+
+// The test's own environment (LANG=C.UTF-8, no other language variable)
+// with `set` added.
+QProcessEnvironment With(const QProcessEnvironment& base, const QStringList& set) {
+  QProcessEnvironment env = base;
+  for (const QString& pair : set) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+  return env;
+}
+
+struct HelpCase {
+  const char* name;
+  const char* binary;
+  QStringList environment;
+  QStringList args;
+  const char* firstLine;
+};
+
+class E2eLanguageHelp : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(E2eLanguageHelp, SpeaksTheChosenLanguage) {
+  const HelpCase& c = GetParam();
+  QProcess p;
+  p.setProcessEnvironment(With(QProcessEnvironment::systemEnvironment(), c.environment));
+  p.start(QString::fromUtf8(c.binary), c.args + QStringList{QStringLiteral("--help")});
+  ASSERT_TRUE(p.waitForFinished(10000));
+  const QString out = QString::fromUtf8(p.readAllStandardOutput());
+  EXPECT_EQ(out.section('\n', 0, 0), QString::fromUtf8(c.firstLine)) << c.name;
+  EXPECT_EQ(p.exitCode(), 0);
+}
+
+const QStringList kNone;
+INSTANTIATE_TEST_SUITE_P(
+    Table, E2eLanguageHelp,
+    ::testing::Values(
+        HelpCase{"C locale", IRLPT_BINARY, kNone, kNone, "Uporaba: irlpt [opcije]"},
+        HelpCase{"Croatian locale",
+                 IRLPT_BINARY,
+                 {"LANG=hr_HR.UTF-8"},
+                 kNone,
+                 "Uporaba: irlpt [opcije]"},
+        HelpCase{
+            "German locale", IRLPT_BINARY, {"LANG=de_DE.UTF-8"}, kNone, "Usage: irlpt [options]"},
+        HelpCase{"LANGUAGE is not read in the C locale",
+                 IRLPT_BINARY,
+                 {"LANGUAGE=en"},
+                 kNone,
+                 "Uporaba: irlpt [opcije]"},
+        HelpCase{"IRLPT_LANGUAGE",
+                 IRLPTD_BINARY,
+                 {"IRLPT_LANGUAGE=en"},
+                 kNone,
+                 "Usage: irlptd [options]"},
+        HelpCase{"--language over the locale",
+                 IRLPTD_BINARY,
+                 {"LC_ALL=en_US.UTF-8"},
+                 {"--language", "hr"},
+                 "Uporaba: irlptd [opcije]"},
+        HelpCase{"the virtual remote",
+                 IRLPT_REMOTE_BIN,
+                 kNone,
+                 {"--language=en"},
+                 "Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]"},
+        HelpCase{"the virtual remote, C locale", IRLPT_REMOTE_BIN, kNone, kNone,
+                 "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]"}));
+
+// A message of a device (and the reason the system gives) on stderr.
+TEST(E2eLanguage, AMessageOnStandardErrorInEitherLanguage) {
+  const struct {
+    QStringList environment;
+    const char* expected;
+  } cases[] = {
+      {{}, "irlpt: Serijski port /nonexistent/ttyIR ne postoji. Priključite IR prijemnik"},
+      {{"LANG=en_GB.UTF-8"}, "irlpt: The serial port /nonexistent/ttyIR does not exist. Plug in"},
+  };
+  for (const auto& c : cases) {
+    Child program(With(QProcessEnvironment::systemEnvironment(), c.environment));
+    ASSERT_TRUE(program.start(QStringLiteral(IRLPTD_BINARY),
+                              {"--serial", "/nonexistent/ttyIR", "--parallel", "sim"}));
+    const QString expected = QString::fromUtf8(c.expected);
+    EXPECT_TRUE(WaitFor([&] { return program.err().contains(expected); }, 10000))
+        << program.err().toStdString();
+  }
+}
+
+// The captions of both windows, as a user sees them (Setup opens the
+// capture window).
+TEST(E2eLanguage, TheWindowsInEitherLanguage) {
+  if (!XSession::toolsInstalled())
+    GTEST_SKIP() << "Xvfb or xdotool is not installed (scripts/install-deps installs both)";
+  const struct {
+    QStringList environment;
+    QString main, capture;
+  } cases[] = {
+      {{}, kMainTitle, kCaptureTitle},
+      {{"LANG=en_US.UTF-8"},
+       QStringLiteral("IR control of the parallel port"),
+       QStringLiteral("Learning remote control codes")},
+  };
+  for (const auto& c : cases) {
+    XSession x;
+    ASSERT_TRUE(x.ok()) << x.error().toStdString();
+    irlpt::test::Pty pty;
+    ProgramFolder folder;
+    Child program(With(x.environment(), c.environment));
+    ASSERT_TRUE(program.start(
+        folder.exe(), {"--serial", QString::fromStdString(pty.path()), "--parallel", "sim"}));
+    const unsigned long main = x.waitForWindow(c.main, 20000);
+    ASSERT_NE(main, 0u) << program.err().toStdString();
+    // Set up once it has its port, as a user who sees it ready.
+    ASSERT_TRUE(
+        WaitFor([&] { return HoldsOpen(program.process().processId(), pty.path()); }, 10000));
+    x.click(main, kSetup);
+    EXPECT_NE(x.waitForWindow(c.capture), 0u) << c.capture.toStdString();
+  }
+}
+
+}  // namespace
