@@ -63,17 +63,8 @@ bool IsChange(Method m) {
 }
 
 QString ModeName(LineMode m) {
-  switch (m) {
-    case LineMode::Pulse:
-      return QStringLiteral("pulse");
-    case LineMode::On:
-      return QStringLiteral("on");
-    case LineMode::Off:
-      return QStringLiteral("off");
-    case LineMode::Toggle:
-      break;
-  }
-  return QStringLiteral("toggle");
+  const std::string_view word = LineModeWord(m);
+  return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
 }
 
 // The recent messages, oldest first.
