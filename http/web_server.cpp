@@ -91,12 +91,8 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
       devices_(engine, settings),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   Wipe(settings.listen.token);
-  connect(&engine_.lines(), &Lines::changed, this, [this](int k, bool) {
-    QJsonObject o = lineJson(k);
-    o["id"] = QStringLiteral("switch-d%1").arg(k);
-    o["value"] = isOn(k);
-    streams_.broadcast("state", o);
-  });
+  connect(&engine_.lines(), &Lines::changed, this,
+          [this](int k, bool) { streams_.broadcast("state", stateJson(k)); });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
   connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
@@ -138,12 +134,7 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   // A new stream starts from the present state: what changed between the
   // page and its stream is not lost.
   connect(&streams_, &EventStreams::opened, this, [this](QTcpSocket* socket) {
-    for (int k = 0; k < kChannels; ++k) {
-      QJsonObject o = lineJson(k);
-      o["id"] = QStringLiteral("switch-d%1").arg(k);
-      o["value"] = isOn(k);
-      streams_.send(socket, "state", o);
-    }
+    for (int k = 0; k < kChannels; ++k) streams_.send(socket, "state", stateJson(k));
     streams_.send(socket, "status", statusJson());
   });
 }
@@ -201,6 +192,13 @@ QJsonObject WebServer::lineJson(int k) const {
                      {"mode", ModeName(engine_.settings()[k].mode)},
                      {"state", isOn(k) ? "ON" : "OFF"},
                      {"learning", engine_.learner().waitingFor() == k}};
+}
+
+QJsonObject WebServer::stateJson(int k) const {
+  QJsonObject o = lineJson(k);
+  o["id"] = QStringLiteral("switch-d%1").arg(k);
+  o["value"] = isOn(k);
+  return o;
 }
 
 QJsonObject WebServer::statusJson() const {
