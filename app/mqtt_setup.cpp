@@ -27,7 +27,6 @@ QList<QByteArray> KnownCodes(Engine& engine) {
   };
   for (int k = 0; k < kChannels; ++k) {
     if (engine.table().codes[k] != kPlaceholderCode) add(engine.table().codes[k]);
-    if (static_cast<std::size_t>(k) >= engine.settings().size()) continue;
     for (const Code& code : engine.settings()[k].codes) add(code);
     for (const Code& code : engine.settings()[k].offCodes) add(code);
   }
