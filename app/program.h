@@ -1,7 +1,7 @@
 #pragma once
 // The program assembled from one validated command line (its options,
 // kanali.ini read at start-up, the MQTT options): the devices it names, the
-// engine over them, and MQTT as one more face of the engine. Both
+// engine over them, and MQTT and the web page as more faces of it. Both
 // executables build it; irlpt puts its windows on top.
 
 #include <memory>
