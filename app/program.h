@@ -24,7 +24,6 @@ class Program {
   // `options` must be checked already (ParseCommandLine); its MQTT password
   // is wiped once the client has it.
   Program(Options& options, Face face);
-  ~Program();
 
   Engine& engine() { return *engine_; }
   PortIo& port() { return *port_; }
@@ -41,6 +40,8 @@ class Program {
  private:
   Options& options_;
   CodeFile codeFile_;
+  // Destroyed from the last up: the web face first (it asks the bridge), the
+  // bridge (its goodbye to the broker), the engine, then the devices it used.
   std::unique_ptr<PortIo> port_;
   Receivers receivers_;
   std::unique_ptr<Engine> engine_;
