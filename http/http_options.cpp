@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "secret_file.h"
+#include "translated.h"
 
 namespace irlpt::http {
 namespace {
@@ -64,7 +65,9 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
 std::string CompleteHttpOptions(HttpOptions& o) {
   if (!o.tokenFile.empty()) {
     if (!o.enabled) return "opcija --http-token-file vrijedi samo uz --http";
-    constexpr SecretWords kToken{"pristupni ključ", "pristupni ključ", "pristupnim ključem"};
+    constexpr SecretWords kToken{IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                                IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                                IRLPT_NOOP("SecretFile", "pristupnim ključem")};
     if (std::string err = ReadSecretFile(o.tokenFile, kToken, o.token); !err.empty())
       return "opcija --http-token-file: " + o.tokenFile + " " + err;
     bool printable = true;

@@ -53,6 +53,168 @@
     </message>
 </context>
 <context>
+    <name>ChannelSettings</name>
+    <message>
+        <source>očekuje se \\, \, (zarez), \xHH (dvije heksadecimalne znamenke), \n, \r ili \t</source>
+        <translation>expected \\, \, (comma), \xHH (two hex digits), \n, \r or \t</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1: još %2 pogrešaka nije prikazano; popravite gornje pa ponovno pokrenite program.</source>
+        <translation>Channel settings %1: %2 more errors not shown; fix those above, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1, redak %2, %3</source>
+        <translation>Channel settings %1, line %2, %3</translation>
+    </message>
+    <message>
+        <source>bez dodatnih kodova</source>
+        <translation>no additional codes</translation>
+    </message>
+    <message>
+        <source>kosa crta \ na kraju koda; %1</source>
+        <translation>backslash \ at the end of a code; %1</translation>
+    </message>
+    <message>
+        <source>nepotpun slijed %1; %2</source>
+        <translation>incomplete sequence %1; %2</translation>
+    </message>
+    <message>
+        <source>nepoznat slijed %1; %2</source>
+        <translation>unknown sequence %1; %2</translation>
+    </message>
+    <message>
+        <source>prazan kod (dva zareza zaredom ili zarez na početku ili kraju); očekuju se kodovi odvojeni zarezom</source>
+        <translation>empty code (two commas in a row, or a comma at the start or end); expected codes separated by commas</translation>
+    </message>
+    <message>
+        <source>nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. Postavke u njoj se zanemaruju.</source>
+        <translation>unknown section %1; expected [D0], [D1], … [D7]. Its settings are ignored.</translation>
+    </message>
+    <message>
+        <source>%1 nije ni [skupina] ni ključ=vrijednost; zanemaruje se.</source>
+        <translation>%1 is neither a [section] nor key=value; ignored.</translation>
+    </message>
+    <message>
+        <source>postavka %1 stoji prije prve skupine; očekuje se najprije [D0] … [D7]. Zanemaruje se.</source>
+        <translation>setting %1 comes before the first section; expected [D0] … [D7] first. Ignored.</translation>
+    </message>
+    <message>
+        <source>[D%1] %2: %3. D%1 zadržava zadano (%4).</source>
+        <translation>[D%1] %2: %3. D%1 keeps its default (%4).</translation>
+    </message>
+    <message>
+        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes ili off_codes. Zanemaruje se.</source>
+        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes or off_codes. Ignored.</translation>
+    </message>
+    <message>
+        <source>nepoznat način %1; očekuje se toggle, pulse, on ili off</source>
+        <translation>unknown mode %1; expected toggle, pulse, on or off</translation>
+    </message>
+    <message>
+        <source>nepoznato početno stanje %1; očekuje se off, on ili last</source>
+        <translation>unknown start state %1; expected off, on or last</translation>
+    </message>
+    <message>
+        <source>%1 nije dopušteno; očekuje se cijeli broj milisekundi od %2 do %3</source>
+        <translation>%1 is not allowed; expected a whole number of milliseconds from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 nisu obična datoteka, pa se ne čitaju. Svi kanali imaju zadane postavke. Maknite to što stoji na njezinu mjestu.</source>
+        <translation>Channel settings %1 are not a regular file, so they are not read. All channels have their default settings. Remove what stands in its place.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 veće su od 1 MiB, pa se ne čitaju. Svi kanali imaju zadane postavke. Takva datoteka ne može biti ispravna: provjerite je.</source>
+        <translation>Channel settings %1 are larger than 1 MiB, so they are not read. All channels have their default settings. Such a file cannot be right: check it.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 ne mogu se pročitati (%2). Svi kanali imaju zadane postavke. Popravite dozvole (chmod u+r) pa ponovno pokrenite program.</source>
+        <translation>Channel settings %1 cannot be read (%2). All channels have their default settings. Fix the permissions (chmod u+r), then restart the program.</translation>
+    </message>
+</context>
+<context>
+    <name>CodeFile</name>
+    <message>
+        <source>Datoteka s kodovima %1 postoji, ali se ne može pročitati (%2). Svi kanali imaju početni kod &quot;abcdefg&quot;. Program tu datoteku neće prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) ili je maknite, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 exists but cannot be read (%2). All channels have the initial code &quot;abcdefg&quot;. The program will not overwrite that file, so that its codes are not lost: fix the permissions (chmod u+rw) or remove it, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: datoteka se pri pokretanju nije mogla pročitati, pa je program ne prepisuje, da se kodovi u njoj ne izgube. Naučeni kodovi vrijede do izlaska iz programa. Popravite dozvole datoteke i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: the file could not be read at start-up, so the program does not overwrite it, so that its codes are not lost. Learned codes hold until the program exits. Fix the file&apos;s permissions and restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 je simbolička veza na %2, a te datoteke nema. Svi kanali imaju početni kod &quot;abcdefg&quot;; naučeni kodovi vrijede do izlaska iz programa i ne spremaju se nikamo. Napravite datoteku (touch %2) ili maknite vezu, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 is a symbolic link to %2, and that file does not exist. All channels have the initial code &quot;abcdefg&quot;; learned codes hold until the program exits and are saved nowhere. Create the file (touch %2) or remove the link, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: to je simbolička veza na %2, a te datoteke nema, pa program ne piše nikamo. Naučeni kodovi vrijede do izlaska iz programa. Napravite datoteku (touch %2) ili maknite vezu, pa ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: it is a symbolic link to %2, and that file does not exist, so the program writes nowhere. Learned codes hold until the program exits. Create the file (touch %2) or remove the link, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 nije obična datoteka. Svi kanali imaju početni kod &quot;abcdefg&quot;. Maknite je i ponovno pokrenite program.</source>
+        <translation>The code file %1 is not a regular file. All channels have the initial code &quot;abcdefg&quot;. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: to nije obična datoteka, pa je program ne prepisuje. Naučeni kodovi vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: it is not a regular file, so the program does not overwrite it. Learned codes hold until the program exits. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 je veća od 16 MiB (prava datoteka s kodovima manja je od 1 KiB), pa je program nije pročitao. Svi kanali imaju početni kod &quot;abcdefg&quot;. Program tu datoteku neće prepisati, da se ništa u njoj ne izgubi: maknite je ili zamijenite pravom, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 is larger than 16 MiB (a real code file is smaller than 1 KiB), so the program did not read it. All channels have the initial code &quot;abcdefg&quot;. The program will not overwrite that file, so that nothing in it is lost: remove it or replace it with a real one, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: datoteka je veća od 16 MiB, pa je program nije pročitao i ne prepisuje je. Naučeni kodovi vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: the file is larger than 16 MiB, so the program did not read it and does not overwrite it. Learned codes hold until the program exits. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1 (%2): naučeni kodovi vrijede samo do izlaska iz programa.</source>
+        <translation>Codes will not be saved to %1 (%2): learned codes hold only until the program exits.</translation>
+    </message>
+    <message>
+        <source>to je simbolička veza na %1, a te datoteke nema</source>
+        <translation>it is a symbolic link to %1, and that file does not exist</translation>
+    </message>
+    <message>
+        <source>U mapu %1 ne može se pisati (%2): naučeni kodovi vrijede samo do izlaska iz programa. %3</source>
+        <translation>The folder %1 cannot be written (%2): learned codes hold only until the program exits. %3</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 je veza na %2: dajte si dozvolu pisanja u tu mapu ili neka veza vodi u mapu u koju možete pisati.</source>
+        <translation>The file %1 is a link to %2: give yourself write permission on that folder, or let the link lead into a folder you can write.</translation>
+    </message>
+    <message>
+        <source>Zadajte mapu u koju možete pisati opcijom --data-dir MAPA ili instalirajte program u mapu u koju možete pisati (npr. cmake --install build --prefix ~/.local).</source>
+        <translation>Give a folder you can write with the option --data-dir FOLDER, or install the program into a folder you can write (e.g. cmake --install build --prefix ~/.local).</translation>
+    </message>
+    <message>
+        <source>Kod je naučen, ali se nije mogao spremiti u %1 (%2). Vrijedi do izlaska iz programa; datoteka je ostala kakva je bila.</source>
+        <translation>The code was learned but could not be saved to %1 (%2). It holds until the program exits; the file stayed as it was.</translation>
+    </message>
+    <message>
+        <source>to je simbolička veza na %1, a te datoteke nema; program ne piše nikamo drugamo</source>
+        <translation>it is a symbolic link to %1, and that file does not exist; the program writes nowhere else</translation>
+    </message>
+    <message>
+        <source>Kod je naučen, ali se nije mogao spremiti u %1: datoteku upravo sprema drugi program (možda drugi irlpt u istoj mapi). Kod vrijedi do izlaska iz programa i spremit će se s idućim naučenim kodom.</source>
+        <translation>The code was learned but could not be saved to %1: another program is saving the file right now (perhaps another irlpt in the same folder). The code holds until the program exits and will be saved with the next learned code.</translation>
+    </message>
+    <message>
+        <source>to više nije obična datoteka</source>
+        <translation>it is no longer a regular file</translation>
+    </message>
+    <message>
+        <source>datoteka je u međuvremenu postala veća od 16 MiB, pa je program ne prepisuje</source>
+        <translation>the file has meanwhile grown larger than 16 MiB, so the program does not overwrite it</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke.</source>
+        <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file.</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke.</source>
+        <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file, and for %2, learned in this run, the new codes hold instead of those in the file.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>broj releja</source>
@@ -347,6 +509,40 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
         <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+</context>
+<context>
+    <name>LearnedCode</name>
+    <message>
+        <source>Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne može sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog pokretanja naučite ga ponovno (prijemnik bi trebao slati kodove bez tih znakova).</source>
+        <translation>The code for D%1 holds a CR or LF character, which the file %2 cannot keep. The code holds until the program exits; after a restart, learn it again (the receiver should send codes without those characters).</translation>
+    </message>
+</context>
+<context>
+    <name>LineStateFile</name>
+    <message>
+        <source>Datoteka sa stanjima linija %1 ne može se pročitati (%2), pa linije sa start=last počinju isključene. Program će je ponovno zapisati pri prvoj promjeni.</source>
+        <translation>The line state file %1 cannot be read (%2), so lines with start=last start off. The program will write it again at the first change.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 je oštećena, pa linije sa start=last počinju isključene. Program će je ponovno zapisati pri prvoj promjeni.</source>
+        <translation>The line state file %1 is damaged, so lines with start=last start off. The program will write it again at the first change.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 je simbolička veza na %2, a to nije obična datoteka (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. Neka veza vodi na običnu datoteku ili je maknite.</source>
+        <translation>The line state file %1 is a symbolic link to %2, which is not a regular file (but e.g. a FIFO or a device), so the program neither reads it nor writes anything to it: lines with start=last start off and after a restart will not be as they are now. Let the link lead to a regular file, or remove it.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 nije obična datoteka (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. Maknite to što stoji na njezinu mjestu.</source>
+        <translation>The line state file %1 is not a regular file (but e.g. a FIFO or a device), so the program neither reads it nor writes anything to it: lines with start=last start off and after a restart will not be as they are now. Remove what stands in its place.</translation>
+    </message>
+    <message>
+        <source>Stanja linija ne mogu se spremiti u %1 (to je simbolička veza na %2, a te datoteke nema): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. Napravite tu datoteku ili maknite vezu.</source>
+        <translation>The line states cannot be saved to %1 (it is a symbolic link to %2, and that file does not exist): lines with start=last will not be as they are now after a restart. Create that file or remove the link.</translation>
+    </message>
+    <message>
+        <source>Stanja linija ne mogu se spremiti u %1 (%2): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. Mapa %3 mora biti dostupna za pisanje (ili neka %4 bude veza na datoteku u mapi u koju možete pisati).</source>
+        <translation>The line states cannot be saved to %1 (%2): lines with start=last will not be as they are now after a restart. The folder %3 must be writable (or let %4 be a link to a file in a folder you can write).</translation>
     </message>
 </context>
 <context>
@@ -722,6 +918,65 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>ne mogu napraviti pseudoterminal (%1)</source>
         <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>SecretFile</name>
+    <message>
+        <source>ne može se pročitati (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>ne može se otvoriti (%1)</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>šalje više od 4 KiB: to nije %N</source>
+        <translation>sends more than 4 KiB: that is not %N</translation>
+    </message>
+    <message>
+        <source>je cijev (FIFO) u koju nitko ne piše: %A treba upisati dok je irlpt čita</source>
+        <translation>is a pipe (FIFO) nobody writes to: %A must be written while irlpt reads it</translation>
+    </message>
+    <message>
+        <source>je cijev kroz koju %N nije stigla u %1 s</source>
+        <translation>is a pipe through which %N did not arrive within %1 s</translation>
+    </message>
+    <message>
+        <source>ne postoji</source>
+        <translation>does not exist</translation>
+    </message>
+    <message>
+        <source>veća je od 4 KiB: to nije datoteka s %I (%N je njezin prvi redak)</source>
+        <translation>is larger than 4 KiB: that is not a file with %I (%N is its first line)</translation>
+    </message>
+    <message>
+        <source>nije obična datoteka (nego uređaj ili utičnica): %N je prvi redak obične datoteke</source>
+        <translation>is not a regular file (but a device or a socket): %N is the first line of a regular file</translation>
+    </message>
+    <message>
+        <source>je prazna (%N je njezin prvi redak)</source>
+        <translation>is empty (%N is its first line)</translation>
+    </message>
+    <message>
+        <source>lozinka</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>lozinku</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>lozinkom</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>pristupni ključ</source>
+        <translation>the access token</translation>
+    </message>
+    <message>
+        <source>pristupnim ključem</source>
+        <translation>the access token</translation>
     </message>
 </context>
 <context>

@@ -16,6 +16,7 @@
 #include "option_number.h"
 #include "secret_file.h"
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt::mqtt {
 namespace {
@@ -170,7 +171,8 @@ std::string CompleteMqttOptions(MqttOptions& o) {
     ::unsetenv("IRLPT_MQTT_PASSWORD");
   }
   if (!o.passwordFile.empty()) {
-    constexpr SecretWords kPassword{"lozinka", "lozinku", "lozinkom"};
+    constexpr SecretWords kPassword{IRLPT_NOOP("SecretFile", "lozinka"), IRLPT_NOOP("SecretFile", "lozinku"),
+                                   IRLPT_NOOP("SecretFile", "lozinkom")};
     if (std::string err = ReadSecretFile(o.passwordFile, kPassword, o.password); !err.empty()) {
       Wipe(fromEnv);
       return "opcija --mqtt-password-file: " + o.passwordFile + " " + err;
