@@ -493,6 +493,73 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>Gpio</name>
+    <message>
+        <source>GPIO čip %1 nije pronađen. Čipove ovog računala pokazuju ls /dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio (npr. --gpio gpiochip0:17,27,22).</source>
+        <translation>GPIO chip %1 was not found. This computer&apos;s chips are shown by ls /dev/gpiochip* and gpiodetect (package gpiod); give the right one in --gpio (e.g. --gpio gpiochip0:17,27,22).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za GPIO čip %1. </source>
+        <translation>You have no permission for the GPIO chip %1. </translation>
+    </message>
+    <message>
+        <source>%1 nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. gpiochip0 ili /dev/gpiochip0).</source>
+        <translation>%1 is not a GPIO chip. Give the chip in --gpio by name or path (e.g. gpiochip0 or /dev/gpiochip0).</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1 ne može se otvoriti (kod pogreške %2).</source>
+        <translation>GPIO chip %1 cannot be opened (error code %2).</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1 nema liniju %2: ima %3 linija (0-%4). Ispravite brojeve linija u --gpio.</source>
+        <translation>GPIO chip %1 has no line %2: it has %3 lines (0-%4). Correct the line numbers in --gpio.</translation>
+    </message>
+    <message>
+        <source>GPIO linija %1 čipa %2 je zauzeta: drži je upravljački program jezgre ili drugi program. Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite program.</source>
+        <translation>GPIO line %1 of chip %2 is busy: a kernel driver or another program holds it. Free it or choose another line in --gpio, then restart the program.</translation>
+    </message>
+    <message>
+        <source>GPIO linija %1 čipa %2 je zauzeta: drži je &quot;%3&quot;. Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite program.</source>
+        <translation>GPIO line %1 of chip %2 is busy: &quot;%3&quot; holds it. Free it or choose another line in --gpio, then restart the program.</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 su zauzete: drži ih drugi program ili upravljački program jezgre.</source>
+        <translation>GPIO lines %1 of chip %2 are busy: another program or a kernel driver holds them.</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi (kod pogreške %3).</source>
+        <translation>GPIO lines %1 of chip %2 cannot be taken as outputs (error code %3).</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi.</source>
+        <translation>GPIO lines %1 of chip %2 cannot be taken as outputs.</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1 ne mogu se postaviti (kod pogreške %2).</source>
+        <translation>The GPIO lines of chip %1 cannot be set (error code %2).</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1 ne mogu se postaviti.</source>
+        <translation>The GPIO lines of chip %1 cannot be set.</translation>
+    </message>
+    <message>
+        <source> Program radi dalje bez GPIO linija: %1.</source>
+        <translation> The program goes on without GPIO lines: %1.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0 upravlja linijom %2, a D1-D7 ne upravljaju ničim %3.</source>
+        <translation>GPIO chip %1: D0 drives line %2, and D1-D7 drive nothing %3.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0-D6 upravljaju linijama %2, a D7 ne upravlja ničim %3.</source>
+        <translation>GPIO chip %1: D0-D6 drive lines %2, and D7 drives nothing %3.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0-D%2 upravljaju linijama %3, a D%4-D7 ne upravljaju ničim %5.</source>
+        <translation>GPIO chip %1: D0-D%2 drive lines %3, and D%4-D7 drive nothing %5.</translation>
+    </message>
+</context>
+<context>
     <name>Ieee1284Register</name>
     <message>
         <source>Nemate dozvolu za paralelni port %1. </source>
@@ -875,6 +942,41 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). Pozivi porta od sada se ne zapisuju, port radi dalje.</source>
         <translation>Recording the port calls (--parallel-trace) in %1 failed (%2). From now on port calls are not recorded, the port keeps working.</translation>
+    </message>
+</context>
+<context>
+    <name>RelayBoard</name>
+    <message>
+        <source>Relejna pločica %1 ima 1 relej: D0 uključuje relej 1, a D1-D7 ne upravljaju ničim %2.</source>
+        <translation>Relay board %1 has 1 relay: D0 switches relay 1, and D1-D7 drive nothing %2.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ima %2 releja: %3 uključuju releje 1-%2, a %4 ne upravljaju ničim %5.</source>
+        <translation>Relay board %1 has %2 relays: %3 switch relays 1-%2, and %4 drive nothing %5.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna pločica. Navedite pravi uređaj u --relay-board.</source>
+        <translation>Relay board %1 does not take the speed 9600 baud 8N1: it is not a serial device or not a relay board. Give the right device in --relay-board.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je nestala ili više ne odgovara (je li odspojena?). Priključite je ponovno.</source>
+        <translation>Relay board %1 has gone or no longer answers (was it unplugged?). Plug it in again.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 nije priključena (uređaj ne postoji). Priključite je na USB ili navedite pravi uređaj (npr. --relay-board /dev/ttyUSB0).</source>
+        <translation>Relay board %1 is not plugged in (the device does not exist). Plug it into USB or give the right device (e.g. --relay-board /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za relejnu pločicu %1. </source>
+        <translation>You have no permission for the relay board %1. </translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je zauzeta: koristi je drugi program. Zatvorite taj program.</source>
+        <translation>Relay board %1 is busy: another program uses it. Close that program.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u --relay-board (npr. /dev/ttyUSB0).</source>
+        <translation>Relay board %1 cannot be opened: it is not a serial device. Give the right device in --relay-board (e.g. /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
