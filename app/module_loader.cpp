@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include "translated.h"
 namespace irlpt {
 namespace {
 
@@ -57,16 +58,19 @@ void* LoadModuleEntry(const std::string& file, const char* entry, std::string* e
       break;
     }
     if (void* f = ::dlsym(handle, entry)) return f;
-    reason = path + " nema ulaz " + entry;
+    reason = Filled(Translated("ModuleLoader", "%1 nema ulaz %2"), {path, entry});
     break;
   }
   if (reason.empty())
-    *error = "Modul " + file + " nije pronađen (traženo u: " + tried +
-             "). Instalirajte irlpt ponovno (cmake --install) ili pokrenite program bez te "
-             "opcije.";
+    *error = Filled(Translated("ModuleLoader",
+                               "Modul %1 nije pronađen (traženo u: %2). Instalirajte irlpt "
+                               "ponovno (cmake --install) ili pokrenite program bez te opcije."),
+                    {file, tried});
   else
-    *error = "Modul " + file + " ne može se učitati: " + reason +
-             ". Instalirajte biblioteke koje traži (scripts/install-deps) ili irlpt ponovno.";
+    *error = Filled(Translated("ModuleLoader",
+                               "Modul %1 ne može se učitati: %2. Instalirajte biblioteke koje "
+                               "traži (scripts/install-deps) ili irlpt ponovno."),
+                    {file, reason});
   return nullptr;
 }
 

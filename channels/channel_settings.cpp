@@ -94,8 +94,9 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
       continue;
     }
     if (n + 1 == text.size()) {
-      if (error) *error = Filled(Translated("ChannelSettings", "kosa crta \\ na kraju koda; %1"),
-                             {EscapesExpected()});
+      if (error)
+        *error = Filled(Translated("ChannelSettings", "kosa crta \\ na kraju koda; %1"),
+                        {EscapesExpected()});
       return std::nullopt;
     }
     const char e = text[++n];
@@ -119,8 +120,9 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
         break;
       }
       default:
-        if (error) *error = Filled(Translated("ChannelSettings", "nepoznat slijed %1; %2"),
-                                      {Quote(text.substr(n - 1, 2)), EscapesExpected()});
+        if (error)
+          *error = Filled(Translated("ChannelSettings", "nepoznat slijed %1; %2"),
+                          {Quote(text.substr(n - 1, 2)), EscapesExpected()});
         return std::nullopt;
     }
   }
@@ -183,9 +185,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
         ignoredGroup = false;
       } else {
         report.say(lineNo, Filled(Translated("ChannelSettings",
-                                           "nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. "
-                                           "Postavke u njoj se zanemaruju."),
-                                {Quote(line)}));
+                                             "nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. "
+                                             "Postavke u njoj se zanemaruju."),
+                                  {Quote(line)}));
         group = -1;
         ignoredGroup = true;
       }
@@ -212,8 +214,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
     }
     ChannelSetting& s = settings[group];
     auto bad = [&](const std::string& what) {
-      report.say(lineNo, Filled(Translated("ChannelSettings", "[D%1] %2: %3. D%1 zadržava zadano (%4)."),
-                                {std::to_string(group), key, what, DefaultText(defaults, key)}));
+      report.say(lineNo,
+                 Filled(Translated("ChannelSettings", "[D%1] %2: %3. D%1 zadržava zadano (%4)."),
+                        {std::to_string(group), key, what, DefaultText(defaults, key)}));
     };
 
     static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes",
@@ -237,9 +240,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       bool found = false;
       for (auto [word, mode] : kModes)
         if (word == value) s.mode = mode, found = true;
-      if (!found) bad(Filled(Translated("ChannelSettings",
-                                       "nepoznat način %1; očekuje se toggle, pulse, on ili off"),
-                            {Quote(value)}));
+      if (!found)
+        bad(Filled(Translated("ChannelSettings",
+                              "nepoznat način %1; očekuje se toggle, pulse, on ili off"),
+                   {Quote(value)}));
     } else if (key == "start") {
       static constexpr std::pair<std::string_view, StartState> kStarts[] = {
           {"off", StartState::Off}, {"on", StartState::On}, {"last", StartState::Last}};
@@ -247,9 +251,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       bool found = false;
       for (auto [word, start] : kStarts)
         if (word == value) s.start = start, found = true;
-      if (!found) bad(Filled(Translated("ChannelSettings",
-                                       "nepoznato početno stanje %1; očekuje se off, on ili last"),
-                            {Quote(value)}));
+      if (!found)
+        bad(Filled(Translated("ChannelSettings",
+                              "nepoznato početno stanje %1; očekuje se off, on ili last"),
+                   {Quote(value)}));
     } else if (key == "pulse_ms") {
       s.pulseMs = defaults.pulseMs;
       int ms = 0;

@@ -292,10 +292,10 @@ bool CodeFile::OpenForWriting(std::string* message) {
                      "Kodovi se neće spremati u %1 (%2): naučeni kodovi vrijede samo do izlaska "
                      "iz programa."),
           {displayPath(),
-           target.err ? SystemReason(target.err)
-                      : Filled(Translated("CodeFile",
-                                          "to je simbolička veza na %1, a te datoteke nema"),
-                               {Shown(target.path)})});
+           target.err
+               ? SystemReason(target.err)
+               : Filled(Translated("CodeFile", "to je simbolička veza na %1, a te datoteke nema"),
+                        {Shown(target.path)})});
     return false;
   }
   const fs::path dir = FolderOf(target.path);
@@ -376,7 +376,8 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
     case FileReadStatus::Read:
     case FileReadStatus::Missing: break;
     case FileReadStatus::Failed: return fail(now.err);
-    case FileReadStatus::NotRegular: return failText(Translated("CodeFile", "to više nije obična datoteka"));
+    case FileReadStatus::NotRegular:
+      return failText(Translated("CodeFile", "to više nije obična datoteka"));
     case FileReadStatus::TooBig:
       return failText(Translated("CodeFile",
                                  "datoteka je u međuvremenu postala veća od 16 MiB, pa je "

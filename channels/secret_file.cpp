@@ -25,11 +25,11 @@ std::string Words(const std::string& text, const SecretWords& w) {
   std::string out;
   for (std::size_t i = 0; i < text.size(); ++i) {
     const char next = i + 1 < text.size() ? text[i + 1] : '\0';
-    const char* word = text[i] != '%'  ? nullptr
-                       : next == 'N' ? w.nominative
-                       : next == 'A' ? w.accusative
-                       : next == 'I' ? w.instrumental
-                                     : nullptr;
+    const char* word = text[i] != '%' ? nullptr
+                       : next == 'N'  ? w.nominative
+                       : next == 'A'  ? w.accusative
+                       : next == 'I'  ? w.instrumental
+                                      : nullptr;
     if (!word) {
       out += text[i];
       continue;
@@ -49,7 +49,8 @@ std::string CannotRead(int err) {
 // there. Empty on success, else the reason.
 std::string ReadSecretPipe(const std::string& path, const SecretWords& w, std::string& content) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return Filled(Translated("SecretFile", "ne može se otvoriti (%1)"), {SystemReason(errno)});
+  if (fd < 0)
+    return Filled(Translated("SecretFile", "ne može se otvoriti (%1)"), {SystemReason(errno)});
   const auto deadline =
       std::chrono::steady_clock::now() + std::chrono::milliseconds(kSecretPipeWaitMs);
   char buf[512];
@@ -58,7 +59,8 @@ std::string ReadSecretPipe(const std::string& path, const SecretWords& w, std::s
     const ssize_t n = ::read(fd, buf, sizeof buf);
     if (n > 0) {
       content.append(buf, static_cast<std::size_t>(n));
-      if (content.size() > kMaxSecretFile) why = Words(Translated("SecretFile", "šalje više od 4 KiB: to nije %N"), w);
+      if (content.size() > kMaxSecretFile)
+        why = Words(Translated("SecretFile", "šalje više od 4 KiB: to nije %N"), w);
       if (!why.empty() || content.find('\n') != std::string::npos) break;
       continue;
     }
@@ -119,7 +121,8 @@ std::string ReadSecretFile(const std::string& path, const SecretWords& w, std::s
                     w);
       break;
   }
-  if (why.empty() && content.empty()) why = Words(Translated("SecretFile", "je prazna (%N je njezin prvi redak)"), w);
+  if (why.empty() && content.empty())
+    why = Words(Translated("SecretFile", "je prazna (%N je njezin prvi redak)"), w);
   if (why.empty()) {
     secret = content.substr(0, content.find('\n'));
     if (secret.ends_with('\r')) secret.pop_back();

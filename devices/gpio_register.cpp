@@ -143,12 +143,12 @@ bool LibgpiodLines::Set(const std::vector<int>& values, std::string* message) {
     held_->lines.set_values(values);
     return true;
   } catch (const std::system_error& e) {
-    *message = Filled(Translated("Gpio",
-                                 "GPIO linije čipa %1 ne mogu se postaviti (kod pogreške %2)."),
-                      {held_->name, std::to_string(e.code().value())});
+    *message =
+        Filled(Translated("Gpio", "GPIO linije čipa %1 ne mogu se postaviti (kod pogreške %2)."),
+               {held_->name, std::to_string(e.code().value())});
   } catch (const std::exception&) {
-    *message = Filled(Translated("Gpio", "GPIO linije čipa %1 ne mogu se postaviti."),
-                      {held_->name});
+    *message =
+        Filled(Translated("Gpio", "GPIO linije čipa %1 ne mogu se postaviti."), {held_->name});
   }
   return false;
 }

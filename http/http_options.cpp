@@ -66,8 +66,8 @@ std::string CompleteHttpOptions(HttpOptions& o) {
   if (!o.tokenFile.empty()) {
     if (!o.enabled) return "opcija --http-token-file vrijedi samo uz --http";
     constexpr SecretWords kToken{IRLPT_NOOP("SecretFile", "pristupni ključ"),
-                                IRLPT_NOOP("SecretFile", "pristupni ključ"),
-                                IRLPT_NOOP("SecretFile", "pristupnim ključem")};
+                                 IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                                 IRLPT_NOOP("SecretFile", "pristupnim ključem")};
     if (std::string err = ReadSecretFile(o.tokenFile, kToken, o.token); !err.empty())
       return "opcija --http-token-file: " + o.tokenFile + " " + err;
     bool printable = true;

@@ -438,6 +438,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>pristupni ključ za stranicu i API: prvi redak DATOTEKE</source>
         <translation>the access token for the page and the API: the first line of FILE</translation>
     </message>
+    <message>
+        <source>broj porta</source>
+        <translation>port number</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -710,6 +714,21 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>ModuleLoader</name>
+    <message>
+        <source>%1 nema ulaz %2</source>
+        <translation>%1 has no entry %2</translation>
+    </message>
+    <message>
+        <source>Modul %1 nije pronađen (traženo u: %2). Instalirajte irlpt ponovno (cmake --install) ili pokrenite program bez te opcije.</source>
+        <translation>Module %1 was not found (looked in: %2). Install irlpt again (cmake --install) or run the program without that option.</translation>
+    </message>
+    <message>
+        <source>Modul %1 ne može se učitati: %2. Instalirajte biblioteke koje traži (scripts/install-deps) ili irlpt ponovno.</source>
+        <translation>Module %1 cannot be loaded: %2. Install the libraries it needs (scripts/install-deps) or irlpt again.</translation>
+    </message>
+</context>
+<context>
     <name>MqttBridge</name>
     <message>
         <source>prazna poruka ne pokreće učenje: tako se briše zadržana poruka</source>
@@ -813,6 +832,129 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; dopustite čitanje tih tema u ACL-u poslužitelja (npr. topic read za prefiks irlpt)</source>
         <translation>the MQTT broker %1 refused the subscription to %2 (user: %3): messages on those topics do not reach irlpt, so commands on them do not work; allow reading those topics in the broker&apos;s ACL (e.g. topic read for the prefix irlpt)</translation>
+    </message>
+</context>
+<context>
+    <name>MqttOptions</name>
+    <message>
+        <source>opcija --mqtt: %1 (očekuje se mqtt://POSLUŽITELJ[:PORT] ili mqtts://POSLUŽITELJ[:PORT])</source>
+        <translation>option --mqtt: %1 (expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT])</translation>
+    </message>
+    <message>
+        <source>nepoznata shema adrese</source>
+        <translation>unknown address scheme</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt: korisnik i lozinka ne pišu se u adresu; koristite --mqtt-user i --mqtt-password-file</source>
+        <translation>option --mqtt: the user and password do not go into the address; use --mqtt-user and --mqtt-password-file</translation>
+    </message>
+    <message>
+        <source>adresa ne smije imati putanju</source>
+        <translation>the address must not have a path</translation>
+    </message>
+    <message>
+        <source>nezatvorena zagrada u adresi</source>
+        <translation>unclosed bracket in the address</translation>
+    </message>
+    <message>
+        <source>neispravna adresa</source>
+        <translation>invalid address</translation>
+    </message>
+    <message>
+        <source>neispravna IPv6 adresa</source>
+        <translation>invalid IPv6 address</translation>
+    </message>
+    <message>
+        <source>nedostaje broj porta</source>
+        <translation>the port number is missing</translation>
+    </message>
+    <message>
+        <source>nedostaje poslužitelj</source>
+        <translation>the host is missing</translation>
+    </message>
+    <message>
+        <source>neispravno ime poslužitelja</source>
+        <translation>invalid host name</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2</source>
+        <translation>option %1: %2</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije biti prazan</source>
+        <translation>the topic prefix must not be empty</translation>
+    </message>
+    <message>
+        <source>prefiks tema je dulji od 200 znakova</source>
+        <translation>the topic prefix is longer than 200 characters</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije sadržavati + ni #</source>
+        <translation>the topic prefix must not contain + or #</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije imati praznu razinu (/ na početku, na kraju ili //)</source>
+        <translation>the topic prefix must not have an empty level (/ at the start, at the end, or //)</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije počinjati znakom $</source>
+        <translation>the topic prefix must not start with $</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije sadržavati kontrolne znakove</source>
+        <translation>the topic prefix must not contain control characters</translation>
+    </message>
+    <message>
+        <source>prefiks tema mora biti tekst u UTF-8 (je li kodna stranica terminala UTF-8?)</source>
+        <translation>the topic prefix must be UTF-8 text (is the terminal&apos;s encoding UTF-8?)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-name: %1</source>
+        <translation>option --mqtt-name: %1</translation>
+    </message>
+    <message>
+        <source>ime ne smije biti prazno</source>
+        <translation>the name must not be empty</translation>
+    </message>
+    <message>
+        <source>ime je dulje od 100 znakova</source>
+        <translation>the name is longer than 100 characters</translation>
+    </message>
+    <message>
+        <source>ime mora biti tekst u UTF-8</source>
+        <translation>the name must be UTF-8 text</translation>
+    </message>
+    <message>
+        <source>ime ne smije sadržavati kontrolne znakove</source>
+        <translation>the name must not contain control characters</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca vrijedi samo uz adresu mqtts://</source>
+        <translation>option --mqtt-ca applies only with an mqtts:// address</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: %1 nije datoteka (očekuje se datoteka s CA certifikatom u obliku PEM)</source>
+        <translation>option --mqtt-ca: %1 is not a file (expected a file with a CA certificate in PEM form)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: %1 ne postoji (očekuje se datoteka s CA certifikatom u obliku PEM)</source>
+        <translation>option --mqtt-ca: %1 does not exist (expected a file with a CA certificate in PEM form)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: datoteka %1 ne može se pročitati</source>
+        <translation>option --mqtt-ca: the file %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: u datoteci %1 nema certifikata u obliku PEM (-----BEGIN CERTIFICATE-----)</source>
+        <translation>option --mqtt-ca: the file %1 holds no certificate in PEM form (-----BEGIN CERTIFICATE-----)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-password-file vrijedi samo uz --mqtt-user</source>
+        <translation>option --mqtt-password-file applies only with --mqtt-user</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-password-file: %1 %2</source>
+        <translation>option --mqtt-password-file: %1 %2</translation>
     </message>
 </context>
 <context>
@@ -930,6 +1072,13 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>OutputRegister</name>
+    <message>
+        <source>GPIO linije (--gpio) ne rade: %1 Program radi dalje bez GPIO linija: %2.</source>
+        <translation>The GPIO lines (--gpio) do not work: %1 The program goes on without GPIO lines: %2.</translation>
+    </message>
+</context>
+<context>
     <name>PortIo</name>
     <message>
         <source>to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program koji iz nje čita</source>
@@ -942,6 +1091,13 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). Pozivi porta od sada se ne zapisuju, port radi dalje.</source>
         <translation>Recording the port calls (--parallel-trace) in %1 failed (%2). From now on port calls are not recorded, the port keeps working.</translation>
+    </message>
+</context>
+<context>
+    <name>Program</name>
+    <message>
+        <source>Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi kanali imaju početni kod &quot;abcdefg&quot;, a naučeni kodovi vrijede samo do izlaska iz programa. Ni postavke kanala kanali.ini se ne čitaju: svi kanali imaju zadane postavke.</source>
+        <translation>The program cannot find out which folder it is in (/proc/self/exe cannot be read; is /proc mounted?), so it neither reads nor saves the code file diode.dat. All channels have the initial code &quot;abcdefg&quot;, and learned codes hold only until the program exits. The channel settings kanali.ini are not read either: all channels have their default settings.</translation>
     </message>
 </context>
 <context>
