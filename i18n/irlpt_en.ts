@@ -617,6 +617,25 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>LinkGuard</name>
+    <message>
+        <source>%1 već postoji (simbolička veza na %2); ne prepisujem je. Ako je ostala od ranijeg pokretanja, uklonite je (rm %3) i pokrenite program ponovno.</source>
+        <translation>%1 already exists (a symbolic link to %2); not overwriting it. If it is left over from an earlier run, remove it (rm %3) and start the program again.</translation>
+    </message>
+    <message>
+        <source>%1 je mapa; ne prepisujem ga. Zadajte drugu putanju za --link.</source>
+        <translation>%1 is a folder; not overwriting it. Give another path for --link.</translation>
+    </message>
+    <message>
+        <source>%1 već postoji i nije simbolička veza; ne prepisujem ga. Zadajte drugu putanju za --link.</source>
+        <translation>%1 already exists and is not a symbolic link; not overwriting it. Give another path for --link.</translation>
+    </message>
+    <message>
+        <source>ne mogu napraviti vezu %1 (%2)</source>
+        <translation>cannot make the link %1 (%2)</translation>
+    </message>
+</context>
+<context>
     <name>LircReceiver</name>
     <message>
         <source>Veza s lircd na utičnici %1 ponovno radi: tipke daljinskog upravljača opet stižu.</source>
@@ -1317,6 +1336,13 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     </message>
 </context>
 <context>
+    <name>VirtualReceiver</name>
+    <message>
+        <source>izgubljeni događaji otvaranja uređaja</source>
+        <translation>lost events of the device being opened</translation>
+    </message>
+</context>
+<context>
     <name>irlpt::Learner</name>
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku daljinskog upravljača.</source>
@@ -1337,6 +1363,29 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka (više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver sends without a stop (more than %2 characters). Check the receiver and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::remote::RemoteWindow</name>
+    <message>
+        <source>irlpt – virtualni daljinski upravljač</source>
+        <translation>irlpt – virtual remote control</translation>
+    </message>
+    <message>
+        <source>Svijetli dok se šalje kod</source>
+        <translation>Lit while a code is sent</translation>
+    </message>
+    <message>
+        <source>Uređaj: %1</source>
+        <translation>Device: %1</translation>
+    </message>
+    <message>
+        <source>Čitač: spojen</source>
+        <translation>Reader: connected</translation>
+    </message>
+    <message>
+        <source>Čitač: nije spojen (pritisci se gube)</source>
+        <translation>Reader: not connected (presses are lost)</translation>
     </message>
 </context>
 </TS>
