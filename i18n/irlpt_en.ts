@@ -455,6 +455,17 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>Discovery</name>
+    <message>
+        <source>Nauči kod %1</source>
+        <translation>Learn code %1</translation>
+    </message>
+    <message>
+        <source>Naučeni kod %1</source>
+        <translation>Learned code %1</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>Upravlje sa IR na paralelnom portu</source>
