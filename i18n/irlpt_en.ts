@@ -455,6 +455,37 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>DeviceWatch</name>
+    <message>
+        <source>otvoren</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>zatvoren (prozor za učenje ga ima, ili se nije mogao otvoriti)</source>
+        <translation>closed (the learning window has it, or it could not be opened)</translation>
+    </message>
+    <message>
+        <source>zatvoren (nije se mogao otvoriti, ili lircd nije spojen)</source>
+        <translation>closed (it could not be opened, or lircd is not connected)</translation>
+    </message>
+    <message>
+        <source>javio je grešku (vidi poruke)</source>
+        <translation>reported an error (see the messages)</translation>
+    </message>
+    <message>
+        <source>u redu</source>
+        <translation>fine</translation>
+    </message>
+    <message>
+        <source>spojen</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>nije spojen</source>
+        <translation>not connected</translation>
+    </message>
+</context>
+<context>
     <name>Discovery</name>
     <message>
         <source>Nauči kod %1</source>
@@ -572,6 +603,52 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>GPIO čip %1: D0-D%2 upravljaju linijama %3, a D%4-D7 ne upravljaju ničim %5.</source>
         <translation>GPIO chip %1: D0-D%2 drive lines %3, and D%4-D7 drive nothing %5.</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedListener</name>
+    <message>
+        <source>Zahtjev nije stigao cijeli na vrijeme.</source>
+        <translation>The request did not arrive whole in time.</translation>
+    </message>
+    <message>
+        <source>Previše otvorenih veza; pokušajte ponovno malo kasnije.</source>
+        <translation>Too many open connections; try again a little later.</translation>
+    </message>
+    <message>
+        <source>Zahtjev je veći od %1 KiB.</source>
+        <translation>The request is larger than %1 KiB.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpOptions</name>
+    <message>
+        <source>opcija --http: adresu IPv6 napišite u uglatim zagradama, npr. --http [::1]:8080</source>
+        <translation>option --http: write an IPv6 address in square brackets, e.g. --http [::1]:8080</translation>
+    </message>
+    <message>
+        <source>opcija --http: &quot;%1&quot; nije broj porta (1-65535), npr. --http 8080 ili --http 192.168.1.10:8080</source>
+        <translation>option --http: &quot;%1&quot; is not a port number (1-65535), e.g. --http 8080 or --http 192.168.1.10:8080</translation>
+    </message>
+    <message>
+        <source>opcija --http: &quot;%1&quot; nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili [::1])</source>
+        <translation>option --http: &quot;%1&quot; is not an IP address (e.g. 127.0.0.1, 0.0.0.0 or [::1])</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file vrijedi samo uz --http</source>
+        <translation>option --http-token-file applies only with --http</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file: %1 %2</source>
+        <translation>option --http-token-file: %1 %2</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file: prvi redak datoteke %1 mora biti pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka (npr. iz: head -c 24 /dev/urandom | base64)</source>
+        <translation>option --http-token-file: the first line of the file %1 must be an access token of 16 to 256 visible ASCII characters without spaces (e.g. from: head -c 24 /dev/urandom | base64)</translation>
+    </message>
+    <message>
+        <source>opcija --http: adresa %1 dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem (ili koristite 127.0.0.1)</source>
+        <translation>option --http: the address %1 is reachable from the network, so it also needs --http-token-file FILE with an access token (or use 127.0.0.1)</translation>
     </message>
 </context>
 <context>
@@ -1109,6 +1186,149 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>Page</name>
+    <message>
+        <source>hr</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>irlpt – linije</source>
+        <translation>irlpt – lines</translation>
+    </message>
+    <message>
+        <source>bez osvježavanja</source>
+        <translation>not live</translation>
+    </message>
+    <message>
+        <source>Linije</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Zadnji primljeni kod:</source>
+        <translation>Last code received:</translation>
+    </message>
+    <message>
+        <source>Uređaji</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Poruke</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>irlpt – prijava</source>
+        <translation>irlpt – log in</translation>
+    </message>
+    <message>
+        <source>Prijava</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Pristupni ključ (prvi redak datoteke zadane s --http-token-file)</source>
+        <translation>Access token (the first line of the file given with --http-token-file)</translation>
+    </message>
+    <message>
+        <source>Prijavi se</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>uključena</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>isključena</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Naučen kod: %1 (spremljen u diode.dat)</source>
+        <translation>Learned code: %1 (saved in diode.dat)</translation>
+    </message>
+    <message>
+        <source>Naučen kod: %1 (nije spremljen: %2)</source>
+        <translation>Learned code: %1 (not saved: %2)</translation>
+    </message>
+    <message>
+        <source>Učenje prekinuto.</source>
+        <translation>Learning cancelled.</translation>
+    </message>
+    <message>
+        <source>nije u uporabi</source>
+        <translation>not in use</translation>
+    </message>
+    <message>
+        <source>Program se ne javlja: %1</source>
+        <translation>The program does not answer: %1</translation>
+    </message>
+    <message>
+        <source>Greška.</source>
+        <translation>Error.</translation>
+    </message>
+    <message>
+        <source>uživo</source>
+        <translation>live</translation>
+    </message>
+    <message>
+        <source>veza prekinuta</source>
+        <translation>connection lost</translation>
+    </message>
+    <message>
+        <source>impuls</source>
+        <translation>pulse</translation>
+    </message>
+    <message>
+        <source>samo uključuje</source>
+        <translation>only switches on</translation>
+    </message>
+    <message>
+        <source>samo isključuje</source>
+        <translation>only switches off</translation>
+    </message>
+    <message>
+        <source>preklapa</source>
+        <translation>toggles</translation>
+    </message>
+    <message>
+        <source>Impuls</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Uključi</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Isključi</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Promijeni</source>
+        <translation>Toggle</translation>
+    </message>
+    <message>
+        <source>Nauči kod</source>
+        <translation>Learn code</translation>
+    </message>
+    <message>
+        <source>Pritisnite tipku daljinskog upravljača…</source>
+        <translation>Press a key on the remote control…</translation>
+    </message>
+    <message>
+        <source>Odustani</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Prijemnik</source>
+        <translation>Receiver</translation>
+    </message>
+    <message>
+        <source>Izlazi</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Odjava</source>
+        <translation>Log out</translation>
+    </message>
+</context>
+<context>
     <name>PortIo</name>
     <message>
         <source>to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program koji iz nje čita</source>
@@ -1351,6 +1571,125 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>izgubljeni događaji otvaranja uređaja</source>
         <translation>lost events of the device being opened</translation>
+    </message>
+</context>
+<context>
+    <name>WebServer</name>
+    <message>
+        <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
+        <translation>There is no line %1: the lines are 0 to 7 (D0-D7).</translation>
+    </message>
+    <message>
+        <source>kod nije spremljen u diode.dat (vidi poruke)</source>
+        <translation>the code was not saved in diode.dat (see the messages)</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (učenje preko MQTT-a). Pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (learning over MQTT). Wait until it ends.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet drugim programom? Odaberite drugi s --http.</source>
+        <translation>HTTP: address %1 port %2 cannot be opened (%3). Is the port taken by another program? Choose another with --http.</translation>
+    </message>
+    <message>
+        <source>Adresa zahtjeva dulja je od %1 bajtova.</source>
+        <translation>The request&apos;s address is longer than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>Zaglavlja zahtjeva veća su od %1 KiB.</source>
+        <translation>The request&apos;s headers are larger than %1 KiB.</translation>
+    </message>
+    <message>
+        <source>Tijelo zahtjeva veće je od %1 KiB.</source>
+        <translation>The request&apos;s body is larger than %1 KiB.</translation>
+    </message>
+    <message>
+        <source>Nema te stranice.</source>
+        <translation>No such page.</translation>
+    </message>
+    <message>
+        <source>Prijava i odjava idu samo metodom POST.</source>
+        <translation>Logging in and out take the POST method only.</translation>
+    </message>
+    <message>
+        <source>Stranica se samo čita (GET).</source>
+        <translation>The page is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Tok događaja se samo čita (GET).</source>
+        <translation>The event stream is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Otvoreno je već %1 tokova događaja.</source>
+        <translation>%1 event streams are open already.</translation>
+    </message>
+    <message>
+        <source>Popis linija se samo čita (GET).</source>
+        <translation>The list of lines is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Stanje se samo čita (GET).</source>
+        <translation>The state is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Očekuje se JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; ili &quot;TOGGLE&quot;.</source>
+        <translation>Expected JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; or &quot;TOGGLE&quot;.</translation>
+    </message>
+    <message>
+        <source>Linija se čita s GET, a mijenja s POST.</source>
+        <translation>A line is read with GET and changed with POST.</translation>
+    </message>
+    <message>
+        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
+        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili završava samo.</source>
+        <translation>The code for D%1 awaits learning over MQTT: cancel it there, or it ends by itself.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
+        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
+    </message>
+    <message>
+        <source>Učenje: POST ga počinje, GET čita ishod, DELETE prekida.</source>
+        <translation>Learning: POST starts it, GET reads the result, DELETE cancels.</translation>
+    </message>
+    <message>
+        <source>Stanje se čita s GET; mijenja se s POST na …/turn_on, …/turn_off ili …/toggle.</source>
+        <translation>The state is read with GET; it is changed with POST to …/turn_on, …/turn_off or …/toggle.</translation>
+    </message>
+    <message>
+        <source>Promjena ide samo metodom POST.</source>
+        <translation>A change takes the POST method only.</translation>
+    </message>
+    <message>
+        <source>Pogrešan pristupni ključ.</source>
+        <translation>Wrong access token.</translation>
+    </message>
+    <message>
+        <source>Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite stranicu preko 127.0.0.1 ili localhost.</source>
+        <translation>The Host header does not name this server: open the page through 127.0.0.1 or localhost.</translation>
+    </message>
+    <message>
+        <source>Zahtjev s druge stranice odbijen: linije se mijenjaju samo s ove stranice ili iz programa.</source>
+        <translation>A request from another page refused: the lines are changed only from this page or from programs.</translation>
+    </message>
+    <message>
+        <source>Potreban je pristupni ključ: zaglavlje Authorization: Bearer KLJUČ, ili prijava na stranici.</source>
+        <translation>An access token is needed: the header Authorization: Bearer TOKEN, or logging in on the page.</translation>
+    </message>
+    <message>
+        <source>HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je prvi redak datoteke zadane s --http-token-file</source>
+        <translation>HTTP: wrong access token from address %1; the access token is the first line of the file given with --http-token-file</translation>
+    </message>
+    <message>
+        <source> (još %1 pogrešnih od prošle poruke)</source>
+        <translation> (%1 more wrong ones since the last message)</translation>
     </message>
 </context>
 <context>
