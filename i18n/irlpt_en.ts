@@ -1429,6 +1429,29 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     </message>
 </context>
 <context>
+    <name>RemoteKeys</name>
+    <message>
+        <source>Uklj/Isklj</source>
+        <translation>On/Off</translation>
+    </message>
+    <message>
+        <source>Glasnije</source>
+        <translation>Volume +</translation>
+    </message>
+    <message>
+        <source>Tiše</source>
+        <translation>Volume −</translation>
+    </message>
+    <message>
+        <source>Program +</source>
+        <translation>Channel +</translation>
+    </message>
+    <message>
+        <source>Program −</source>
+        <translation>Channel −</translation>
+    </message>
+</context>
+<context>
     <name>SecretFile</name>
     <message>
         <source>ne može se pročitati (%1)</source>

@@ -2,6 +2,7 @@
 
 #include "keys.h"
 #include "receiver.h"
+#include "translated.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -76,7 +77,8 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
 
   auto makeButton = [this](std::string_view name) {
     const Key* key = findKey(name);
-    auto* b = new QPushButton(QString::fromUtf8(key->label.data(), qsizetype(key->label.size())));
+    auto* b = new QPushButton(
+        QString::fromStdString(irlpt::Translated("RemoteKeys", key->label)));
     b->setObjectName(objectNameFor(name));
     b->setFocusPolicy(Qt::NoFocus);
     // Held down, a real remote repeats its code.
