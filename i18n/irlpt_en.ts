@@ -497,6 +497,13 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>nema grafičkog zaslona (DISPLAY i WAYLAND_DISPLAY nisu postavljeni). Pokrenite program u grafičkoj sesiji ili preko ssh -X; bez zaslona radi s QT_QPA_PLATFORM=offscreen (prozori se tada ne vide).</source>
+        <translation>no graphical display (DISPLAY and WAYLAND_DISPLAY are not set). Run the program in a graphical session or over ssh -X; without a display it runs with QT_QPA_PLATFORM=offscreen (the windows are not seen then).</translation>
+    </message>
+</context>
+<context>
     <name>Form1</name>
     <message>
         <source>Upravlje sa IR na paralelnom portu</source>
