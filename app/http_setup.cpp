@@ -1,6 +1,7 @@
 #include "http_setup.h"
 
 #include "module_loader.h"
+#include "secret_file.h"
 
 namespace irlpt {
 namespace {
@@ -13,11 +14,6 @@ QString OutputsDevice(const Options& o) {
                             : QString::fromStdString(o.parallel);
 }
 
-void WipeToken(Options& options) {
-  ::explicit_bzero(options.http.token.data(), options.http.token.size());
-  options.http.token.clear();
-}
-
 }  // namespace
 
 std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& port,
@@ -27,14 +23,14 @@ std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& por
   const auto make = reinterpret_cast<http::MakeWebFace>(
       LoadModuleEntry(http::kModuleFile, http::kModuleEntry, &error));
   if (!make) {
-    WipeToken(options);
+    Wipe(options.http.token);
     engine.log().post(QStringLiteral("Web stranica (--http) ne radi: ") +
                       QString::fromStdString(error));
     return nullptr;
   }
   http::WebSettings settings;
   settings.listen = options.http;
-  WipeToken(options);
+  Wipe(options.http.token);
   settings.receiverDevice =
       QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
   settings.outputsDevice = OutputsDevice(options);
@@ -43,7 +39,7 @@ std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& por
     settings.brokerConnected = [mqtt] { return mqtt->link().connected(); };
   }
   auto run = std::make_unique<HttpRun>(std::unique_ptr<http::WebFace>(make(engine, settings)));
-  ::explicit_bzero(settings.listen.token.data(), settings.listen.token.size());
+  Wipe(settings.listen.token);
   http::WebFace* face = &run->face();
   QObject::connect(&port, &PortIo::message, run.get(), [face] { face->outputsFailed(); });
   return run;

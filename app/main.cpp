@@ -64,8 +64,6 @@ int main(int argc, char** argv) {
   ReleaseAtExit releaseAtExit([&program] { program.closeReceivers(); });
 
   form1.Load();
-  for (int k = 0; k < kChannels; ++k)
-    form2.names[k] = QString::fromStdString(engine.settings()[k].name);
   program.startNetworkFaces();
   form1.show();
   return QApplication::exec();

@@ -1,6 +1,7 @@
 #pragma once
 // The program's optional parts that need big libraries (the MQTT bridge
-// with Qt Network, libmosquitto and OpenSSL; the GPIO lines with libgpiod)
+// with Qt Network, libmosquitto and OpenSSL; the web face with Qt HttpServer;
+// the GPIO lines with libgpiod)
 // are modules loaded only when their option is given, so that a run without
 // it maps none of those libraries. A module is looked for beside the
 // program (the build tree) and in ../lib/irlpt from the program's folder

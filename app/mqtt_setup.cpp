@@ -6,6 +6,7 @@
 #include <QSysInfo>
 
 #include "module_loader.h"
+#include "secret_file.h"
 
 #ifndef IRLPT_VERSION
 #define IRLPT_VERSION "0"
@@ -26,7 +27,6 @@ QList<QByteArray> KnownCodes(Engine& engine) {
   };
   for (int k = 0; k < kChannels; ++k) {
     if (engine.table().codes[k] != kPlaceholderCode) add(engine.table().codes[k]);
-    if (static_cast<std::size_t>(k) >= engine.settings().size()) continue;
     for (const Code& code : engine.settings()[k].codes) add(code);
     for (const Code& code : engine.settings()[k].offCodes) add(code);
   }
@@ -49,7 +49,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   const auto make = reinterpret_cast<mqtt::MakeLink>(
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
-    mqtt::Wipe(options.password);
+    Wipe(options.password);
     log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: ") +
              QString::fromStdString(error));
     return nullptr;
@@ -74,7 +74,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   settings.caFile = options.caFile;
   settings.user = options.user;
   settings.password = options.password;
-  mqtt::Wipe(options.password);
+  Wipe(options.password);
   // One broker, many irlpt: the id names this one, and a random part kept
   // for the run tells apart two with one prefix, or identical boards with
   // one host name and pid (containers), which would take over each other's
@@ -105,7 +105,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    .arg(Learner::kWaitMs / 1000));
   };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
-  mqtt::Wipe(settings.password);
+  Wipe(settings.password);
   mqtt::Link* l = link.get();
   run->setLink(std::move(link));
   QObject::connect(&lines, &Lines::changed, run.get(),

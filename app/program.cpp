@@ -46,14 +46,6 @@ Program::Program(Options& options, Face face)
                      qOverload<const QString&>(&MessageLog::post));
 }
 
-// The web face goes first (it asks the bridge), the bridge (its goodbye to
-// the broker), then the engine, then the devices it used.
-Program::~Program() {
-  http_.reset();
-  mqtt_.reset();
-  engine_.reset();
-}
-
 void Program::start() {
   engine_->start();
   startNetworkFaces();

@@ -1,7 +1,7 @@
 #pragma once
 // The program assembled from one validated command line (its options,
 // kanali.ini read at start-up, the MQTT options): the devices it names, the
-// engine over them, and MQTT as one more face of the engine. Both
+// engine over them, and MQTT and the web page as more faces of it. Both
 // executables build it; irlpt puts its windows on top.
 
 #include <memory>
@@ -24,7 +24,6 @@ class Program {
   // `options` must be checked already (ParseCommandLine); its MQTT password
   // is wiped once the client has it.
   Program(Options& options, Face face);
-  ~Program();
 
   Engine& engine() { return *engine_; }
   PortIo& port() { return *port_; }
@@ -41,6 +40,8 @@ class Program {
  private:
   Options& options_;
   CodeFile codeFile_;
+  // Destroyed from the last up: the web face first (it asks the bridge), the
+  // bridge (its goodbye to the broker), the engine, then the devices it used.
   std::unique_ptr<PortIo> port_;
   Receivers receivers_;
   std::unique_ptr<Engine> engine_;

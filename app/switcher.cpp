@@ -48,6 +48,9 @@ void Switcher::Setup() {
     return;
   }
   if (!engine_.learner().beginCapture()) return;
+  // The lines' names (kanali.ini, read at start-up) for the list's tooltips.
+  for (int k = 0; k < kChannels; ++k)
+    form2_.names[k] = QString::fromStdString(engine_.settings()[k].name);
   form2_.Inicijalizacija();
   // The capture window's frame is not known before it is first shown; the
   // window manager gives it the main window's.

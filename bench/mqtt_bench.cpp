@@ -158,13 +158,28 @@ std::vector<std::string> IrlptArgs(const fs::path& exe, const std::string& pty, 
           "mqtt://127.0.0.1:" + std::to_string(port), "--mqtt-topic", prefix, "--mqtt-discovery", "none"};
 }
 
-struct Subject {
-  Subject(const char* n, std::string p) : name(n), prefix(std::move(p)) {}
-  const char* name;
+// A program under measure: its receiver (a pty), its port trace, the
+// process, and the topic prefix it publishes under. Every benchmark here
+// starts its subjects this way.
+struct Running {
   std::string prefix;
   Pty pty;
   std::unique_ptr<TraceWatch> trace;
   std::unique_ptr<Child> child;
+
+  // The trace is watched before the process starts, so its first line is seen.
+  void start(const std::vector<std::string>& args, const std::string& tracePath) {
+    trace = std::make_unique<TraceWatch>(tracePath);
+    child = std::make_unique<Child>(args, kOffscreen);
+  }
+  void startIrlpt(const fs::path& exe, const std::string& tracePath, int brokerPort) {
+    start(IrlptArgs(exe, pty.path(), tracePath, brokerPort, prefix), tracePath);
+  }
+};
+
+struct Subject : Running {
+  Subject(const char* n, std::string p) : name(n) { prefix = std::move(p); }
+  const char* name;
   bool on[8] = {};
   std::vector<double> command, command0, command0Nagle, state;
   int missed = 0, wrong = 0;
@@ -194,15 +209,14 @@ int Latency(int argc, char** argv) {
   Subject s[2] = {Subject("irlpt", "bench/irlpt"), Subject("floor", "bench/floor")};
   for (Subject& x : s) {
     const std::string trace = (work / (std::string(x.name) + ".trace")).string();
-    x.trace = std::make_unique<TraceWatch>(trace);
-    std::vector<std::string> args;
     if (&x == &s[0]) {
-      args = IrlptArgs(exe, x.pty.path(), trace, broker.port(), x.prefix);
-    } else {
-      args = {argv[3], std::to_string(broker.port()), x.prefix, x.pty.path(), trace};
-      for (const char* c : kCodes) args.push_back(c);
+      x.startIrlpt(exe, trace, broker.port());
+      continue;
     }
-    x.child = std::make_unique<Child>(args, kOffscreen);
+    std::vector<std::string> args = {argv[3], std::to_string(broker.port()), x.prefix,
+                                     x.pty.path(), trace};
+    for (const char* c : kCodes) args.push_back(c);
+    x.start(args, trace);
   }
   for (Subject& x : s)
     if (x.trace->next(10000) != "PortOut 888 0" ||
@@ -282,23 +296,16 @@ int Fleet(int argc, char** argv) {
   const int count = argc > 4 ? std::atoi(argv[4]) : 50;
   Broker broker(work / "broker");
   Observer obs(broker.port(), "fleet/#");
-  struct Instance {
-    std::string prefix;
-    Pty pty;
-    std::unique_ptr<TraceWatch> trace;
-    std::unique_ptr<Child> child;
-  };
-  std::vector<std::unique_ptr<Instance>> fleet;
+  std::vector<std::unique_ptr<Running>> fleet;
   const double cpu0 = CpuMs(broker.pid());
   const auto started = Clock::now();
   for (int i = 0; i < count; ++i) {
-    auto in = std::make_unique<Instance>();
+    auto in = std::make_unique<Running>();
     in->prefix = "fleet/n" + std::to_string(i);
     const fs::path dir = work / ("n" + std::to_string(i));
     const fs::path exe = StageProgram(argv[2], dir, EightCodes());
     const std::string trace = (dir / "trace").string();
-    in->trace = std::make_unique<TraceWatch>(trace);
-    in->child = std::make_unique<Child>(IrlptArgs(exe, in->pty.path(), trace, broker.port(), in->prefix), kOffscreen);
+    in->startIrlpt(exe, trace, broker.port());
     fleet.push_back(std::move(in));
   }
   int online = 0;
@@ -373,13 +380,9 @@ int Flood(int argc, char** argv) {
   // the whole flood is queued for each subscriber: none is dropped
   Broker broker(work / "broker", "max_queued_messages 0\n");
   Observer obs(broker.port(), "flood/#");
-  struct Subject {
-    Subject(const char* n, std::string p) : name(n), prefix(std::move(p)) {}
+  struct Subject : Running {
+    Subject(const char* n, std::string p) : name(n) { prefix = std::move(p); }
     const char* name;
-    std::string prefix;
-    Pty pty;
-    std::unique_ptr<TraceWatch> trace;
-    std::unique_ptr<Child> child;
     int flood = 0;  // port calls of D0-D6 seen
     Clock::time_point lastFlood;
     std::optional<Clock::time_point> press;  // sent, not yet seen
@@ -394,8 +397,7 @@ int Flood(int argc, char** argv) {
     const fs::path exe = StageProgram(argv[2], dir, EightCodes());
     if (&x == &s[0]) std::ofstream(dir / "kanali.ini") << lastAll;
     const std::string trace = (dir / "trace").string();
-    x.trace = std::make_unique<TraceWatch>(trace);
-    x.child = std::make_unique<Child>(IrlptArgs(exe, x.pty.path(), trace, broker.port(), x.prefix), kOffscreen);
+    x.startIrlpt(exe, trace, broker.port());
   }
   for (Subject& x : s)
     if (x.trace->next(10000) != "PortOut 888 0" || !obs.wait(x.prefix + "/D7/state", "OFF", 0, 10000)) {

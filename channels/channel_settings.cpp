@@ -233,12 +233,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
     if (key == "name") {
       s.name = std::string(value);
     } else if (key == "mode") {
-      static constexpr std::pair<std::string_view, LineMode> kModes[] = {
-          {"toggle", LineMode::Toggle}, {"pulse", LineMode::Pulse},
-          {"on", LineMode::On}, {"off", LineMode::Off}};
       s.mode = defaults.mode;
       bool found = false;
-      for (auto [word, mode] : kModes)
+      for (auto [word, mode] : kLineModeWords)
         if (word == value) s.mode = mode, found = true;
       if (!found)
         bad(Filled(Translated("ChannelSettings",

@@ -31,6 +31,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "module1.h"
@@ -45,6 +46,15 @@ inline constexpr std::size_t kChannelSettingsMaxMessages = 20;
 
 // What a matched code does to its line.
 enum class LineMode { Toggle, Pulse, On, Off };
+// Each mode's word in mode= (and wherever a mode is named, as the web API).
+inline constexpr std::pair<std::string_view, LineMode> kLineModeWords[] = {
+    {"toggle", LineMode::Toggle}, {"pulse", LineMode::Pulse}, {"on", LineMode::On},
+    {"off", LineMode::Off}};
+inline constexpr std::string_view LineModeWord(LineMode mode) {
+  for (auto [word, m] : kLineModeWords)
+    if (m == mode) return word;
+  return "toggle";
+}
 // The line's state right after start-up.
 enum class StartState { Off, On, Last };
 

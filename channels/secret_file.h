@@ -4,6 +4,8 @@
 // (bash's <(...), a FIFO) is read: /dev/zero or a FIFO nobody writes to must
 // not hold up the start. What was read is wiped before its memory goes back.
 
+#include <string.h>
+
 #include <string>
 
 namespace irlpt {
@@ -24,9 +26,15 @@ inline constexpr int kSecretPipeWaitMs = 2000;
 // success, else why not, in words to follow "opcija --x: PATH ".
 std::string ReadSecretFile(const std::string& path, const SecretWords& words, std::string& secret);
 
-}  // namespace irlpt
-
-namespace irlpt {
 // With a secret in memory the process makes no core file.
 void KeepOutOfCoreFiles();
+
+// Overwrites a secret before its memory is given back, and empties it.
+// (Inline: the modules wipe what they are handed too.)
+inline void Wipe(std::string& secret) {
+  if (!secret.empty()) ::explicit_bzero(secret.data(), secret.size());
+  secret.clear();
+  secret.shrink_to_fit();
+}
+
 }  // namespace irlpt

@@ -28,7 +28,6 @@ class LineStateKeeper : public QObject {
   // Writes what is pending.
   ~LineStateKeeper() override;
 
-  const std::filesystem::path& path() const { return file_.path(); }
   // The states kept by the last run; what LineStateFile::Read says goes to
   // `message`.
   LineStateFile::ReadStatus Read(LineStates& states, std::string* message);

@@ -4,7 +4,7 @@
 // works through it.
 //
 // Why a plain Unix socket and lircd's line protocol rather than lirc_client's
-// lirc_nextcode(): the socket is driven by the window thread's event loop
+// lirc_nextcode(): the socket is driven by the program's one event loop
 // (a notifier, no blocking read, no thread), the client library's config
 // file (~/.lircrc) plays no part, and a lost daemon is noticed as the end of
 // the stream. A plain socket rather than QLocalSocket, so that a run without

@@ -32,12 +32,12 @@ class DataRegister {
   // (e.g. the lines of a board with fewer than eight relays). Empty: nothing.
   virtual std::string Notice() const { return {}; }
 
-  // A register that learns of a fault between writes (a board unplugged)
-  // reports it here; PortIo treats it as a failed write.
   // The sentences of the program's face for the messages (whether circles
   // on a screen show the lines); given before the first Open.
   void setAdvice(const Advice& advice) { advice_ = advice; }
 
+  // A register that learns of a fault between writes (a board unplugged)
+  // reports it here; PortIo treats it as a failed write.
   void setFaultHandler(std::function<void(const std::string&)> handler) {
     faultHandler_ = std::move(handler);
   }

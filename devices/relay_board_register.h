@@ -8,7 +8,7 @@
 // sends a frame for every relay; later writes send one for each relay whose
 // bit changed. Bits at or above the number of relays drive nothing.
 //
-// Nothing blocks the window thread: frames go to Qt's write buffer, which is
+// Nothing blocks the event loop: frames go to Qt's write buffer, which is
 // held to a few frames; while the board takes nothing, writes only update
 // the wanted state, and whatever still differs is sent once the buffer
 // drains. The device is opened on the first write and again on the first

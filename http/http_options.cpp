@@ -2,9 +2,9 @@
 
 #include <arpa/inet.h>
 
-#include <charconv>
 #include <cstring>
 
+#include "option_number.h"
 #include "secret_file.h"
 #include "translated.h"
 
@@ -47,8 +47,8 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
                         "[::1]:8080");
   }
   int n = 0;
-  const auto [end, ec] = std::from_chars(port.data(), port.data() + port.size(), n);
-  if (port.empty() || ec != std::errc() || end != port.data() + port.size() || n < 1 || n > 65535)
+  // Checked as every number in an option is; the message shows the forms.
+  if (!CheckNumber(port, {"--http", IRLPT_NOOP("CommandLine", "broj porta"), 1, 65535}, n).empty())
     return Filled(Translated("HttpOptions",
                              "opcija --http: \"%1\" nije broj porta (1-65535), npr. --http 8080 "
                              "ili --http 192.168.1.10:8080"),
@@ -79,8 +79,7 @@ std::string CompleteHttpOptions(HttpOptions& o) {
     bool printable = true;
     for (unsigned char c : o.token) printable = printable && c > 0x20 && c < 0x7f;
     if (o.token.size() < kTokenMinBytes || o.token.size() > kTokenMaxBytes || !printable) {
-      ::explicit_bzero(o.token.data(), o.token.size());
-      o.token.clear();
+      Wipe(o.token);
       return Filled(Translated("HttpOptions",
                                "opcija --http-token-file: prvi redak datoteke %1 mora biti "
                                "pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "

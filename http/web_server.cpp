@@ -14,6 +14,7 @@
 
 #include "engine.h"
 #include "page.h"
+#include "secret_file.h"
 
 namespace irlpt::http {
 namespace {
@@ -63,17 +64,8 @@ bool IsChange(Method m) {
 }
 
 QString ModeName(LineMode m) {
-  switch (m) {
-    case LineMode::Pulse:
-      return QStringLiteral("pulse");
-    case LineMode::On:
-      return QStringLiteral("on");
-    case LineMode::Off:
-      return QStringLiteral("off");
-    case LineMode::Toggle:
-      break;
-  }
-  return QStringLiteral("toggle");
+  const std::string_view word = LineModeWord(m);
+  return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
 }
 
 // The recent messages, oldest first.
@@ -100,14 +92,9 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
       engine_(engine),
       devices_(engine, settings),
       token_(QByteArray::fromStdString(settings.listen.token)) {
-  ::explicit_bzero(settings.listen.token.data(), settings.listen.token.size());
-  settings.listen.token.clear();
-  connect(&engine_.lines(), &Lines::changed, this, [this](int k, bool) {
-    QJsonObject o = lineJson(k);
-    o["id"] = QStringLiteral("switch-d%1").arg(k);
-    o["value"] = isOn(k);
-    streams_.broadcast("state", o);
-  });
+  Wipe(settings.listen.token);
+  connect(&engine_.lines(), &Lines::changed, this,
+          [this](int k, bool) { streams_.broadcast("state", stateJson(k)); });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
   connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
@@ -151,12 +138,7 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   // A new stream starts from the present state: what changed between the
   // page and its stream is not lost.
   connect(&streams_, &EventStreams::opened, this, [this](QTcpSocket* socket) {
-    for (int k = 0; k < kChannels; ++k) {
-      QJsonObject o = lineJson(k);
-      o["id"] = QStringLiteral("switch-d%1").arg(k);
-      o["value"] = isOn(k);
-      streams_.send(socket, "state", o);
-    }
+    for (int k = 0; k < kChannels; ++k) streams_.send(socket, "state", stateJson(k));
     streams_.send(socket, "status", statusJson());
   });
 }
@@ -217,6 +199,13 @@ QJsonObject WebServer::lineJson(int k) const {
                      {"mode", ModeName(engine_.settings()[k].mode)},
                      {"state", isOn(k) ? "ON" : "OFF"},
                      {"learning", engine_.learner().waitingFor() == k}};
+}
+
+QJsonObject WebServer::stateJson(int k) const {
+  QJsonObject o = lineJson(k);
+  o["id"] = QStringLiteral("switch-d%1").arg(k);
+  o["value"] = isOn(k);
+  return o;
 }
 
 QJsonObject WebServer::statusJson() const {

@@ -71,6 +71,8 @@ class WebServer : public QAbstractHttpServer {
   void wrongToken(const QHostAddress& from);
 
   QJsonObject lineJson(int k) const;
+  // A state event: the line, with the id and value of /switch/d<k>.
+  QJsonObject stateJson(int k) const;
   QJsonObject statusJson() const;
   QJsonObject learnJson(int k) const;
   QString name(int k) const;

@@ -17,10 +17,6 @@ class MessageBoard : public QWidget {
  public:
   explicit MessageBoard(MessageLog& log, QWidget* parent = nullptr);
 
- signals:
-  // A message was posted (for the faces that show messages elsewhere).
-  void posted(const QString& text);
-
  private:
   void append(const QString& text);
 

@@ -13,6 +13,8 @@
 #include <QHostAddress>
 #include <algorithm>
 
+#include "secret_file.h"
+
 namespace irlpt::mqtt {
 namespace {
 

@@ -4,6 +4,7 @@
 #include "mqtt_bridge.h"
 #include "mqtt_link.h"
 #include "qt_translate.h"
+#include "secret_file.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(Lin
   client.caFile = settings.caFile;
   client.user = settings.user;
   client.password = settings.password;
-  Wipe(settings.password);
+  irlpt::Wipe(settings.password);
   client.clientId = settings.clientId;
   client.willTopic = settings.topics.status().toStdString();
   MqttBridge::Config config;
@@ -59,7 +60,7 @@ extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(Lin
   config.device = settings.device;
   config.staleDiscovery = settings.staleDiscovery;
   auto* link = new BridgeLink(std::move(client), std::move(config), std::move(hooks));
-  Wipe(client.password);
+  irlpt::Wipe(client.password);
   return link;
 }
 

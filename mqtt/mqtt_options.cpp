@@ -1,9 +1,6 @@
 #include "mqtt_options.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
-
-#include <cerrno>
 
 #include <cstdlib>
 #include <cstring>
@@ -15,7 +12,6 @@
 
 #include "option_number.h"
 #include "secret_file.h"
-#include "system_reason.h"
 #include "translated.h"
 
 namespace irlpt::mqtt {
@@ -151,12 +147,6 @@ std::string DefaultTopicPrefix() {
   std::string clean;
   for (char c : host) clean += (IsHostChar(c) ? c : '_');
   return "irlpt/" + (clean.empty() ? std::string("localhost") : clean);
-}
-
-void Wipe(std::string& secret) {
-  if (!secret.empty()) ::explicit_bzero(secret.data(), secret.size());
-  secret.clear();
-  secret.shrink_to_fit();
 }
 
 std::string CompleteMqttOptions(MqttOptions& o) {

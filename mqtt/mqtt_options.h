@@ -45,9 +45,6 @@ std::string DefaultTopicPrefix();
 // password the process makes no core dumps. Empty on success.
 std::string CompleteMqttOptions(MqttOptions& options);
 
-// Overwrites a secret before its memory is given back.
-void Wipe(std::string& secret);
-
 // What a D<k>/set payload asks for; anything else is not a command.
 enum class Command { On, Off, Toggle };
 inline constexpr std::size_t kMaxPayload = 64;

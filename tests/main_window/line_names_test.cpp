@@ -20,6 +20,19 @@ TEST(LineNames, TooltipsOfTheCircles) {
   EXPECT_EQ(w.engine.settings()[7].name, "Garažna vrata");
 }
 
+// The capture window that "Setup" opens has the names as its list's tooltips
+// (the hand-over gives them, as it gives the port).
+TEST(LineNames, TheCaptureWindowThatSetupOpensShowsThem) {
+  Window w;
+  w.write("kanali.ini", "[D2]\nname=Pumpa\n");
+  w.load();
+  w.form1.Command1->click();
+  ASSERT_TRUE(w.form2.loaded());
+  ASSERT_EQ(w.form2.List1->count(), 8);
+  EXPECT_EQ(w.form2.List1->item(2)->toolTip(), QStringLiteral("Pumpa"));
+  EXPECT_TRUE(w.form2.List1->item(3)->toolTip().isEmpty());
+}
+
 // Names with markup, as a file from outside may hold them.
 const char* const kMarkupNames[] = {"<b>Lampa</b>", "<img src=\"/etc/passwd\">",
                                     "Kotao & <i>peć</i>", "a <br> b  &amp;  c",
