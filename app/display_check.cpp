@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "translated.h"
+
 namespace irlpt {
 namespace {
 
@@ -16,9 +18,10 @@ std::string NoDisplayText(const std::vector<std::string>& args) {
   if (Set("DISPLAY") || Set("WAYLAND_DISPLAY") || Set("QT_QPA_PLATFORM")) return {};
   for (const std::string& a : args)
     if (a == "-platform") return {};
-  return "nema grafičkog zaslona (DISPLAY i WAYLAND_DISPLAY nisu postavljeni). Pokrenite "
-         "program u grafičkoj sesiji ili preko ssh -X; bez zaslona radi s "
-         "QT_QPA_PLATFORM=offscreen (prozori se tada ne vide).";
+  return Translated("DisplayCheck",
+                    "nema grafičkog zaslona (DISPLAY i WAYLAND_DISPLAY nisu postavljeni). "
+                    "Pokrenite program u grafičkoj sesiji ili preko ssh -X; bez zaslona radi s "
+                    "QT_QPA_PLATFORM=offscreen (prozori se tada ne vide).");
 }
 
 }  // namespace irlpt

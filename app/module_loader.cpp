@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -22,7 +23,7 @@ std::vector<std::string>& ExtraFolders() {
 // Why the file at `path` is no module this program can load, or empty. The
 // loader itself maps a file cut short (an interrupted copy or install) and
 // the program dies of SIGBUS on the first page past its end; it names other
-// faults in English only.
+// faults in English only, so these are named here.
 std::string ModuleFileFault(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return SystemReason(errno);
@@ -30,12 +31,12 @@ std::string ModuleFileFault(const std::string& path) {
   std::string fault;
   ElfW(Ehdr) header{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    fault = "to nije obična datoteka";
+    fault = Translated("ModuleLoader", "to nije obična datoteka");
   } else if (::pread(fd, &header, sizeof header, 0) != sizeof header ||
              std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
              header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) || header.e_phentsize != sizeof(ElfW(Phdr)) ||
              header.e_phnum == 0) {
-    fault = "to nije modul za ovo računalo";
+    fault = Translated("ModuleLoader", "to nije modul za ovo računalo");
   } else {
     for (ElfW(Half) i = 0; i < header.e_phnum && fault.empty(); ++i) {
       ElfW(Phdr) segment{};
@@ -43,8 +44,10 @@ std::string ModuleFileFault(const std::string& path) {
       if (::pread(fd, &segment, sizeof segment, at) != sizeof segment ||
           (segment.p_type == PT_LOAD &&
            segment.p_offset + segment.p_filesz > static_cast<std::uint64_t>(st.st_size)))
-        fault = "datoteka je krnja (" + std::to_string(st.st_size) +
-                " bajtova): kopiranje ili instalacija nije dovršena";
+        fault = Filled(Translated("ModuleLoader",
+                                  "datoteka je krnja (%1 bajtova): kopiranje ili instalacija "
+                                  "nije dovršena"),
+                       {std::to_string(st.st_size)});
     }
   }
   ::close(fd);
@@ -101,16 +104,19 @@ void* LoadModuleEntry(const std::string& file, const char* entry, std::string* e
       break;
     }
     if (void* f = ::dlsym(handle, entry)) return f;
-    reason = path + " nema ulaz " + entry;
+    reason = Filled(Translated("ModuleLoader", "%1 nema ulaz %2"), {path, entry});
     break;
   }
   if (reason.empty())
-    *error = "Modul " + file + " nije pronađen (traženo u: " + tried +
-             "). Instalirajte irlpt ponovno (cmake --install) ili pokrenite program bez te "
-             "opcije.";
+    *error = Filled(Translated("ModuleLoader",
+                               "Modul %1 nije pronađen (traženo u: %2). Instalirajte irlpt "
+                               "ponovno (cmake --install) ili pokrenite program bez te opcije."),
+                    {file, tried});
   else
-    *error = "Modul " + file + " ne može se učitati: " + reason +
-             ". Instalirajte biblioteke koje traži (scripts/install-deps) ili irlpt ponovno.";
+    *error = Filled(Translated("ModuleLoader",
+                               "Modul %1 ne može se učitati: %2. Instalirajte biblioteke koje "
+                               "traži (scripts/install-deps) ili irlpt ponovno."),
+                    {file, reason});
   return nullptr;
 }
 

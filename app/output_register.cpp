@@ -4,6 +4,7 @@
 #include "ieee1284_register.h"
 #include "module_loader.h"
 #include "relay_board_register.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -24,8 +25,10 @@ class MissingModuleRegister : public DataRegister {
 
  private:
   std::string text() const {
-    return "GPIO linije (--gpio) ne rade: " + error_ +
-           " Program radi dalje bez GPIO linija: " + advice().linesShownBy() + ".";
+    return Filled(Translated("OutputRegister",
+                             "GPIO linije (--gpio) ne rade: %1 Program radi dalje bez GPIO "
+                             "linija: %2."),
+                  {error_, advice().linesShownBy()});
   }
   std::string error_;
 };

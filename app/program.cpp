@@ -5,6 +5,7 @@
 #include "module_loader.h"
 #include "mqtt_setup.h"
 #include "output_register.h"
+#include "translated.h"
 
 namespace irlpt {
 
@@ -15,12 +16,13 @@ CodeFile CodeFileBesideProgram() {
   const std::string exe = ProgramPath();
   const std::size_t slash = exe.rfind('/');
   if (exe.empty() || exe[0] != '/' || slash == std::string::npos)
-    return CodeFile::Unavailable(
+    return CodeFile::Unavailable(Translated(
+        "Program",
         "Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; "
         "je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi "
         "kanali imaju početni kod \"abcdefg\", a naučeni kodovi vrijede samo do izlaska iz "
         "programa. Ni postavke kanala kanali.ini se ne čitaju: svi kanali imaju zadane "
-        "postavke.");
+        "postavke."));
   return CodeFile(exe.substr(0, slash) + "/diode.dat");
 }
 

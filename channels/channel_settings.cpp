@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -41,8 +42,11 @@ std::string Quote(std::string_view s) {
   return out + "\"";
 }
 
-const char* const kEscapesExpected =
-    "očekuje se \\\\, \\, (zarez), \\xHH (dvije heksadecimalne znamenke), \\n, \\r ili \\t";
+std::string EscapesExpected() {
+  return Translated("ChannelSettings",
+                    "očekuje se \\\\, \\, (zarez), \\xHH (dvije heksadecimalne znamenke), \\n, "
+                    "\\r ili \\t");
+}
 
 // Collects the messages of one file, each naming the file and line, and
 // counts those past the limit.
@@ -52,9 +56,10 @@ class Report {
       : where_(where), messages_(messages) {}
   ~Report() {
     if (dropped_ > 0)
-      messages_.push_back("Postavke kanala " + where_ + ": još " + std::to_string(dropped_) +
-                          " pogrešaka nije prikazano; popravite gornje pa ponovno pokrenite "
-                          "program.");
+      messages_.push_back(Filled(Translated("ChannelSettings",
+                                            "Postavke kanala %1: još %2 pogrešaka nije prikazano; "
+                                            "popravite gornje pa ponovno pokrenite program."),
+                                 {where_, std::to_string(dropped_)}));
   }
   void say(std::size_t line, const std::string& text) {
     if (shown_ == kChannelSettingsMaxMessages) {
@@ -62,8 +67,8 @@ class Report {
       return;
     }
     ++shown_;
-    messages_.push_back("Postavke kanala " + where_ + ", redak " + std::to_string(line) + ", " +
-                        text);
+    messages_.push_back(Filled(Translated("ChannelSettings", "Postavke kanala %1, redak %2, %3"),
+                               {where_, std::to_string(line), text}));
   }
 
  private:
@@ -76,7 +81,7 @@ std::string DefaultText(const ChannelSetting& d, std::string_view key) {
   if (key == "mode") return "toggle";
   if (key == "start") return "off";
   if (key == "pulse_ms") return std::to_string(d.pulseMs);
-  return "bez dodatnih kodova";
+  return Translated("ChannelSettings", "bez dodatnih kodova");
 }
 
 }  // namespace
@@ -89,7 +94,9 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
       continue;
     }
     if (n + 1 == text.size()) {
-      if (error) *error = "kosa crta \\ na kraju koda; " + std::string(kEscapesExpected);
+      if (error)
+        *error = Filled(Translated("ChannelSettings", "kosa crta \\ na kraju koda; %1"),
+                        {EscapesExpected()});
       return std::nullopt;
     }
     const char e = text[++n];
@@ -104,7 +111,8 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
         const int lo = n + 2 < text.size() ? HexDigit(text[n + 2]) : -1;
         if (hi < 0 || lo < 0) {
           if (error)
-            *error = "nepotpun slijed " + Quote(text.substr(n - 1, 4)) + "; " + kEscapesExpected;
+            *error = Filled(Translated("ChannelSettings", "nepotpun slijed %1; %2"),
+                            {Quote(text.substr(n - 1, 4)), EscapesExpected()});
           return std::nullopt;
         }
         out += static_cast<char>(hi * 16 + lo);
@@ -112,7 +120,9 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
         break;
       }
       default:
-        if (error) *error = "nepoznat slijed " + Quote(text.substr(n - 1, 2)) + "; " + kEscapesExpected;
+        if (error)
+          *error = Filled(Translated("ChannelSettings", "nepoznat slijed %1; %2"),
+                          {Quote(text.substr(n - 1, 2)), EscapesExpected()});
         return std::nullopt;
     }
   }
@@ -132,8 +142,9 @@ std::optional<std::vector<Code>> ParseCodeList(std::string_view value, std::stri
     const std::string_view item = TrimBlanks(value.substr(start, n - start));
     if (item.empty()) {
       if (error)
-        *error = "prazan kod (dva zareza zaredom ili zarez na početku ili kraju); očekuju se "
-                 "kodovi odvojeni zarezom";
+        *error = Translated("ChannelSettings",
+                            "prazan kod (dva zareza zaredom ili zarez na početku ili kraju); "
+                            "očekuju se kodovi odvojeni zarezom");
       return std::nullopt;
     }
     std::optional<Code> code = UnescapeCode(item, error);
@@ -173,8 +184,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
         group = name[1] - '0';
         ignoredGroup = false;
       } else {
-        report.say(lineNo, "nepoznata skupina " + Quote(line) +
-                               "; očekuje se [D0], [D1], … [D7]. Postavke u njoj se zanemaruju.");
+        report.say(lineNo, Filled(Translated("ChannelSettings",
+                                             "nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. "
+                                             "Postavke u njoj se zanemaruju."),
+                                  {Quote(line)}));
         group = -1;
         ignoredGroup = true;
       }
@@ -183,23 +196,27 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
 
     const std::size_t eq = line.find('=');
     if (eq == std::string_view::npos) {
-      report.say(lineNo, Quote(line) + " nije ni [skupina] ni ključ=vrijednost; zanemaruje se.");
+      report.say(lineNo, Filled(Translated("ChannelSettings",
+                                           "%1 nije ni [skupina] ni ključ=vrijednost; zanemaruje "
+                                           "se."),
+                                {Quote(line)}));
       continue;
     }
     const std::string_view key = TrimBlanks(line.substr(0, eq));
     const std::string_view value = TrimBlanks(line.substr(eq + 1));
     if (ignoredGroup) continue;  // said once for the group
     if (group < 0) {
-      report.say(lineNo, "postavka " + Quote(key) +
-                             " stoji prije prve skupine; očekuje se najprije [D0] … [D7]. "
-                             "Zanemaruje se.");
+      report.say(lineNo, Filled(Translated("ChannelSettings",
+                                           "postavka %1 stoji prije prve skupine; očekuje se "
+                                           "najprije [D0] … [D7]. Zanemaruje se."),
+                                {Quote(key)}));
       continue;
     }
     ChannelSetting& s = settings[group];
-    const std::string at = "[D" + std::to_string(group) + "] ";
     auto bad = [&](const std::string& what) {
-      report.say(lineNo, at + std::string(key) + ": " + what + ". D" + std::to_string(group) +
-                             " zadržava zadano (" + DefaultText(defaults, key) + ").");
+      report.say(lineNo,
+                 Filled(Translated("ChannelSettings", "[D%1] %2: %3. D%1 zadržava zadano (%4)."),
+                        {std::to_string(group), key, what, DefaultText(defaults, key)}));
     };
 
     static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes",
@@ -207,9 +224,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
     bool known = false;
     for (std::string_view k : kKeys) known = known || k == key;
     if (!known) {
-      report.say(lineNo, at + "nepoznata postavka " + Quote(key) +
-                             "; očekuje se name, mode, pulse_ms, start, codes ili off_codes. "
-                             "Zanemaruje se.");
+      report.say(lineNo, Filled(Translated("ChannelSettings",
+                                           "[D%1] nepoznata postavka %2; očekuje se name, mode, "
+                                           "pulse_ms, start, codes ili off_codes. Zanemaruje se."),
+                                {std::to_string(group), Quote(key)}));
       continue;
     }
     if (key == "name") {
@@ -219,7 +237,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       bool found = false;
       for (auto [word, mode] : kLineModeWords)
         if (word == value) s.mode = mode, found = true;
-      if (!found) bad("nepoznat način " + Quote(value) + "; očekuje se toggle, pulse, on ili off");
+      if (!found)
+        bad(Filled(Translated("ChannelSettings",
+                              "nepoznat način %1; očekuje se toggle, pulse, on ili off"),
+                   {Quote(value)}));
     } else if (key == "start") {
       static constexpr std::pair<std::string_view, StartState> kStarts[] = {
           {"off", StartState::Off}, {"on", StartState::On}, {"last", StartState::Last}};
@@ -227,7 +248,10 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       bool found = false;
       for (auto [word, start] : kStarts)
         if (word == value) s.start = start, found = true;
-      if (!found) bad("nepoznato početno stanje " + Quote(value) + "; očekuje se off, on ili last");
+      if (!found)
+        bad(Filled(Translated("ChannelSettings",
+                              "nepoznato početno stanje %1; očekuje se off, on ili last"),
+                   {Quote(value)}));
     } else if (key == "pulse_ms") {
       s.pulseMs = defaults.pulseMs;
       int ms = 0;
@@ -235,8 +259,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       const bool whole = !value.empty() && value.front() != '-' && ec == std::errc() &&
                          end == value.data() + value.size();
       if (!whole || ms < kPulseMsMin || ms > kPulseMsMax)
-        bad(Quote(value) + " nije dopušteno; očekuje se cijeli broj milisekundi od " +
-            std::to_string(kPulseMsMin) + " do " + std::to_string(kPulseMsMax));
+        bad(Filled(Translated("ChannelSettings",
+                              "%1 nije dopušteno; očekuje se cijeli broj milisekundi od %2 do %3"),
+                   {Quote(value), std::to_string(kPulseMsMin), std::to_string(kPulseMsMax)}));
       else
         s.pulseMs = ms;
     } else {  // codes, off_codes
@@ -260,22 +285,28 @@ ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
                                     std::vector<std::string>& messages) {
   std::string content;
   int err = 0;
-  const std::string defaults = " Svi kanali imaju zadane postavke.";
   switch (ReadRegularFile(path, kChannelSettingsMaxSize, content, err)) {
     case FileReadStatus::Missing: return {};
     case FileReadStatus::NotRegular:
-      messages.push_back("Postavke kanala " + path.string() +
-                         " nisu obična datoteka, pa se ne čitaju." + defaults +
-                         " Maknite to što stoji na njezinu mjestu.");
+      messages.push_back(Filled(Translated("ChannelSettings",
+                                           "Postavke kanala %1 nisu obična datoteka, pa se ne "
+                                           "čitaju. Svi kanali imaju zadane postavke. Maknite to "
+                                           "što stoji na njezinu mjestu."),
+                                {path.string()}));
       return {};
     case FileReadStatus::TooBig:
-      messages.push_back("Postavke kanala " + path.string() + " veće su od 1 MiB, pa se ne čitaju." +
-                         defaults + " Takva datoteka ne može biti ispravna: provjerite je.");
+      messages.push_back(Filled(Translated("ChannelSettings",
+                                           "Postavke kanala %1 veće su od 1 MiB, pa se ne čitaju. "
+                                           "Svi kanali imaju zadane postavke. Takva datoteka ne "
+                                           "može biti ispravna: provjerite je."),
+                                {path.string()}));
       return {};
     case FileReadStatus::Failed:
-      messages.push_back("Postavke kanala " + path.string() + " ne mogu se pročitati (" +
-                         SystemReason(err) + ")." + defaults +
-                         " Popravite dozvole (chmod u+r) pa ponovno pokrenite program.");
+      messages.push_back(Filled(Translated("ChannelSettings",
+                                           "Postavke kanala %1 ne mogu se pročitati (%2). Svi "
+                                           "kanali imaju zadane postavke. Popravite dozvole "
+                                           "(chmod u+r) pa ponovno pokrenite program."),
+                                {path.string(), SystemReason(err)}));
       return {};
     case FileReadStatus::Read: break;
   }

@@ -15,6 +15,7 @@
 #include "file_io.h"
 #include "path_text.h"
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -198,16 +199,19 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
     return ReadStatus::Unreadable;
   };
   auto fail = [&](int err) {
-    return refuse("Datoteka s kodovima " + shown + " postoji, ali se ne može pročitati (" +
-                      SystemReason(err) +
-                      "). Svi kanali imaju početni kod \"abcdefg\". Program tu datoteku neće "
-                      "prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) "
-                      "ili je maknite, pa ponovno pokrenite program.",
-                  "Kodovi se neće spremati u " + shown +
-                      ": datoteka se pri pokretanju nije mogla pročitati, pa je program ne "
-                      "prepisuje, da se kodovi u njoj ne izgube. Naučeni kodovi vrijede do "
-                      "izlaska iz programa. Popravite dozvole datoteke i ponovno pokrenite "
-                      "program.");
+    return refuse(
+        Filled(Translated("CodeFile",
+                          "Datoteka s kodovima %1 postoji, ali se ne može pročitati (%2). Svi "
+                          "kanali imaju početni kod \"abcdefg\". Program tu datoteku neće "
+                          "prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod "
+                          "u+rw) ili je maknite, pa ponovno pokrenite program."),
+               {shown, SystemReason(err)}),
+        Filled(Translated("CodeFile",
+                          "Kodovi se neće spremati u %1: datoteka se pri pokretanju nije mogla "
+                          "pročitati, pa je program ne prepisuje, da se kodovi u njoj ne izgube. "
+                          "Naučeni kodovi vrijede do izlaska iz programa. Popravite dozvole "
+                          "datoteke i ponovno pokrenite program."),
+               {shown}));
   };
 
   if (!unavailable_.empty()) return refuse(unavailable_, unavailable_);
@@ -216,15 +220,19 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   if (target.err != 0) return fail(target.err);
   if (target.dangling()) {
     const std::string to = Shown(target.path);
-    return refuse("Datoteka s kodovima " + shown + " je simbolička veza na " + to +
-                      ", a te datoteke nema. Svi kanali imaju početni kod \"abcdefg\"; naučeni "
-                      "kodovi vrijede do izlaska iz programa i ne spremaju se nikamo. Napravite "
-                      "datoteku (touch " + to + ") ili maknite vezu, pa ponovno pokrenite "
-                      "program.",
-                  "Kodovi se neće spremati u " + shown + ": to je simbolička veza na " + to +
-                      ", a te datoteke nema, pa program ne piše nikamo. Naučeni kodovi vrijede "
-                      "do izlaska iz programa. Napravite datoteku (touch " + to +
-                      ") ili maknite vezu, pa ponovno pokrenite program.");
+    return refuse(
+        Filled(Translated("CodeFile",
+                          "Datoteka s kodovima %1 je simbolička veza na %2, a te datoteke nema. "
+                          "Svi kanali imaju početni kod \"abcdefg\"; naučeni kodovi vrijede do "
+                          "izlaska iz programa i ne spremaju se nikamo. Napravite datoteku "
+                          "(touch %2) ili maknite vezu, pa ponovno pokrenite program."),
+               {shown, to}),
+        Filled(Translated("CodeFile",
+                          "Kodovi se neće spremati u %1: to je simbolička veza na %2, a te "
+                          "datoteke nema, pa program ne piše nikamo. Naučeni kodovi vrijede do "
+                          "izlaska iz programa. Napravite datoteku (touch %2) ili maknite vezu, "
+                          "pa ponovno pokrenite program."),
+               {shown, to}));
   }
 
   Loaded file = Load(target.path);
@@ -234,22 +242,30 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
       return ReadStatus::Missing;
     case FileReadStatus::Failed: return fail(file.err);
     case FileReadStatus::NotRegular:
-      return refuse("Datoteka s kodovima " + shown +
-                        " nije obična datoteka. Svi kanali imaju početni kod \"abcdefg\". "
-                        "Maknite je i ponovno pokrenite program.",
-                    "Kodovi se neće spremati u " + shown +
-                        ": to nije obična datoteka, pa je program ne prepisuje. Naučeni kodovi "
-                        "vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.");
+      return refuse(
+          Filled(Translated("CodeFile",
+                            "Datoteka s kodovima %1 nije obična datoteka. Svi kanali imaju "
+                            "početni kod \"abcdefg\". Maknite je i ponovno pokrenite program."),
+                 {shown}),
+          Filled(Translated("CodeFile",
+                            "Kodovi se neće spremati u %1: to nije obična datoteka, pa je program "
+                            "ne prepisuje. Naučeni kodovi vrijede do izlaska iz programa. Maknite "
+                            "je i ponovno pokrenite program."),
+                 {shown}));
     case FileReadStatus::TooBig:
-      return refuse("Datoteka s kodovima " + shown +
-                        " je veća od 16 MiB (prava datoteka s kodovima manja je od 1 KiB), pa "
-                        "je program nije pročitao. Svi kanali imaju početni kod \"abcdefg\". Program tu "
-                        "datoteku neće prepisati, da se ništa u njoj ne izgubi: maknite je ili "
-                        "zamijenite pravom, pa ponovno pokrenite program.",
-                    "Kodovi se neće spremati u " + shown +
-                        ": datoteka je veća od 16 MiB, pa je program nije pročitao i ne "
-                        "prepisuje je. Naučeni kodovi vrijede do izlaska iz programa. Maknite "
-                        "je i ponovno pokrenite program.");
+      return refuse(
+          Filled(Translated("CodeFile",
+                            "Datoteka s kodovima %1 je veća od 16 MiB (prava datoteka s kodovima "
+                            "manja je od 1 KiB), pa je program nije pročitao. Svi kanali imaju "
+                            "početni kod \"abcdefg\". Program tu datoteku neće prepisati, da se "
+                            "ništa u njoj ne izgubi: maknite je ili zamijenite pravom, pa ponovno "
+                            "pokrenite program."),
+                 {shown}),
+          Filled(Translated("CodeFile",
+                            "Kodovi se neće spremati u %1: datoteka je veća od 16 MiB, pa je "
+                            "program nije pročitao i ne prepisuje je. Naučeni kodovi vrijede do "
+                            "izlaska iz programa. Maknite je i ponovno pokrenite program."),
+                 {shown}));
     case FileReadStatus::Read: break;
   }
   known_ = file.stamp;
@@ -271,25 +287,36 @@ bool CodeFile::OpenForWriting(std::string* message) {
   if (target.err == 0 && !target.dangling()) RemoveStaleTemporaries(target.path);
   if (target.err != 0 || target.dangling()) {
     if (message)
-      *message = "Kodovi se neće spremati u " + displayPath() + " (" +
-                 (target.err ? SystemReason(target.err)
-                             : "to je simbolička veza na " + Shown(target.path) +
-                                   ", a te datoteke nema") +
-                 "): naučeni kodovi vrijede samo do izlaska iz programa.";
+      *message = Filled(
+          Translated("CodeFile",
+                     "Kodovi se neće spremati u %1 (%2): naučeni kodovi vrijede samo do izlaska "
+                     "iz programa."),
+          {displayPath(),
+           target.err
+               ? SystemReason(target.err)
+               : Filled(Translated("CodeFile", "to je simbolička veza na %1, a te datoteke nema"),
+                        {Shown(target.path)})});
     return false;
   }
   const fs::path dir = FolderOf(target.path);
   if (::access(dir.c_str(), W_OK | X_OK) != 0) {
+    const int err = errno;
     if (message)
-      *message = "U mapu " + Shown(dir) + " ne može se pisati (" + SystemReason(errno) +
-                 "): naučeni kodovi vrijede samo do izlaska iz programa. " +
-                 (target.throughLink
-                      ? "Datoteka " + displayPath() + " je veza na " + Shown(target.path) +
-                            ": dajte si dozvolu pisanja u tu mapu ili neka veza vodi u mapu "
-                            "u koju možete pisati."
-                      : std::string("Zadajte mapu u koju možete pisati opcijom --data-dir "
-                                    "MAPA ili instalirajte program u mapu u koju možete "
-                                    "pisati (npr. cmake --install build --prefix ~/.local)."));
+      *message =
+          Filled(Translated("CodeFile",
+                            "U mapu %1 ne može se pisati (%2): naučeni kodovi vrijede samo do "
+                            "izlaska iz programa. %3"),
+                 {Shown(dir), SystemReason(err),
+                  target.throughLink
+                      ? Filled(Translated("CodeFile",
+                                          "Datoteka %1 je veza na %2: dajte si dozvolu pisanja u "
+                                          "tu mapu ili neka veza vodi u mapu u koju možete "
+                                          "pisati."),
+                               {displayPath(), Shown(target.path)})
+                      : Translated("CodeFile",
+                                   "Zadajte mapu u koju možete pisati opcijom --data-dir MAPA ili "
+                                   "instalirajte program u mapu u koju možete pisati (npr. cmake "
+                                   "--install build --prefix ~/.local).")});
     return false;
   }
   return true;
@@ -314,8 +341,10 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   const std::string shown = displayPath();
   auto failText = [&](const std::string& why) {
     if (message)
-      *message = "Kod je naučen, ali se nije mogao spremiti u " + shown + " (" + why +
-                 "). Vrijedi do izlaska iz programa; datoteka je ostala kakva je bila.";
+      *message = Filled(Translated("CodeFile",
+                                   "Kod je naučen, ali se nije mogao spremiti u %1 (%2). Vrijedi "
+                                   "do izlaska iz programa; datoteka je ostala kakva je bila."),
+                        {shown, why});
     return false;
   };
   auto fail = [&](int err) { return failText(SystemReason(err)); };
@@ -323,16 +352,21 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   const LinkTarget target = FollowLinks(path_);
   if (target.err != 0) return fail(target.err);
   if (target.dangling())
-    return failText("to je simbolička veza na " + Shown(target.path) +
-                    ", a te datoteke nema; program ne piše nikamo drugamo");
+    return failText(Filled(Translated("CodeFile",
+                                      "to je simbolička veza na %1, a te datoteke nema; program "
+                                      "ne piše nikamo drugamo"),
+                           {Shown(target.path)}));
   const fs::path dir = FolderOf(target.path);
 
   FolderLock lock(dir);
   if (!lock.Acquire()) {
     if (message)
-      *message = "Kod je naučen, ali se nije mogao spremiti u " + shown +
-                 ": datoteku upravo sprema drugi program (možda drugi irlpt u istoj mapi). "
-                 "Kod vrijedi do izlaska iz programa i spremit će se s idućim naučenim kodom.";
+      *message = Filled(Translated("CodeFile",
+                                   "Kod je naučen, ali se nije mogao spremiti u %1: datoteku "
+                                   "upravo sprema drugi program (možda drugi irlpt u istoj mapi). "
+                                   "Kod vrijedi do izlaska iz programa i spremit će se s idućim "
+                                   "naučenim kodom."),
+                        {shown});
     return false;
   }
 
@@ -342,10 +376,12 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
     case FileReadStatus::Read:
     case FileReadStatus::Missing: break;
     case FileReadStatus::Failed: return fail(now.err);
-    case FileReadStatus::NotRegular: return failText("to više nije obična datoteka");
+    case FileReadStatus::NotRegular:
+      return failText(Translated("CodeFile", "to više nije obična datoteka"));
     case FileReadStatus::TooBig:
-      return failText("datoteka je u međuvremenu postala veća od 16 MiB, pa je program ne "
-                      "prepisuje");
+      return failText(Translated("CodeFile",
+                                 "datoteka je u međuvremenu postala veća od 16 MiB, pa je "
+                                 "program ne prepisuje"));
   }
   const bool changedOutside = known_ && *known_ != now.stamp;
   std::array<Code, kChannels> merged = codes;
@@ -373,14 +409,21 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   codes = merged;
 
   if (changedOutside && message) {
-    *message = "Datoteka " + shown +
-               " promijenjena je izvan programa otkad ju je program pročitao ili spremio "
-               "(ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji "
-               "u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke";
-    if (!overruled.empty())
-      *message += ", a za " + ChannelList(overruled) +
-                  ", naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke";
-    *message += ".";
+    *message =
+        overruled.empty()
+            ? Filled(Translated("CodeFile",
+                                "Datoteka %1 promijenjena je izvan programa otkad ju je program "
+                                "pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj "
+                                "mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu "
+                                "naučeni preuzeli su kodove iz datoteke."),
+                     {shown})
+            : Filled(Translated("CodeFile",
+                                "Datoteka %1 promijenjena je izvan programa otkad ju je program "
+                                "pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj "
+                                "mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu "
+                                "naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom "
+                                "pokretanju, vrijede novi kodovi umjesto onih iz datoteke."),
+                     {shown, ChannelList(overruled)});
   } else if (message) {
     message->clear();
   }

@@ -1,5 +1,7 @@
 #include "learned_code.h"
 
+#include "translated.h"
+
 namespace irlpt {
 
 std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, int k,
@@ -8,11 +10,12 @@ std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, i
   module1.codes[k] = code;
   module1.captured[k] = 1;
   if (!CodeFitsFile(code))
-    messages.push_back("Kod za D" + std::to_string(k) +
-                       " sadrži znak CR ili LF, koji datoteka " + codeFile.displayPath() +
-                       " ne može sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog "
-                       "pokretanja naučite ga ponovno (prijemnik bi trebao slati kodove bez "
-                       "tih znakova).");
+    messages.push_back(Filled(Translated("LearnedCode",
+                                         "Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne "
+                                         "može sačuvati. Kod vrijedi do izlaska iz programa; "
+                                         "nakon ponovnog pokretanja naučite ga ponovno (prijemnik "
+                                         "bi trebao slati kodove bez tih znakova)."),
+                              {std::to_string(k), codeFile.displayPath()}));
   if (codeFile.readFailed()) return messages;  // said when writing was opened
   // Also on success the file may say something: it had changed outside and
   // was merged (the table then holds the file's codes for channels not

@@ -4,6 +4,7 @@
 
 #include "file_io.h"
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -72,26 +73,37 @@ LineStateFile::ReadStatus LineStateFile::Read(LineStates& states, std::string* m
     return ReadStatus::Damaged;
   }
   if (message) {
-    const std::string why = status == FileReadStatus::Failed
-                                ? "ne može se pročitati (" + SystemReason(err) + ")"
-                                : "je oštećena";
-    *message = "Datoteka sa stanjima linija " + path_.string() + " " + why +
-               ", pa linije sa start=last počinju isključene. Program će je ponovno zapisati "
-               "pri prvoj promjeni.";
+    *message =
+        status == FileReadStatus::Failed
+            ? Filled(Translated("LineStateFile",
+                                "Datoteka sa stanjima linija %1 ne može se pročitati (%2), pa "
+                                "linije sa start=last počinju isključene. Program će je ponovno "
+                                "zapisati pri prvoj promjeni."),
+                     {path_.string(), SystemReason(err)})
+            : Filled(Translated("LineStateFile",
+                                "Datoteka sa stanjima linija %1 je oštećena, pa linije sa "
+                                "start=last počinju isključene. Program će je ponovno zapisati "
+                                "pri prvoj promjeni."),
+                     {path_.string()});
   }
   return ReadStatus::Damaged;
 }
 
 std::string LineStateFile::NotAFileText(const LinkTarget& target) const {
-  const std::string what = target.throughLink
-                               ? "je simbolička veza na " + target.path.string() +
-                                     ", a to nije obična datoteka"
-                               : "nije obična datoteka";
-  return "Datoteka sa stanjima linija " + path_.string() + " " + what +
-         " (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa "
-         "start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. " +
-         (target.throughLink ? std::string("Neka veza vodi na običnu datoteku ili je maknite.")
-                             : std::string("Maknite to što stoji na njezinu mjestu."));
+  if (target.throughLink)
+    return Filled(Translated("LineStateFile",
+                             "Datoteka sa stanjima linija %1 je simbolička veza na %2, a to nije "
+                             "obična datoteka (nego npr. FIFO ili uređaj), pa je program ne čita "
+                             "i u nju ništa ne piše: linije sa start=last počinju isključene i "
+                             "nakon ponovnog pokretanja neće biti kakve su sada. Neka veza vodi "
+                             "na običnu datoteku ili je maknite."),
+                  {path_.string(), target.path.string()});
+  return Filled(Translated("LineStateFile",
+                           "Datoteka sa stanjima linija %1 nije obična datoteka (nego npr. FIFO "
+                           "ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa "
+                           "start=last počinju isključene i nakon ponovnog pokretanja neće biti "
+                           "kakve su sada. Maknite to što stoji na njezinu mjestu."),
+                {path_.string()});
 }
 
 bool LineStateFile::Store(const LineStates& states, std::string* message) {
@@ -111,19 +123,23 @@ bool LineStateFile::Store(const LineStates& states, std::string* message) {
     failing_ = false;
     return true;
   }
-  const std::string link = "to je simbolička veza na " + target.path.string();
   if (!failing_ && message)
-    *message = special ? NotAFileText(target)
-                       : "Stanja linija ne mogu se spremiti u " + path_.string() + " (" +
-                             (dangling ? link + ", a te datoteke nema" : SystemReason(err)) +
-                             "): linije sa start=last nakon ponovnog pokretanja neće biti kakve "
-                             "su sada. " +
-                             (dangling ? std::string("Napravite tu datoteku ili maknite vezu.")
-                                       : "Mapa " + FolderOf(target.path).string() +
-                                             " mora biti dostupna za pisanje (ili neka " +
-                                             path_.filename().string() +
-                                             " bude veza na datoteku u mapi u koju možete "
-                                             "pisati).");
+    *message =
+        special ? NotAFileText(target)
+        : dangling
+            ? Filled(Translated("LineStateFile",
+                                "Stanja linija ne mogu se spremiti u %1 (to je simbolička veza "
+                                "na %2, a te datoteke nema): linije sa start=last nakon ponovnog "
+                                "pokretanja neće biti kakve su sada. Napravite tu datoteku ili "
+                                "maknite vezu."),
+                     {path_.string(), target.path.string()})
+            : Filled(Translated("LineStateFile",
+                                "Stanja linija ne mogu se spremiti u %1 (%2): linije sa "
+                                "start=last nakon ponovnog pokretanja neće biti kakve su sada. "
+                                "Mapa %3 mora biti dostupna za pisanje (ili neka %4 bude veza na "
+                                "datoteku u mapi u koju možete pisati)."),
+                     {path_.string(), SystemReason(err), FolderOf(target.path).string(),
+                      path_.filename().string()});
   failing_ = true;
   return false;
 }

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "device_access.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -23,23 +24,27 @@ std::string ChipOpenFailureText(const std::string& chip, int error) {
   const std::string path = DevicePath(chip);
   switch (error) {
     case ENOENT:
-      return "GPIO čip " + chip + " nije pronađen. Čipove ovog računala pokazuju "
-             "ls /dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio (npr. "
-             "--gpio gpiochip0:17,27,22).";
+      return Filled(Translated("Gpio",
+                               "GPIO čip %1 nije pronađen. Čipove ovog računala pokazuju ls "
+                               "/dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio "
+                               "(npr. --gpio gpiochip0:17,27,22)."),
+                    {chip});
     case EACCES:
     case EPERM:
-      return "Nemate dozvolu za GPIO čip " + path + ". " +
+      return Filled(Translated("Gpio", "Nemate dozvolu za GPIO čip %1. "), {path}) +
              PermissionRemedy(path, "SUBSYSTEM==\"gpio\"", "gpio");
     case ENOTTY:
     case ENODEV:
     case ENXIO:   // a device node without its driver
     case EISDIR:  // a folder, say /dev instead of /dev/gpiochip0
     case EINVAL:
-      return path + " nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. "
-             "gpiochip0 ili /dev/gpiochip0).";
+      return Filled(Translated("Gpio",
+                               "%1 nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. "
+                               "gpiochip0 ili /dev/gpiochip0)."),
+                    {path});
     default:
-      return "GPIO čip " + chip + " ne može se otvoriti (kod pogreške " + std::to_string(error) +
-             ").";
+      return Filled(Translated("Gpio", "GPIO čip %1 ne može se otvoriti (kod pogreške %2)."),
+                    {chip, std::to_string(error)});
   }
 }
 
@@ -77,9 +82,11 @@ bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>
     const unsigned count = held_->chip.num_lines();
     for (unsigned o : offsets)
       if (o >= count) {
-        *message = "GPIO čip " + chip + " nema liniju " + std::to_string(o) + ": ima " +
-                   std::to_string(count) + " linija (0-" +
-                   std::to_string(count ? count - 1 : 0) + "). Ispravite brojeve linija u --gpio.";
+        *message = Filled(Translated("Gpio",
+                                     "GPIO čip %1 nema liniju %2: ima %3 linija (0-%4). Ispravite "
+                                     "brojeve linija u --gpio."),
+                          {chip, std::to_string(o), std::to_string(count),
+                           std::to_string(count ? count - 1 : 0)});
         return false;
       }
     held_->lines = held_->chip.get_lines(offsets);
@@ -94,31 +101,39 @@ bool LibgpiodLines::Request(const std::string& chip, const std::vector<unsigned>
           gpiod::line line = held_->chip.get_line(o);
           if (!line.is_used()) continue;
           const std::string consumer = line.consumer();
-          *message = "GPIO linija " + std::to_string(o) + " čipa " + chip + " je zauzeta: " +
-                     (consumer.empty() ? std::string("drži je upravljački program jezgre ili "
-                                                     "drugi program")
-                                       : "drži je \"" + consumer + "\"") +
-                     ". Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite "
-                     "program.";
+          *message = Filled(
+              consumer.empty()
+                  ? Translated("Gpio",
+                               "GPIO linija %1 čipa %2 je zauzeta: drži je upravljački program "
+                               "jezgre ili drugi program. Oslobodite je ili izaberite drugu liniju "
+                               "u --gpio, pa ponovno pokrenite program.")
+                  : Translated("Gpio",
+                               "GPIO linija %1 čipa %2 je zauzeta: drži je \"%3\". Oslobodite je "
+                               "ili izaberite drugu liniju u --gpio, pa ponovno pokrenite "
+                               "program."),
+              {std::to_string(o), chip, consumer});
           return false;
         }
       } catch (const std::exception&) {
       }
-      *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
-                 " su zauzete: drži ih drugi program ili upravljački program jezgre.";
+      *message = Filled(Translated("Gpio",
+                                   "GPIO linije %1 čipa %2 su zauzete: drži ih drugi program ili "
+                                   "upravljački program jezgre."),
+                        {OffsetList(offsets), chip});
       return false;
     }
     if (e.code().value() == EACCES || e.code().value() == EPERM) {
       *message = ChipOpenFailureText(chip, e.code().value());
       return false;
     }
-    *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
-               " ne mogu se zauzeti kao izlazi (kod pogreške " +
-               std::to_string(e.code().value()) + ").";
+    *message = Filled(Translated("Gpio",
+                                 "GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi (kod "
+                                 "pogreške %3)."),
+                      {OffsetList(offsets), chip, std::to_string(e.code().value())});
     return false;
   } catch (const std::exception&) {
-    *message = "GPIO linije " + OffsetList(offsets) + " čipa " + chip +
-               " ne mogu se zauzeti kao izlazi.";
+    *message = Filled(Translated("Gpio", "GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi."),
+                      {OffsetList(offsets), chip});
     return false;
   }
 }
@@ -128,10 +143,12 @@ bool LibgpiodLines::Set(const std::vector<int>& values, std::string* message) {
     held_->lines.set_values(values);
     return true;
   } catch (const std::system_error& e) {
-    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti (kod pogreške " +
-               std::to_string(e.code().value()) + ").";
+    *message =
+        Filled(Translated("Gpio", "GPIO linije čipa %1 ne mogu se postaviti (kod pogreške %2)."),
+               {held_->name, std::to_string(e.code().value())});
   } catch (const std::exception&) {
-    *message = "GPIO linije čipa " + held_->name + " ne mogu se postaviti.";
+    *message =
+        Filled(Translated("Gpio", "GPIO linije čipa %1 ne mogu se postaviti."), {held_->name});
   }
   return false;
 }
@@ -146,7 +163,8 @@ GpioRegister::GpioRegister(std::string chip, std::vector<unsigned> offsets,
 // depends on its face (circles on a screen, or none).
 bool GpioRegister::Open(std::int16_t, std::string* message) {
   if (lines_->Request(chip_, offsets_, message)) return true;
-  *message += " Program radi dalje bez GPIO linija: " + advice().linesShownBy() + ".";
+  *message += Filled(Translated("Gpio", " Program radi dalje bez GPIO linija: %1."),
+                     {advice().linesShownBy()});
   return false;
 }
 
@@ -161,11 +179,21 @@ bool GpioRegister::Write(std::uint8_t data, std::string* message) {
 std::string GpioRegister::Notice() const {
   const int n = static_cast<int>(offsets_.size());
   if (n >= 8) return {};
-  const std::string driven = n == 1 ? "D0 upravlja linijom " : "D0-D" + std::to_string(n - 1) +
-                                                                   " upravljaju linijama ";
-  const std::string idle = n == 7 ? "D7" : "D" + std::to_string(n) + "-D7";
-  return "GPIO čip " + chip_ + ": " + driven + OffsetList(offsets_) + ", a " + idle +
-         " ne upravlja" + (n == 7 ? "" : "ju") + " ničim " + advice().linesShownOnly() + ".";
+  if (n == 1)
+    return Filled(Translated("Gpio",
+                             "GPIO čip %1: D0 upravlja linijom %2, a D1-D7 ne upravljaju ničim "
+                             "%3."),
+                  {chip_, OffsetList(offsets_), advice().linesShownOnly()});
+  if (n == 7)
+    return Filled(Translated("Gpio",
+                             "GPIO čip %1: D0-D6 upravljaju linijama %2, a D7 ne upravlja ničim "
+                             "%3."),
+                  {chip_, OffsetList(offsets_), advice().linesShownOnly()});
+  return Filled(Translated("Gpio",
+                           "GPIO čip %1: D0-D%2 upravljaju linijama %3, a D%4-D7 ne upravljaju "
+                           "ničim %5."),
+                {chip_, std::to_string(n - 1), OffsetList(offsets_), std::to_string(n),
+                 advice().linesShownOnly()});
 }
 
 }  // namespace irlpt

@@ -6,6 +6,7 @@
 #include "device_access.h"
 #include "serial_failure.h"
 #include "serial_line.h"
+#include "translated.h"
 
 namespace irlpt {
 namespace {
@@ -15,8 +16,6 @@ std::string Lines(int from, int to) {
   return from == to ? "D" + std::to_string(from)
                     : "D" + std::to_string(from) + "-D" + std::to_string(to);
 }
-
-std::string Relays(int n) { return std::to_string(n) + (n == 1 ? " relej" : " releja"); }
 
 }  // namespace
 
@@ -49,10 +48,16 @@ bool RelayBoardRegister::Open(std::int16_t, std::string*) { return true; }
 
 std::string RelayBoardRegister::Notice() const {
   if (relays_ >= 8) return {};
-  return "Relejna pločica " + device_.toStdString() + " ima " + Relays(relays_) + ": " +
-         Lines(0, relays_ - 1) +
-         (relays_ == 1 ? " uključuje relej 1" : " uključuju releje 1-" + std::to_string(relays_)) +
-         ", a " + Lines(relays_, 7) + " ne upravljaju ničim " + advice().linesShownOnly() + ".";
+  if (relays_ == 1)
+    return Filled(Translated("RelayBoard",
+                             "Relejna pločica %1 ima 1 relej: D0 uključuje relej 1, a D1-D7 ne "
+                             "upravljaju ničim %2."),
+                  {device_.toStdString(), advice().linesShownOnly()});
+  return Filled(Translated("RelayBoard",
+                           "Relejna pločica %1 ima %2 releja: %3 uključuju releje 1-%2, a %4 ne "
+                           "upravljaju ničim %5."),
+                {device_.toStdString(), std::to_string(relays_), Lines(0, relays_ - 1),
+                 Lines(relays_, 7), advice().linesShownOnly()});
 }
 
 bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {
@@ -75,9 +80,11 @@ bool RelayBoardRegister::openDevice(std::string* message) {
   }
   if (port_.baudRate() != kBaudRate) {
     port_.close();
-    *message = "Relejna pločica " + device_.toStdString() +
-               " ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna "
-               "pločica. Navedite pravi uređaj u --relay-board." +
+    *message = Filled(Translated("RelayBoard",
+                                 "Relejna pločica %1 ne prihvaća brzinu 9600 baud 8N1: to nije "
+                                 "serijski uređaj ili nije relejna pločica. Navedite pravi uređaj "
+                                 "u --relay-board."),
+                      {device_.toStdString()}) +
                advice().linesMeanwhile();
     return false;
   }
@@ -102,31 +109,38 @@ void RelayBoardRegister::send() {
 
 void RelayBoardRegister::onError(QSerialPort::SerialPortError error) {
   if (!FirstFailure(port_, error, failed_)) return;
-  reportFault("Relejna pločica " + device_.toStdString() +
-              " je nestala ili više ne odgovara (je li odspojena?). Priključite je ponovno." +
+  reportFault(Filled(Translated("RelayBoard",
+                                "Relejna pločica %1 je nestala ili više ne odgovara (je li "
+                                "odspojena?). Priključite je ponovno."),
+                     {device_.toStdString()}) +
               advice().relayBoardWhenBack() + advice().linesMeanwhile());
 }
 
 std::string RelayBoardRegister::openFailureText() const {
   const std::string path = device_.toStdString();
-  const std::string intro = "Relejna pločica " + path;
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0)
-    return intro +
-           " nije priključena (uređaj ne postoji). Priključite je na USB ili navedite "
-           "pravi uređaj (npr. --relay-board /dev/ttyUSB0)." +
+    return Filled(Translated("RelayBoard",
+                             "Relejna pločica %1 nije priključena (uređaj ne postoji). "
+                             "Priključite je na USB ili navedite pravi uređaj (npr. --relay-board "
+                             "/dev/ttyUSB0)."),
+                  {path}) +
            advice().relayBoardWhenBack() + advice().linesMeanwhile();
   if (::access(path.c_str(), R_OK | W_OK) != 0)
-    return "Nemate dozvolu za relejnu pločicu " + path + ". " +
+    return Filled(Translated("RelayBoard", "Nemate dozvolu za relejnu pločicu %1. "), {path}) +
            PermissionRemedy(path, "SUBSYSTEM==\"tty\"", "dialout") + advice().linesMeanwhile();
   switch (port_.error()) {
     case QSerialPort::PermissionError:
-      return intro + " je zauzeta: koristi je drugi program. Zatvorite taj program." +
+      return Filled(Translated("RelayBoard",
+                               "Relejna pločica %1 je zauzeta: koristi je drugi program. "
+                               "Zatvorite taj program."),
+                    {path}) +
              advice().relayBoardWhenBack() + advice().linesMeanwhile();
     default:
-      return intro +
-             " ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u "
-             "--relay-board (npr. /dev/ttyUSB0)." +
+      return Filled(Translated("RelayBoard",
+                               "Relejna pločica %1 ne može se otvoriti: to nije serijski uređaj. "
+                               "Navedite pravi uređaj u --relay-board (npr. /dev/ttyUSB0)."),
+                    {path}) +
              advice().linesMeanwhile();
   }
 }

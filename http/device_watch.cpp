@@ -1,5 +1,7 @@
 #include "device_watch.h"
 
+#include <QCoreApplication>
+
 #include "engine.h"
 
 namespace irlpt::http {
@@ -42,18 +44,22 @@ Devices DeviceWatch::status() const {
   s.receiver.device = receiverDevice_;
   s.receiver.ok = engine_.reception().receiving();
   s.receiver.text =
-      s.receiver.ok ? QStringLiteral("otvoren")
+      s.receiver.ok ? QCoreApplication::translate("DeviceWatch", "otvoren")
       : engine_.log().face() == Face::Windows
-          ? QStringLiteral("zatvoren (prozor za učenje ga ima, ili se nije mogao otvoriti)")
-          : QStringLiteral("zatvoren (nije se mogao otvoriti, ili lircd nije spojen)");
+          ? QCoreApplication::translate(
+                "DeviceWatch", "zatvoren (prozor za učenje ga ima, ili se nije mogao otvoriti)")
+          : QCoreApplication::translate("DeviceWatch",
+                                        "zatvoren (nije se mogao otvoriti, ili lircd nije spojen)");
   s.outputs.device = outputsDevice_;
   s.outputs.ok = !outputsFailed_;
-  s.outputs.text =
-      outputsFailed_ ? QStringLiteral("javio je grešku (vidi poruke)") : QStringLiteral("u redu");
+  s.outputs.text = outputsFailed_
+                       ? QCoreApplication::translate("DeviceWatch", "javio je grešku (vidi poruke)")
+                       : QCoreApplication::translate("DeviceWatch", "u redu");
   if (brokerConnected_) {
     s.broker.device = brokerUrl_;
     s.broker.ok = brokerConnected_();
-    s.broker.text = s.broker.ok ? QStringLiteral("spojen") : QStringLiteral("nije spojen");
+    s.broker.text = s.broker.ok ? QCoreApplication::translate("DeviceWatch", "spojen")
+                                : QCoreApplication::translate("DeviceWatch", "nije spojen");
   }
   return s;
 }

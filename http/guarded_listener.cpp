@@ -1,5 +1,6 @@
 #include "guarded_listener.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -19,7 +20,8 @@ class Guard : public QObject {
     connect(&timer_, &QTimer::timeout, this, [this] {
       if (pending_ > 0)
         RefuseAndClose(socket_, 408, "Request Timeout",
-                       QStringLiteral("Zahtjev nije stigao cijeli na vrijeme."));
+                       QCoreApplication::translate("GuardedListener",
+                                                   "Zahtjev nije stigao cijeli na vrijeme."));
       else
         socket_->disconnectFromHost();
     });
@@ -77,8 +79,10 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     return;
   }
   if (connections_ >= kMaxConnections) {
-    RefuseAndClose(socket, 503, "Service Unavailable",
-                   QStringLiteral("Previše otvorenih veza; pokušajte ponovno malo kasnije."));
+    RefuseAndClose(
+        socket, 503, "Service Unavailable",
+        QCoreApplication::translate("GuardedListener",
+                                    "Previše otvorenih veza; pokušajte ponovno malo kasnije."));
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     return;
   }
@@ -90,7 +94,8 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     guard->counted(socket->bytesAvailable());
     if (guard->pending() > kMaxPendingBytes)
       RefuseAndClose(socket, 413, "Payload Too Large",
-                     QStringLiteral("Zahtjev je veći od %1 KiB.").arg(kMaxPendingBytes / 1024));
+                     QCoreApplication::translate("GuardedListener", "Zahtjev je veći od %1 KiB.")
+                         .arg(kMaxPendingBytes / 1024));
   });
   addPendingConnection(socket);
 }

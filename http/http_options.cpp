@@ -6,6 +6,7 @@
 
 #include "option_number.h"
 #include "secret_file.h"
+#include "translated.h"
 
 namespace irlpt::http {
 namespace {
@@ -41,20 +42,24 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
     if (address.size() >= 2 && address.front() == '[' && address.back() == ']')
       address = address.substr(1, address.size() - 2);
     else if (address.find(':') != std::string::npos)
-      return "opcija --http: adresu IPv6 napišite u uglatim zagradama, npr. --http [::1]:8080";
+      return Translated("HttpOptions",
+                        "opcija --http: adresu IPv6 napišite u uglatim zagradama, npr. --http "
+                        "[::1]:8080");
   }
   int n = 0;
   // Checked as every number in an option is; the message shows the forms.
-  if (!CheckNumber(port, {"--http", "broj porta", 1, 65535}, n).empty())
-    return "opcija --http: \"" + port +
-           "\" nije broj porta (1-65535), npr. --http 8080 ili "
-           "--http 192.168.1.10:8080";
+  if (!CheckNumber(port, {"--http", IRLPT_NOOP("CommandLine", "broj porta"), 1, 65535}, n).empty())
+    return Filled(Translated("HttpOptions",
+                             "opcija --http: \"%1\" nije broj porta (1-65535), npr. --http 8080 "
+                             "ili --http 192.168.1.10:8080"),
+                  {port});
   if (address == "localhost") address = "127.0.0.1";
   bool loopback = false;
   if (!ParseAddress(address, &loopback))
-    return "opcija --http: \"" + address +
-           "\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
-           "[::1])";
+    return Filled(Translated("HttpOptions",
+                             "opcija --http: \"%1\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
+                             "[::1])"),
+                  {address});
   o->enabled = true;
   o->address = address;
   o->port = n;
@@ -63,24 +68,32 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
 
 std::string CompleteHttpOptions(HttpOptions& o) {
   if (!o.tokenFile.empty()) {
-    if (!o.enabled) return "opcija --http-token-file vrijedi samo uz --http";
-    constexpr SecretWords kToken{"pristupni ključ", "pristupni ključ", "pristupnim ključem"};
+    if (!o.enabled)
+      return Translated("HttpOptions", "opcija --http-token-file vrijedi samo uz --http");
+    constexpr SecretWords kToken{IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                                 IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                                 IRLPT_NOOP("SecretFile", "pristupnim ključem")};
     if (std::string err = ReadSecretFile(o.tokenFile, kToken, o.token); !err.empty())
-      return "opcija --http-token-file: " + o.tokenFile + " " + err;
+      return Filled(Translated("HttpOptions", "opcija --http-token-file: %1 %2"),
+                    {o.tokenFile, err});
     bool printable = true;
     for (unsigned char c : o.token) printable = printable && c > 0x20 && c < 0x7f;
     if (o.token.size() < kTokenMinBytes || o.token.size() > kTokenMaxBytes || !printable) {
       Wipe(o.token);
-      return "opcija --http-token-file: prvi redak datoteke " + o.tokenFile +
-             " mora biti pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
-             "(npr. iz: head -c 24 /dev/urandom | base64)";
+      return Filled(Translated("HttpOptions",
+                               "opcija --http-token-file: prvi redak datoteke %1 mora biti "
+                               "pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
+                               "(npr. iz: head -c 24 /dev/urandom | base64)"),
+                    {o.tokenFile});
     }
     KeepOutOfCoreFiles();
   }
   if (o.enabled && !o.loopback() && o.token.empty())
-    return "opcija --http: adresa " + o.address +
-           " dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem "
-           "(ili koristite 127.0.0.1)";
+    return Filled(Translated("HttpOptions",
+                             "opcija --http: adresa %1 dostupna je s mreže, pa traži i "
+                             "--http-token-file DATOTEKA s pristupnim ključem (ili koristite "
+                             "127.0.0.1)"),
+                  {o.address});
   return {};
 }
 

@@ -1,5 +1,6 @@
 #include "web_server.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -83,7 +84,8 @@ QJsonObject CodeJson(const Code& code) {
 }
 
 QString LineText(int k) {
-  return QStringLiteral("Nema linije %1: linije su 0 do 7 (D0-D7).").arg(k);
+  return QCoreApplication::translate("WebServer", "Nema linije %1: linije su 0 do 7 (D0-D7).")
+      .arg(k);
 }
 
 // Why a listen failed and what to do, in the program's words (Qt's own
@@ -91,20 +93,25 @@ QString LineText(int k) {
 QString ListenFailure(QAbstractSocket::SocketError error, int port) {
   switch (error) {
     case QAbstractSocket::AddressInUseError:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "WebServer",
           "port je zauzet, koristi ga drugi program (ili drugi irlpt). Zatvorite ga ili "
           "odaberite drugi port s --http.");
     case QAbstractSocket::SocketAccessError:
-      return port < 1024 ? QStringLiteral(
+      return port < 1024 ? QCoreApplication::translate(
+                               "WebServer",
                                "portovi ispod 1024 traže administratorska prava. Odaberite "
                                "port od 1024 naviše, npr. --http 8080.")
-                         : QStringLiteral("nema dozvole. Odaberite drugi port s --http.");
+                         : QCoreApplication::translate("WebServer",
+                                                       "nema dozvole. Odaberite drugi port s --http.");
     case QAbstractSocket::SocketAddressNotAvailableError:
-      return QStringLiteral(
+      return QCoreApplication::translate(
+          "WebServer",
           "ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih "
           "sučelja (ip -brief address) ili 0.0.0.0 s --http.");
     default:
-      return QStringLiteral("greška mreže %1. Provjerite adresu i port u --http.")
+      return QCoreApplication::translate("WebServer",
+                                         "greška mreže %1. Provjerite adresu i port u --http.")
           .arg(static_cast<int>(error));
   }
 }
@@ -144,7 +151,8 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     o["state"] = "learned";
     o["stored"] = stored;
     o["text"] = stored ? QString()
-                       : QStringLiteral("kod nije spremljen u diode.dat (vidi poruke)");
+                       : QCoreApplication::translate("WebServer",
+                                                     "kod nije spremljen u diode.dat (vidi poruke)");
     result(k, o);
   });
   connect(
@@ -180,7 +188,8 @@ QString WebServer::learn(int k) {
   const std::optional<int> waiting = engine_.learner().waitingFor();
   if (waiting && waiting == ownLearn_) {
     if (*waiting == k) return {};
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "WebServer",
                "Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
                "učenje (Odustani) ili pričekajte da završi.")
         .arg(k)
@@ -189,7 +198,8 @@ QString WebServer::learn(int k) {
   // The learner would give another face's wait up for this one; that face
   // asked first.
   if (waiting)
-    return QStringLiteral(
+    return QCoreApplication::translate(
+               "WebServer",
                "Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
                "(učenje preko MQTT-a). Pričekajte da završi.")
         .arg(k)
@@ -207,7 +217,8 @@ QString WebServer::listen(const QHostAddress& address, int port) {
   if (!listener->listen(address, static_cast<quint16>(port))) {
     const QAbstractSocket::SocketError error = listener->serverError();
     delete listener;
-    return QStringLiteral("HTTP: adresa %1 port %2 ne može se otvoriti: %3")
+    return QCoreApplication::translate("WebServer",
+                                       "HTTP: adresa %1 port %2 ne može se otvoriti: %3")
         .arg(address.toString())
         .arg(port)
         .arg(ListenFailure(error, port));
@@ -258,13 +269,16 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
   const qsizetype headerBytes = HeaderBytes(request);
   if (request.url().toEncoded().size() > kMaxUrlBytes)
     WriteError(responder, Status::UriTooLong,
-               QStringLiteral("Adresa zahtjeva dulja je od %1 bajtova.").arg(kMaxUrlBytes));
+               QCoreApplication::translate("WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
+                   .arg(kMaxUrlBytes));
   else if (headerBytes > kMaxHeaderBytes)
     WriteError(responder, Status::RequestHeaderFieldsTooLarge,
-               QStringLiteral("Zaglavlja zahtjeva veća su od %1 KiB.").arg(kMaxHeaderBytes / 1024));
+               QCoreApplication::translate("WebServer", "Zaglavlja zahtjeva veća su od %1 KiB.")
+                   .arg(kMaxHeaderBytes / 1024));
   else if (request.body().size() > kMaxBodyBytes)
     WriteError(responder, Status::PayloadTooLarge,
-               QStringLiteral("Tijelo zahtjeva veće je od %1 KiB.").arg(kMaxBodyBytes / 1024));
+               QCoreApplication::translate("WebServer", "Tijelo zahtjeva veće je od %1 KiB.")
+                   .arg(kMaxBodyBytes / 1024));
   else
     dispatch(request, responder);
   return true;
@@ -272,7 +286,7 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
 
 void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) {
   QHttpServerResponder r = makeResponder(request, socket);
-  WriteError(r, Status::NotFound, QStringLiteral("Nema te stranice."));
+  WriteError(r, Status::NotFound, QCoreApplication::translate("WebServer", "Nema te stranice."));
 }
 
 void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder) {
@@ -291,8 +305,10 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
     if (const auto v = access_->checkSite(head); v != Access::Verdict::Allow)
       return refuse(request, std::move(responder), v);
     if (request.method() != Method::Post)
-      return WriteError(responder, Status::MethodNotAllowed,
-                        QStringLiteral("Prijava i odjava idu samo metodom POST."), "Allow", "POST");
+      return WriteError(
+          responder, Status::MethodNotAllowed,
+          QCoreApplication::translate("WebServer", "Prijava i odjava idu samo metodom POST."),
+          "Allow", "POST");
     return login(request, responder);
   }
   if (request.method() == Method::Get)
@@ -311,7 +327,8 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
   if (path == u"/") {
     if (request.method() != Method::Get)
       return WriteError(responder, Status::MethodNotAllowed,
-                        QStringLiteral("Stranica se samo čita (GET)."), "Allow", "GET");
+                        QCoreApplication::translate("WebServer", "Stranica se samo čita (GET)."),
+                        "Allow", "GET");
     QStringList names, modes;
     std::array<bool, kChannels> on{};
     for (int k = 0; k < kChannels; ++k) {
@@ -330,16 +347,19 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
   }
   if (path == u"/api/events" || path == u"/events") {
     if (request.method() != Method::Get)
-      return WriteError(responder, Status::MethodNotAllowed,
-                        QStringLiteral("Tok događaja se samo čita (GET)."), "Allow", "GET");
+      return WriteError(
+          responder, Status::MethodNotAllowed,
+          QCoreApplication::translate("WebServer", "Tok događaja se samo čita (GET)."), "Allow",
+          "GET");
     if (!streams_.open(responder))
-      WriteError(
-          responder, Status::ServiceUnavailable,
-          QStringLiteral("Otvoreno je već %1 tokova događaja.").arg(EventStreams::kMaxStreams));
+      WriteError(responder, Status::ServiceUnavailable,
+                 QCoreApplication::translate("WebServer", "Otvoreno je već %1 tokova događaja.")
+                     .arg(EventStreams::kMaxStreams));
     return;
   }
   if (serveApi(request, responder) || serveSwitch(request, responder)) return;
-  WriteError(responder, Status::NotFound, QStringLiteral("Nema te stranice."));
+  WriteError(responder, Status::NotFound,
+             QCoreApplication::translate("WebServer", "Nema te stranice."));
 }
 
 bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder& r) {
@@ -348,7 +368,8 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
   const Method m = request.method();
   if (path == u"/api/lines") {
     if (m != Method::Get) {
-      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Popis linija se samo čita (GET)."),
+      WriteError(r, Status::MethodNotAllowed,
+                 QCoreApplication::translate("WebServer", "Popis linija se samo čita (GET)."),
                  "Allow", "GET");
       return true;
     }
@@ -361,7 +382,8 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
   }
   if (path == u"/api/status") {
     if (m != Method::Get) {
-      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Stanje se samo čita (GET)."), "Allow",
+      WriteError(r, Status::MethodNotAllowed,
+                 QCoreApplication::translate("WebServer", "Stanje se samo čita (GET)."), "Allow",
                  "GET");
       return true;
     }
@@ -390,15 +412,19 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
           {QStringLiteral("TOGGLE"), Lines::Request::Toggle}};
       const auto it = requests.find(state);
       if (e.error != QJsonParseError::NoError || !doc.isObject() || it == requests.end()) {
-        WriteError(r, Status::BadRequest,
-                   QStringLiteral("Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\"."));
+        WriteError(
+            r, Status::BadRequest,
+            QCoreApplication::translate(
+                "WebServer", "Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\"."));
         return true;
       }
       engine_.lines().request(k, it->second);
       WriteJson(r, lineJson(k));
     } else {
-      WriteError(r, Status::MethodNotAllowed,
-                 QStringLiteral("Linija se čita s GET, a mijenja s POST."), "Allow", "GET, POST");
+      WriteError(
+          r, Status::MethodNotAllowed,
+          QCoreApplication::translate("WebServer", "Linija se čita s GET, a mijenja s POST."),
+          "Allow", "GET, POST");
     }
     return true;
   }
@@ -415,31 +441,38 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
     WriteJson(r, o, Status::Accepted);
   } else if (m == Method::Delete) {
     if (engine_.learner().waitingFor() != k) {
-      WriteError(r, Status::Conflict,
-                 QStringLiteral("Za D%1 se ne čeka kod: nema se što prekinuti.").arg(k));
+      WriteError(
+          r, Status::Conflict,
+          QCoreApplication::translate("WebServer", "Za D%1 se ne čeka kod: nema se što prekinuti.")
+              .arg(k));
       return true;
     }
     if (ownLearn_ != k) {  // its face would never hear an answer
-      WriteError(r, Status::Conflict,
-                 QStringLiteral("Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili "
-                                "završava samo.")
-                     .arg(k));
+      WriteError(
+          r, Status::Conflict,
+          QCoreApplication::translate("WebServer",
+                                      "Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili "
+                                      "završava samo.")
+              .arg(k));
       return true;
     }
     engine_.learner().cancel();
     ownLearn_.reset();
-    const QJsonObject o{{"line", k},
-                        {"state", "cancelled"},
-                        {"text", QStringLiteral("Učenje koda za D%1 prekinuto; kanal zadržava "
-                                                "svoj kod.")
-                                     .arg(k)}};
+    const QJsonObject o{
+        {"line", k},
+        {"state", "cancelled"},
+        {"text", QCoreApplication::translate("WebServer",
+                                             "Učenje koda za D%1 prekinuto; kanal zadržava "
+                                             "svoj kod.")
+                     .arg(k)}};
     lastLearn_[k] = o;
     streams_.broadcast("learn", o);
     WriteJson(r, learnJson(k));
   } else {
     WriteError(r, Status::MethodNotAllowed,
-               QStringLiteral("Učenje: POST ga počinje, GET čita ishod, DELETE prekida."), "Allow",
-               "GET, POST, DELETE");
+               QCoreApplication::translate(
+                   "WebServer", "Učenje: POST ga počinje, GET čita ishod, DELETE prekida."),
+               "Allow", "GET, POST, DELETE");
   }
   return true;
 }
@@ -458,14 +491,17 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
   const Method m = request.method();
   if (action.isEmpty() && m != Method::Get) {
     WriteError(r, Status::MethodNotAllowed,
-               QStringLiteral("Stanje se čita s GET; mijenja se s POST na …/turn_on, …/turn_off "
-                              "ili …/toggle."),
+               QCoreApplication::translate(
+                   "WebServer",
+                   "Stanje se čita s GET; mijenja se s POST na …/turn_on, …/turn_off "
+                   "ili …/toggle."),
                "Allow", "GET");
     return true;
   }
   if (!action.isEmpty()) {
     if (m != Method::Post) {
-      WriteError(r, Status::MethodNotAllowed, QStringLiteral("Promjena ide samo metodom POST."),
+      WriteError(r, Status::MethodNotAllowed,
+                 QCoreApplication::translate("WebServer", "Promjena ide samo metodom POST."),
                  "Allow", "POST");
       return true;
     }
@@ -499,7 +535,8 @@ void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r
     wrongToken(request.remoteAddress());
     auto held = std::make_shared<QHttpServerResponder>(std::move(r));
     QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-      WriteHtml(*held, LoginPage(QStringLiteral("Pogrešan pristupni ključ.")),
+      WriteHtml(*held,
+                LoginPage(QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ.")),
                 Status::Unauthorized);
     });
     return;
@@ -515,27 +552,35 @@ void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&&
       return;
     case Access::Verdict::NoHost:
       return WriteError(r, Status::BadRequest,
-                        QStringLiteral("Zahtjev nema zaglavlje Host (ili ima više od 100 "
-                                       "zaglavlja): pošaljite Host: 127.0.0.1 ili localhost "
-                                       "s brojem porta."));
+                        QCoreApplication::translate(
+                            "WebServer",
+                            "Zahtjev nema zaglavlje Host (ili ima više od 100 zaglavlja): "
+                            "pošaljite Host: 127.0.0.1 ili localhost s brojem porta."));
     case Access::Verdict::ForeignHost:
-      return WriteError(r, Status::MisdirectedRequest,
-                        QStringLiteral("Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite "
-                                       "stranicu preko 127.0.0.1 ili localhost."));
+      return WriteError(
+          r, Status::MisdirectedRequest,
+          QCoreApplication::translate("WebServer",
+                                      "Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite "
+                                      "stranicu preko 127.0.0.1 ili localhost."));
     case Access::Verdict::CrossSite:
-      return WriteError(r, Status::Forbidden,
-                        QStringLiteral("Zahtjev s druge stranice odbijen: linije se mijenjaju "
-                                       "samo s ove stranice ili iz programa."));
+      return WriteError(
+          r, Status::Forbidden,
+          QCoreApplication::translate("WebServer",
+                                      "Zahtjev s druge stranice odbijen: linije se mijenjaju "
+                                      "samo s ove stranice ili iz programa."));
     case Access::Verdict::NeedLogin:
-      return WriteError(r, Status::Unauthorized,
-                        QStringLiteral("Potreban je pristupni ključ: zaglavlje Authorization: "
-                                       "Bearer KLJUČ, ili prijava na stranici."),
-                        "WWW-Authenticate", "Bearer");
+      return WriteError(
+          r, Status::Unauthorized,
+          QCoreApplication::translate("WebServer",
+                                      "Potreban je pristupni ključ: zaglavlje Authorization: "
+                                      "Bearer KLJUČ, ili prijava na stranici."),
+          "WWW-Authenticate", "Bearer");
     case Access::Verdict::WrongToken: {
       wrongToken(request.remoteAddress());
       auto held = std::make_shared<QHttpServerResponder>(std::move(r));
       QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-        WriteError(*held, Status::Unauthorized, QStringLiteral("Pogrešan pristupni ključ."),
+        WriteError(*held, Status::Unauthorized,
+                   QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ."),
                    "WWW-Authenticate", "Bearer error=\"invalid_token\"");
       });
       return;
@@ -548,12 +593,14 @@ void WebServer::wrongToken(const QHostAddress& from) {
     ++unreported_;
     return;
   }
-  QString text = QStringLiteral(
-                     "HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je "
-                     "prvi redak datoteke zadane s --http-token-file")
-                     .arg(from.toString());
+  QString text =
+      QCoreApplication::translate("WebServer",
+                                  "HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je "
+                                  "prvi redak datoteke zadane s --http-token-file")
+          .arg(from.toString());
   if (unreported_ > 0)
-    text += QStringLiteral(" (još %1 pogrešnih od prošle poruke)").arg(unreported_);
+    text += QCoreApplication::translate("WebServer", " (još %1 pogrešnih od prošle poruke)")
+                .arg(unreported_);
   unreported_ = 0;
   sinceReport_.start();
   engine_.log().post(text);

@@ -53,6 +53,168 @@
     </message>
 </context>
 <context>
+    <name>ChannelSettings</name>
+    <message>
+        <source>očekuje se \\, \, (zarez), \xHH (dvije heksadecimalne znamenke), \n, \r ili \t</source>
+        <translation>expected \\, \, (comma), \xHH (two hex digits), \n, \r or \t</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1: još %2 pogrešaka nije prikazano; popravite gornje pa ponovno pokrenite program.</source>
+        <translation>Channel settings %1: %2 more errors not shown; fix those above, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1, redak %2, %3</source>
+        <translation>Channel settings %1, line %2, %3</translation>
+    </message>
+    <message>
+        <source>bez dodatnih kodova</source>
+        <translation>no additional codes</translation>
+    </message>
+    <message>
+        <source>kosa crta \ na kraju koda; %1</source>
+        <translation>backslash \ at the end of a code; %1</translation>
+    </message>
+    <message>
+        <source>nepotpun slijed %1; %2</source>
+        <translation>incomplete sequence %1; %2</translation>
+    </message>
+    <message>
+        <source>nepoznat slijed %1; %2</source>
+        <translation>unknown sequence %1; %2</translation>
+    </message>
+    <message>
+        <source>prazan kod (dva zareza zaredom ili zarez na početku ili kraju); očekuju se kodovi odvojeni zarezom</source>
+        <translation>empty code (two commas in a row, or a comma at the start or end); expected codes separated by commas</translation>
+    </message>
+    <message>
+        <source>nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. Postavke u njoj se zanemaruju.</source>
+        <translation>unknown section %1; expected [D0], [D1], … [D7]. Its settings are ignored.</translation>
+    </message>
+    <message>
+        <source>%1 nije ni [skupina] ni ključ=vrijednost; zanemaruje se.</source>
+        <translation>%1 is neither a [section] nor key=value; ignored.</translation>
+    </message>
+    <message>
+        <source>postavka %1 stoji prije prve skupine; očekuje se najprije [D0] … [D7]. Zanemaruje se.</source>
+        <translation>setting %1 comes before the first section; expected [D0] … [D7] first. Ignored.</translation>
+    </message>
+    <message>
+        <source>[D%1] %2: %3. D%1 zadržava zadano (%4).</source>
+        <translation>[D%1] %2: %3. D%1 keeps its default (%4).</translation>
+    </message>
+    <message>
+        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes ili off_codes. Zanemaruje se.</source>
+        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes or off_codes. Ignored.</translation>
+    </message>
+    <message>
+        <source>nepoznat način %1; očekuje se toggle, pulse, on ili off</source>
+        <translation>unknown mode %1; expected toggle, pulse, on or off</translation>
+    </message>
+    <message>
+        <source>nepoznato početno stanje %1; očekuje se off, on ili last</source>
+        <translation>unknown start state %1; expected off, on or last</translation>
+    </message>
+    <message>
+        <source>%1 nije dopušteno; očekuje se cijeli broj milisekundi od %2 do %3</source>
+        <translation>%1 is not allowed; expected a whole number of milliseconds from %2 to %3</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 nisu obična datoteka, pa se ne čitaju. Svi kanali imaju zadane postavke. Maknite to što stoji na njezinu mjestu.</source>
+        <translation>Channel settings %1 are not a regular file, so they are not read. All channels have their default settings. Remove what stands in its place.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 veće su od 1 MiB, pa se ne čitaju. Svi kanali imaju zadane postavke. Takva datoteka ne može biti ispravna: provjerite je.</source>
+        <translation>Channel settings %1 are larger than 1 MiB, so they are not read. All channels have their default settings. Such a file cannot be right: check it.</translation>
+    </message>
+    <message>
+        <source>Postavke kanala %1 ne mogu se pročitati (%2). Svi kanali imaju zadane postavke. Popravite dozvole (chmod u+r) pa ponovno pokrenite program.</source>
+        <translation>Channel settings %1 cannot be read (%2). All channels have their default settings. Fix the permissions (chmod u+r), then restart the program.</translation>
+    </message>
+</context>
+<context>
+    <name>CodeFile</name>
+    <message>
+        <source>Datoteka s kodovima %1 postoji, ali se ne može pročitati (%2). Svi kanali imaju početni kod &quot;abcdefg&quot;. Program tu datoteku neće prepisati, da se kodovi u njoj ne izgube: popravite dozvole (chmod u+rw) ili je maknite, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 exists but cannot be read (%2). All channels have the initial code &quot;abcdefg&quot;. The program will not overwrite that file, so that its codes are not lost: fix the permissions (chmod u+rw) or remove it, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: datoteka se pri pokretanju nije mogla pročitati, pa je program ne prepisuje, da se kodovi u njoj ne izgube. Naučeni kodovi vrijede do izlaska iz programa. Popravite dozvole datoteke i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: the file could not be read at start-up, so the program does not overwrite it, so that its codes are not lost. Learned codes hold until the program exits. Fix the file&apos;s permissions and restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 je simbolička veza na %2, a te datoteke nema. Svi kanali imaju početni kod &quot;abcdefg&quot;; naučeni kodovi vrijede do izlaska iz programa i ne spremaju se nikamo. Napravite datoteku (touch %2) ili maknite vezu, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 is a symbolic link to %2, and that file does not exist. All channels have the initial code &quot;abcdefg&quot;; learned codes hold until the program exits and are saved nowhere. Create the file (touch %2) or remove the link, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: to je simbolička veza na %2, a te datoteke nema, pa program ne piše nikamo. Naučeni kodovi vrijede do izlaska iz programa. Napravite datoteku (touch %2) ili maknite vezu, pa ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: it is a symbolic link to %2, and that file does not exist, so the program writes nowhere. Learned codes hold until the program exits. Create the file (touch %2) or remove the link, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 nije obična datoteka. Svi kanali imaju početni kod &quot;abcdefg&quot;. Maknite je i ponovno pokrenite program.</source>
+        <translation>The code file %1 is not a regular file. All channels have the initial code &quot;abcdefg&quot;. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: to nije obična datoteka, pa je program ne prepisuje. Naučeni kodovi vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: it is not a regular file, so the program does not overwrite it. Learned codes hold until the program exits. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Datoteka s kodovima %1 je veća od 16 MiB (prava datoteka s kodovima manja je od 1 KiB), pa je program nije pročitao. Svi kanali imaju početni kod &quot;abcdefg&quot;. Program tu datoteku neće prepisati, da se ništa u njoj ne izgubi: maknite je ili zamijenite pravom, pa ponovno pokrenite program.</source>
+        <translation>The code file %1 is larger than 16 MiB (a real code file is smaller than 1 KiB), so the program did not read it. All channels have the initial code &quot;abcdefg&quot;. The program will not overwrite that file, so that nothing in it is lost: remove it or replace it with a real one, then restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1: datoteka je veća od 16 MiB, pa je program nije pročitao i ne prepisuje je. Naučeni kodovi vrijede do izlaska iz programa. Maknite je i ponovno pokrenite program.</source>
+        <translation>Codes will not be saved to %1: the file is larger than 16 MiB, so the program did not read it and does not overwrite it. Learned codes hold until the program exits. Remove it and restart the program.</translation>
+    </message>
+    <message>
+        <source>Kodovi se neće spremati u %1 (%2): naučeni kodovi vrijede samo do izlaska iz programa.</source>
+        <translation>Codes will not be saved to %1 (%2): learned codes hold only until the program exits.</translation>
+    </message>
+    <message>
+        <source>to je simbolička veza na %1, a te datoteke nema</source>
+        <translation>it is a symbolic link to %1, and that file does not exist</translation>
+    </message>
+    <message>
+        <source>U mapu %1 ne može se pisati (%2): naučeni kodovi vrijede samo do izlaska iz programa. %3</source>
+        <translation>The folder %1 cannot be written (%2): learned codes hold only until the program exits. %3</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 je veza na %2: dajte si dozvolu pisanja u tu mapu ili neka veza vodi u mapu u koju možete pisati.</source>
+        <translation>The file %1 is a link to %2: give yourself write permission on that folder, or let the link lead into a folder you can write.</translation>
+    </message>
+    <message>
+        <source>Zadajte mapu u koju možete pisati opcijom --data-dir MAPA ili instalirajte program u mapu u koju možete pisati (npr. cmake --install build --prefix ~/.local).</source>
+        <translation>Give a folder you can write with the option --data-dir FOLDER, or install the program into a folder you can write (e.g. cmake --install build --prefix ~/.local).</translation>
+    </message>
+    <message>
+        <source>Kod je naučen, ali se nije mogao spremiti u %1 (%2). Vrijedi do izlaska iz programa; datoteka je ostala kakva je bila.</source>
+        <translation>The code was learned but could not be saved to %1 (%2). It holds until the program exits; the file stayed as it was.</translation>
+    </message>
+    <message>
+        <source>to je simbolička veza na %1, a te datoteke nema; program ne piše nikamo drugamo</source>
+        <translation>it is a symbolic link to %1, and that file does not exist; the program writes nowhere else</translation>
+    </message>
+    <message>
+        <source>Kod je naučen, ali se nije mogao spremiti u %1: datoteku upravo sprema drugi program (možda drugi irlpt u istoj mapi). Kod vrijedi do izlaska iz programa i spremit će se s idućim naučenim kodom.</source>
+        <translation>The code was learned but could not be saved to %1: another program is saving the file right now (perhaps another irlpt in the same folder). The code holds until the program exits and will be saved with the next learned code.</translation>
+    </message>
+    <message>
+        <source>to više nije obična datoteka</source>
+        <translation>it is no longer a regular file</translation>
+    </message>
+    <message>
+        <source>datoteka je u međuvremenu postala veća od 16 MiB, pa je program ne prepisuje</source>
+        <translation>the file has meanwhile grown larger than 16 MiB, so the program does not overwrite it</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke.</source>
+        <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file.</translation>
+    </message>
+    <message>
+        <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke.</source>
+        <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file, and for %2, learned in this run, the new codes hold instead of those in the file.</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>broj releja</source>
@@ -276,6 +438,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>pristupni ključ za stranicu i API: prvi redak DATOTEKE</source>
         <translation>the access token for the page and the API: the first line of FILE</translation>
     </message>
+    <message>
+        <source>broj porta</source>
+        <translation>port number</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -286,6 +452,55 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>Dozvole uređaja treba promijeniti tako da ga grupa korisnika smije čitati i pisati, trajno pravilom udev (npr. %1GROUP=&quot;%2&quot;, MODE=&quot;0660&quot; u /etc/udev/rules.d/), pa se dodati u tu grupu.</source>
         <translation>The device&apos;s permissions must let a group of users read and write it, lastingly through a udev rule (e.g. %1GROUP=&quot;%2&quot;, MODE=&quot;0660&quot; in /etc/udev/rules.d/); then join that group.</translation>
+    </message>
+</context>
+<context>
+    <name>DeviceWatch</name>
+    <message>
+        <source>otvoren</source>
+        <translation>open</translation>
+    </message>
+    <message>
+        <source>zatvoren (prozor za učenje ga ima, ili se nije mogao otvoriti)</source>
+        <translation>closed (the learning window has it, or it could not be opened)</translation>
+    </message>
+    <message>
+        <source>zatvoren (nije se mogao otvoriti, ili lircd nije spojen)</source>
+        <translation>closed (it could not be opened, or lircd is not connected)</translation>
+    </message>
+    <message>
+        <source>javio je grešku (vidi poruke)</source>
+        <translation>reported an error (see the messages)</translation>
+    </message>
+    <message>
+        <source>u redu</source>
+        <translation>fine</translation>
+    </message>
+    <message>
+        <source>spojen</source>
+        <translation>connected</translation>
+    </message>
+    <message>
+        <source>nije spojen</source>
+        <translation>not connected</translation>
+    </message>
+</context>
+<context>
+    <name>Discovery</name>
+    <message>
+        <source>Nauči kod %1</source>
+        <translation>Learn code %1</translation>
+    </message>
+    <message>
+        <source>Naučeni kod %1</source>
+        <translation>Learned code %1</translation>
+    </message>
+</context>
+<context>
+    <name>DisplayCheck</name>
+    <message>
+        <source>nema grafičkog zaslona (DISPLAY i WAYLAND_DISPLAY nisu postavljeni). Pokrenite program u grafičkoj sesiji ili preko ssh -X; bez zaslona radi s QT_QPA_PLATFORM=offscreen (prozori se tada ne vide).</source>
+        <translation>no graphical display (DISPLAY and WAYLAND_DISPLAY are not set). Run the program in a graphical session or over ssh -X; without a display it runs with QT_QPA_PLATFORM=offscreen (the windows are not seen then).</translation>
     </message>
 </context>
 <context>
@@ -331,6 +546,119 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>Gpio</name>
+    <message>
+        <source>GPIO čip %1 nije pronađen. Čipove ovog računala pokazuju ls /dev/gpiochip* i gpiodetect (paket gpiod); navedite pravi u --gpio (npr. --gpio gpiochip0:17,27,22).</source>
+        <translation>GPIO chip %1 was not found. This computer&apos;s chips are shown by ls /dev/gpiochip* and gpiodetect (package gpiod); give the right one in --gpio (e.g. --gpio gpiochip0:17,27,22).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za GPIO čip %1. </source>
+        <translation>You have no permission for the GPIO chip %1. </translation>
+    </message>
+    <message>
+        <source>%1 nije GPIO čip. Navedite čip u --gpio imenom ili putanjom (npr. gpiochip0 ili /dev/gpiochip0).</source>
+        <translation>%1 is not a GPIO chip. Give the chip in --gpio by name or path (e.g. gpiochip0 or /dev/gpiochip0).</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1 ne može se otvoriti (kod pogreške %2).</source>
+        <translation>GPIO chip %1 cannot be opened (error code %2).</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1 nema liniju %2: ima %3 linija (0-%4). Ispravite brojeve linija u --gpio.</source>
+        <translation>GPIO chip %1 has no line %2: it has %3 lines (0-%4). Correct the line numbers in --gpio.</translation>
+    </message>
+    <message>
+        <source>GPIO linija %1 čipa %2 je zauzeta: drži je upravljački program jezgre ili drugi program. Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite program.</source>
+        <translation>GPIO line %1 of chip %2 is busy: a kernel driver or another program holds it. Free it or choose another line in --gpio, then restart the program.</translation>
+    </message>
+    <message>
+        <source>GPIO linija %1 čipa %2 je zauzeta: drži je &quot;%3&quot;. Oslobodite je ili izaberite drugu liniju u --gpio, pa ponovno pokrenite program.</source>
+        <translation>GPIO line %1 of chip %2 is busy: &quot;%3&quot; holds it. Free it or choose another line in --gpio, then restart the program.</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 su zauzete: drži ih drugi program ili upravljački program jezgre.</source>
+        <translation>GPIO lines %1 of chip %2 are busy: another program or a kernel driver holds them.</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi (kod pogreške %3).</source>
+        <translation>GPIO lines %1 of chip %2 cannot be taken as outputs (error code %3).</translation>
+    </message>
+    <message>
+        <source>GPIO linije %1 čipa %2 ne mogu se zauzeti kao izlazi.</source>
+        <translation>GPIO lines %1 of chip %2 cannot be taken as outputs.</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1 ne mogu se postaviti (kod pogreške %2).</source>
+        <translation>The GPIO lines of chip %1 cannot be set (error code %2).</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1 ne mogu se postaviti.</source>
+        <translation>The GPIO lines of chip %1 cannot be set.</translation>
+    </message>
+    <message>
+        <source> Program radi dalje bez GPIO linija: %1.</source>
+        <translation> The program goes on without GPIO lines: %1.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0 upravlja linijom %2, a D1-D7 ne upravljaju ničim %3.</source>
+        <translation>GPIO chip %1: D0 drives line %2, and D1-D7 drive nothing %3.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0-D6 upravljaju linijama %2, a D7 ne upravlja ničim %3.</source>
+        <translation>GPIO chip %1: D0-D6 drive lines %2, and D7 drives nothing %3.</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1: D0-D%2 upravljaju linijama %3, a D%4-D7 ne upravljaju ničim %5.</source>
+        <translation>GPIO chip %1: D0-D%2 drive lines %3, and D%4-D7 drive nothing %5.</translation>
+    </message>
+</context>
+<context>
+    <name>GuardedListener</name>
+    <message>
+        <source>Zahtjev nije stigao cijeli na vrijeme.</source>
+        <translation>The request did not arrive whole in time.</translation>
+    </message>
+    <message>
+        <source>Previše otvorenih veza; pokušajte ponovno malo kasnije.</source>
+        <translation>Too many open connections; try again a little later.</translation>
+    </message>
+    <message>
+        <source>Zahtjev je veći od %1 KiB.</source>
+        <translation>The request is larger than %1 KiB.</translation>
+    </message>
+</context>
+<context>
+    <name>HttpOptions</name>
+    <message>
+        <source>opcija --http: adresu IPv6 napišite u uglatim zagradama, npr. --http [::1]:8080</source>
+        <translation>option --http: write an IPv6 address in square brackets, e.g. --http [::1]:8080</translation>
+    </message>
+    <message>
+        <source>opcija --http: &quot;%1&quot; nije broj porta (1-65535), npr. --http 8080 ili --http 192.168.1.10:8080</source>
+        <translation>option --http: &quot;%1&quot; is not a port number (1-65535), e.g. --http 8080 or --http 192.168.1.10:8080</translation>
+    </message>
+    <message>
+        <source>opcija --http: &quot;%1&quot; nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili [::1])</source>
+        <translation>option --http: &quot;%1&quot; is not an IP address (e.g. 127.0.0.1, 0.0.0.0 or [::1])</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file vrijedi samo uz --http</source>
+        <translation>option --http-token-file applies only with --http</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file: %1 %2</source>
+        <translation>option --http-token-file: %1 %2</translation>
+    </message>
+    <message>
+        <source>opcija --http-token-file: prvi redak datoteke %1 mora biti pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka (npr. iz: head -c 24 /dev/urandom | base64)</source>
+        <translation>option --http-token-file: the first line of the file %1 must be an access token of 16 to 256 visible ASCII characters without spaces (e.g. from: head -c 24 /dev/urandom | base64)</translation>
+    </message>
+    <message>
+        <source>opcija --http: adresa %1 dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem (ili koristite 127.0.0.1)</source>
+        <translation>option --http: the address %1 is reachable from the network, so it also needs --http-token-file FILE with an access token (or use 127.0.0.1)</translation>
+    </message>
+</context>
+<context>
     <name>Ieee1284Register</name>
     <message>
         <source>Nemate dozvolu za paralelni port %1. </source>
@@ -347,6 +675,59 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
         <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+</context>
+<context>
+    <name>LearnedCode</name>
+    <message>
+        <source>Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne može sačuvati. Kod vrijedi do izlaska iz programa; nakon ponovnog pokretanja naučite ga ponovno (prijemnik bi trebao slati kodove bez tih znakova).</source>
+        <translation>The code for D%1 holds a CR or LF character, which the file %2 cannot keep. The code holds until the program exits; after a restart, learn it again (the receiver should send codes without those characters).</translation>
+    </message>
+</context>
+<context>
+    <name>LineStateFile</name>
+    <message>
+        <source>Datoteka sa stanjima linija %1 ne može se pročitati (%2), pa linije sa start=last počinju isključene. Program će je ponovno zapisati pri prvoj promjeni.</source>
+        <translation>The line state file %1 cannot be read (%2), so lines with start=last start off. The program will write it again at the first change.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 je oštećena, pa linije sa start=last počinju isključene. Program će je ponovno zapisati pri prvoj promjeni.</source>
+        <translation>The line state file %1 is damaged, so lines with start=last start off. The program will write it again at the first change.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 je simbolička veza na %2, a to nije obična datoteka (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. Neka veza vodi na običnu datoteku ili je maknite.</source>
+        <translation>The line state file %1 is a symbolic link to %2, which is not a regular file (but e.g. a FIFO or a device), so the program neither reads it nor writes anything to it: lines with start=last start off and after a restart will not be as they are now. Let the link lead to a regular file, or remove it.</translation>
+    </message>
+    <message>
+        <source>Datoteka sa stanjima linija %1 nije obična datoteka (nego npr. FIFO ili uređaj), pa je program ne čita i u nju ništa ne piše: linije sa start=last počinju isključene i nakon ponovnog pokretanja neće biti kakve su sada. Maknite to što stoji na njezinu mjestu.</source>
+        <translation>The line state file %1 is not a regular file (but e.g. a FIFO or a device), so the program neither reads it nor writes anything to it: lines with start=last start off and after a restart will not be as they are now. Remove what stands in its place.</translation>
+    </message>
+    <message>
+        <source>Stanja linija ne mogu se spremiti u %1 (to je simbolička veza na %2, a te datoteke nema): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. Napravite tu datoteku ili maknite vezu.</source>
+        <translation>The line states cannot be saved to %1 (it is a symbolic link to %2, and that file does not exist): lines with start=last will not be as they are now after a restart. Create that file or remove the link.</translation>
+    </message>
+    <message>
+        <source>Stanja linija ne mogu se spremiti u %1 (%2): linije sa start=last nakon ponovnog pokretanja neće biti kakve su sada. Mapa %3 mora biti dostupna za pisanje (ili neka %4 bude veza na datoteku u mapi u koju možete pisati).</source>
+        <translation>The line states cannot be saved to %1 (%2): lines with start=last will not be as they are now after a restart. The folder %3 must be writable (or let %4 be a link to a file in a folder you can write).</translation>
+    </message>
+</context>
+<context>
+    <name>LinkGuard</name>
+    <message>
+        <source>%1 već postoji (simbolička veza na %2); ne prepisujem je. Ako je ostala od ranijeg pokretanja, uklonite je (rm %3) i pokrenite program ponovno.</source>
+        <translation>%1 already exists (a symbolic link to %2); not overwriting it. If it is left over from an earlier run, remove it (rm %3) and start the program again.</translation>
+    </message>
+    <message>
+        <source>%1 je mapa; ne prepisujem ga. Zadajte drugu putanju za --link.</source>
+        <translation>%1 is a folder; not overwriting it. Give another path for --link.</translation>
+    </message>
+    <message>
+        <source>%1 već postoji i nije simbolička veza; ne prepisujem ga. Zadajte drugu putanju za --link.</source>
+        <translation>%1 already exists and is not a symbolic link; not overwriting it. Give another path for --link.</translation>
+    </message>
+    <message>
+        <source>ne mogu napraviti vezu %1 (%2)</source>
+        <translation>cannot make the link %1 (%2)</translation>
     </message>
 </context>
 <context>
@@ -444,6 +825,21 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>Zatvori</source>
         <translation>Close</translation>
+    </message>
+</context>
+<context>
+    <name>ModuleLoader</name>
+    <message>
+        <source>%1 nema ulaz %2</source>
+        <translation>%1 has no entry %2</translation>
+    </message>
+    <message>
+        <source>Modul %1 nije pronađen (traženo u: %2). Instalirajte irlpt ponovno (cmake --install) ili pokrenite program bez te opcije.</source>
+        <translation>Module %1 was not found (looked in: %2). Install irlpt again (cmake --install) or run the program without that option.</translation>
+    </message>
+    <message>
+        <source>Modul %1 ne može se učitati: %2. Instalirajte biblioteke koje traži (scripts/install-deps) ili irlpt ponovno.</source>
+        <translation>Module %1 cannot be loaded: %2. Install the libraries it needs (scripts/install-deps) or irlpt again.</translation>
     </message>
 </context>
 <context>
@@ -550,6 +946,129 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; dopustite čitanje tih tema u ACL-u poslužitelja (npr. topic read za prefiks irlpt)</source>
         <translation>the MQTT broker %1 refused the subscription to %2 (user: %3): messages on those topics do not reach irlpt, so commands on them do not work; allow reading those topics in the broker&apos;s ACL (e.g. topic read for the prefix irlpt)</translation>
+    </message>
+</context>
+<context>
+    <name>MqttOptions</name>
+    <message>
+        <source>opcija --mqtt: %1 (očekuje se mqtt://POSLUŽITELJ[:PORT] ili mqtts://POSLUŽITELJ[:PORT])</source>
+        <translation>option --mqtt: %1 (expected mqtt://HOST[:PORT] or mqtts://HOST[:PORT])</translation>
+    </message>
+    <message>
+        <source>nepoznata shema adrese</source>
+        <translation>unknown address scheme</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt: korisnik i lozinka ne pišu se u adresu; koristite --mqtt-user i --mqtt-password-file</source>
+        <translation>option --mqtt: the user and password do not go into the address; use --mqtt-user and --mqtt-password-file</translation>
+    </message>
+    <message>
+        <source>adresa ne smije imati putanju</source>
+        <translation>the address must not have a path</translation>
+    </message>
+    <message>
+        <source>nezatvorena zagrada u adresi</source>
+        <translation>unclosed bracket in the address</translation>
+    </message>
+    <message>
+        <source>neispravna adresa</source>
+        <translation>invalid address</translation>
+    </message>
+    <message>
+        <source>neispravna IPv6 adresa</source>
+        <translation>invalid IPv6 address</translation>
+    </message>
+    <message>
+        <source>nedostaje broj porta</source>
+        <translation>the port number is missing</translation>
+    </message>
+    <message>
+        <source>nedostaje poslužitelj</source>
+        <translation>the host is missing</translation>
+    </message>
+    <message>
+        <source>neispravno ime poslužitelja</source>
+        <translation>invalid host name</translation>
+    </message>
+    <message>
+        <source>opcija %1: %2</source>
+        <translation>option %1: %2</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije biti prazan</source>
+        <translation>the topic prefix must not be empty</translation>
+    </message>
+    <message>
+        <source>prefiks tema je dulji od 200 znakova</source>
+        <translation>the topic prefix is longer than 200 characters</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije sadržavati + ni #</source>
+        <translation>the topic prefix must not contain + or #</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije imati praznu razinu (/ na početku, na kraju ili //)</source>
+        <translation>the topic prefix must not have an empty level (/ at the start, at the end, or //)</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije počinjati znakom $</source>
+        <translation>the topic prefix must not start with $</translation>
+    </message>
+    <message>
+        <source>prefiks tema ne smije sadržavati kontrolne znakove</source>
+        <translation>the topic prefix must not contain control characters</translation>
+    </message>
+    <message>
+        <source>prefiks tema mora biti tekst u UTF-8 (je li kodna stranica terminala UTF-8?)</source>
+        <translation>the topic prefix must be UTF-8 text (is the terminal&apos;s encoding UTF-8?)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-name: %1</source>
+        <translation>option --mqtt-name: %1</translation>
+    </message>
+    <message>
+        <source>ime ne smije biti prazno</source>
+        <translation>the name must not be empty</translation>
+    </message>
+    <message>
+        <source>ime je dulje od 100 znakova</source>
+        <translation>the name is longer than 100 characters</translation>
+    </message>
+    <message>
+        <source>ime mora biti tekst u UTF-8</source>
+        <translation>the name must be UTF-8 text</translation>
+    </message>
+    <message>
+        <source>ime ne smije sadržavati kontrolne znakove</source>
+        <translation>the name must not contain control characters</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca vrijedi samo uz adresu mqtts://</source>
+        <translation>option --mqtt-ca applies only with an mqtts:// address</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: %1 nije datoteka (očekuje se datoteka s CA certifikatom u obliku PEM)</source>
+        <translation>option --mqtt-ca: %1 is not a file (expected a file with a CA certificate in PEM form)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: %1 ne postoji (očekuje se datoteka s CA certifikatom u obliku PEM)</source>
+        <translation>option --mqtt-ca: %1 does not exist (expected a file with a CA certificate in PEM form)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: datoteka %1 ne može se pročitati</source>
+        <translation>option --mqtt-ca: the file %1 cannot be read</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-ca: u datoteci %1 nema certifikata u obliku PEM (-----BEGIN CERTIFICATE-----)</source>
+        <translation>option --mqtt-ca: the file %1 holds no certificate in PEM form (-----BEGIN CERTIFICATE-----)</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-password-file vrijedi samo uz --mqtt-user</source>
+        <translation>option --mqtt-password-file applies only with --mqtt-user</translation>
+    </message>
+    <message>
+        <source>opcija --mqtt-password-file: %1 %2</source>
+        <translation>option --mqtt-password-file: %1 %2</translation>
     </message>
 </context>
 <context>
@@ -667,6 +1186,156 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>OutputRegister</name>
+    <message>
+        <source>GPIO linije (--gpio) ne rade: %1 Program radi dalje bez GPIO linija: %2.</source>
+        <translation>The GPIO lines (--gpio) do not work: %1 The program goes on without GPIO lines: %2.</translation>
+    </message>
+</context>
+<context>
+    <name>Page</name>
+    <message>
+        <source>hr</source>
+        <translation>en</translation>
+    </message>
+    <message>
+        <source>irlpt – linije</source>
+        <translation>irlpt – lines</translation>
+    </message>
+    <message>
+        <source>bez osvježavanja</source>
+        <translation>not live</translation>
+    </message>
+    <message>
+        <source>Linije</source>
+        <translation>Lines</translation>
+    </message>
+    <message>
+        <source>Zadnji primljeni kod:</source>
+        <translation>Last code received:</translation>
+    </message>
+    <message>
+        <source>Uređaji</source>
+        <translation>Devices</translation>
+    </message>
+    <message>
+        <source>Poruke</source>
+        <translation>Messages</translation>
+    </message>
+    <message>
+        <source>irlpt – prijava</source>
+        <translation>irlpt – log in</translation>
+    </message>
+    <message>
+        <source>Prijava</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>Pristupni ključ (prvi redak datoteke zadane s --http-token-file)</source>
+        <translation>Access token (the first line of the file given with --http-token-file)</translation>
+    </message>
+    <message>
+        <source>Prijavi se</source>
+        <translation>Log in</translation>
+    </message>
+    <message>
+        <source>uključena</source>
+        <translation>on</translation>
+    </message>
+    <message>
+        <source>isključena</source>
+        <translation>off</translation>
+    </message>
+    <message>
+        <source>Naučen kod: %1 (spremljen u diode.dat)</source>
+        <translation>Learned code: %1 (saved in diode.dat)</translation>
+    </message>
+    <message>
+        <source>Naučen kod: %1 (nije spremljen: %2)</source>
+        <translation>Learned code: %1 (not saved: %2)</translation>
+    </message>
+    <message>
+        <source>Učenje prekinuto.</source>
+        <translation>Learning cancelled.</translation>
+    </message>
+    <message>
+        <source>nije u uporabi</source>
+        <translation>not in use</translation>
+    </message>
+    <message>
+        <source>Program se ne javlja: %1</source>
+        <translation>The program does not answer: %1</translation>
+    </message>
+    <message>
+        <source>Greška.</source>
+        <translation>Error.</translation>
+    </message>
+    <message>
+        <source>uživo</source>
+        <translation>live</translation>
+    </message>
+    <message>
+        <source>veza prekinuta</source>
+        <translation>connection lost</translation>
+    </message>
+    <message>
+        <source>impuls</source>
+        <translation>pulse</translation>
+    </message>
+    <message>
+        <source>samo uključuje</source>
+        <translation>only switches on</translation>
+    </message>
+    <message>
+        <source>samo isključuje</source>
+        <translation>only switches off</translation>
+    </message>
+    <message>
+        <source>preklapa</source>
+        <translation>toggles</translation>
+    </message>
+    <message>
+        <source>Impuls</source>
+        <translation>Pulse</translation>
+    </message>
+    <message>
+        <source>Uključi</source>
+        <translation>On</translation>
+    </message>
+    <message>
+        <source>Isključi</source>
+        <translation>Off</translation>
+    </message>
+    <message>
+        <source>Promijeni</source>
+        <translation>Toggle</translation>
+    </message>
+    <message>
+        <source>Nauči kod</source>
+        <translation>Learn code</translation>
+    </message>
+    <message>
+        <source>Pritisnite tipku daljinskog upravljača…</source>
+        <translation>Press a key on the remote control…</translation>
+    </message>
+    <message>
+        <source>Odustani</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Prijemnik</source>
+        <translation>Receiver</translation>
+    </message>
+    <message>
+        <source>Izlazi</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Odjava</source>
+        <translation>Log out</translation>
+    </message>
+</context>
+<context>
     <name>PortIo</name>
     <message>
         <source>to je cijev (FIFO) iz koje nitko ne čita; pokrenite najprije program koji iz nje čita</source>
@@ -679,6 +1348,48 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Zapis poziva porta (--parallel-trace) u %1 nije uspio (%2). Pozivi porta od sada se ne zapisuju, port radi dalje.</source>
         <translation>Recording the port calls (--parallel-trace) in %1 failed (%2). From now on port calls are not recorded, the port keeps working.</translation>
+    </message>
+</context>
+<context>
+    <name>Program</name>
+    <message>
+        <source>Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi kanali imaju početni kod &quot;abcdefg&quot;, a naučeni kodovi vrijede samo do izlaska iz programa. Ni postavke kanala kanali.ini se ne čitaju: svi kanali imaju zadane postavke.</source>
+        <translation>The program cannot find out which folder it is in (/proc/self/exe cannot be read; is /proc mounted?), so it neither reads nor saves the code file diode.dat. All channels have the initial code &quot;abcdefg&quot;, and learned codes hold only until the program exits. The channel settings kanali.ini are not read either: all channels have their default settings.</translation>
+    </message>
+</context>
+<context>
+    <name>RelayBoard</name>
+    <message>
+        <source>Relejna pločica %1 ima 1 relej: D0 uključuje relej 1, a D1-D7 ne upravljaju ničim %2.</source>
+        <translation>Relay board %1 has 1 relay: D0 switches relay 1, and D1-D7 drive nothing %2.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ima %2 releja: %3 uključuju releje 1-%2, a %4 ne upravljaju ničim %5.</source>
+        <translation>Relay board %1 has %2 relays: %3 switch relays 1-%2, and %4 drive nothing %5.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ne prihvaća brzinu 9600 baud 8N1: to nije serijski uređaj ili nije relejna pločica. Navedite pravi uređaj u --relay-board.</source>
+        <translation>Relay board %1 does not take the speed 9600 baud 8N1: it is not a serial device or not a relay board. Give the right device in --relay-board.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je nestala ili više ne odgovara (je li odspojena?). Priključite je ponovno.</source>
+        <translation>Relay board %1 has gone or no longer answers (was it unplugged?). Plug it in again.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 nije priključena (uređaj ne postoji). Priključite je na USB ili navedite pravi uređaj (npr. --relay-board /dev/ttyUSB0).</source>
+        <translation>Relay board %1 is not plugged in (the device does not exist). Plug it into USB or give the right device (e.g. --relay-board /dev/ttyUSB0).</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za relejnu pločicu %1. </source>
+        <translation>You have no permission for the relay board %1. </translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je zauzeta: koristi je drugi program. Zatvorite taj program.</source>
+        <translation>Relay board %1 is busy: another program uses it. Close that program.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 ne može se otvoriti: to nije serijski uređaj. Navedite pravi uređaj u --relay-board (npr. /dev/ttyUSB0).</source>
+        <translation>Relay board %1 cannot be opened: it is not a serial device. Give the right device in --relay-board (e.g. /dev/ttyUSB0).</translation>
     </message>
 </context>
 <context>
@@ -722,6 +1433,88 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>ne mogu napraviti pseudoterminal (%1)</source>
         <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>RemoteKeys</name>
+    <message>
+        <source>Uklj/Isklj</source>
+        <translation>On/Off</translation>
+    </message>
+    <message>
+        <source>Glasnije</source>
+        <translation>Volume +</translation>
+    </message>
+    <message>
+        <source>Tiše</source>
+        <translation>Volume −</translation>
+    </message>
+    <message>
+        <source>Program +</source>
+        <translation>Channel +</translation>
+    </message>
+    <message>
+        <source>Program −</source>
+        <translation>Channel −</translation>
+    </message>
+</context>
+<context>
+    <name>SecretFile</name>
+    <message>
+        <source>ne može se pročitati (%1)</source>
+        <translation>cannot be read (%1)</translation>
+    </message>
+    <message>
+        <source>ne može se otvoriti (%1)</source>
+        <translation>cannot be opened (%1)</translation>
+    </message>
+    <message>
+        <source>šalje više od 4 KiB: to nije %N</source>
+        <translation>sends more than 4 KiB: that is not %N</translation>
+    </message>
+    <message>
+        <source>je cijev (FIFO) u koju nitko ne piše: %A treba upisati dok je irlpt čita</source>
+        <translation>is a pipe (FIFO) nobody writes to: %A must be written while irlpt reads it</translation>
+    </message>
+    <message>
+        <source>je cijev kroz koju %N nije stigla u %1 s</source>
+        <translation>is a pipe through which %N did not arrive within %1 s</translation>
+    </message>
+    <message>
+        <source>ne postoji</source>
+        <translation>does not exist</translation>
+    </message>
+    <message>
+        <source>veća je od 4 KiB: to nije datoteka s %I (%N je njezin prvi redak)</source>
+        <translation>is larger than 4 KiB: that is not a file with %I (%N is its first line)</translation>
+    </message>
+    <message>
+        <source>nije obična datoteka (nego uređaj ili utičnica): %N je prvi redak obične datoteke</source>
+        <translation>is not a regular file (but a device or a socket): %N is the first line of a regular file</translation>
+    </message>
+    <message>
+        <source>je prazna (%N je njezin prvi redak)</source>
+        <translation>is empty (%N is its first line)</translation>
+    </message>
+    <message>
+        <source>lozinka</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>lozinku</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>lozinkom</source>
+        <translation>the password</translation>
+    </message>
+    <message>
+        <source>pristupni ključ</source>
+        <translation>the access token</translation>
+    </message>
+    <message>
+        <source>pristupnim ključem</source>
+        <translation>the access token</translation>
     </message>
 </context>
 <context>
@@ -804,6 +1597,132 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     </message>
 </context>
 <context>
+    <name>VirtualReceiver</name>
+    <message>
+        <source>izgubljeni događaji otvaranja uređaja</source>
+        <translation>lost events of the device being opened</translation>
+    </message>
+</context>
+<context>
+    <name>WebServer</name>
+    <message>
+        <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
+        <translation>There is no line %1: the lines are 0 to 7 (D0-D7).</translation>
+    </message>
+    <message>
+        <source>kod nije spremljen u diode.dat (vidi poruke)</source>
+        <translation>the code was not saved in diode.dat (see the messages)</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (učenje preko MQTT-a). Pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (learning over MQTT). Wait until it ends.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet drugim programom? Odaberite drugi s --http.</source>
+        <translation>HTTP: address %1 port %2 cannot be opened (%3). Is the port taken by another program? Choose another with --http.</translation>
+    </message>
+    <message>
+        <source>Adresa zahtjeva dulja je od %1 bajtova.</source>
+        <translation>The request&apos;s address is longer than %1 bytes.</translation>
+    </message>
+    <message>
+        <source>Zaglavlja zahtjeva veća su od %1 KiB.</source>
+        <translation>The request&apos;s headers are larger than %1 KiB.</translation>
+    </message>
+    <message>
+        <source>Tijelo zahtjeva veće je od %1 KiB.</source>
+        <translation>The request&apos;s body is larger than %1 KiB.</translation>
+    </message>
+    <message>
+        <source>Nema te stranice.</source>
+        <translation>No such page.</translation>
+    </message>
+    <message>
+        <source>Prijava i odjava idu samo metodom POST.</source>
+        <translation>Logging in and out take the POST method only.</translation>
+    </message>
+    <message>
+        <source>Stranica se samo čita (GET).</source>
+        <translation>The page is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Tok događaja se samo čita (GET).</source>
+        <translation>The event stream is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Otvoreno je već %1 tokova događaja.</source>
+        <translation>%1 event streams are open already.</translation>
+    </message>
+    <message>
+        <source>Popis linija se samo čita (GET).</source>
+        <translation>The list of lines is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Stanje se samo čita (GET).</source>
+        <translation>The state is only read (GET).</translation>
+    </message>
+    <message>
+        <source>Očekuje se JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; ili &quot;TOGGLE&quot;.</source>
+        <translation>Expected JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; or &quot;TOGGLE&quot;.</translation>
+    </message>
+    <message>
+        <source>Linija se čita s GET, a mijenja s POST.</source>
+        <translation>A line is read with GET and changed with POST.</translation>
+    </message>
+    <message>
+        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
+        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili završava samo.</source>
+        <translation>The code for D%1 awaits learning over MQTT: cancel it there, or it ends by itself.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
+        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
+    </message>
+    <message>
+        <source>Učenje: POST ga počinje, GET čita ishod, DELETE prekida.</source>
+        <translation>Learning: POST starts it, GET reads the result, DELETE cancels.</translation>
+    </message>
+    <message>
+        <source>Stanje se čita s GET; mijenja se s POST na …/turn_on, …/turn_off ili …/toggle.</source>
+        <translation>The state is read with GET; it is changed with POST to …/turn_on, …/turn_off or …/toggle.</translation>
+    </message>
+    <message>
+        <source>Promjena ide samo metodom POST.</source>
+        <translation>A change takes the POST method only.</translation>
+    </message>
+    <message>
+        <source>Pogrešan pristupni ključ.</source>
+        <translation>Wrong access token.</translation>
+    </message>
+    <message>
+        <source>Zaglavlje Host ne imenuje ovaj poslužitelj: otvorite stranicu preko 127.0.0.1 ili localhost.</source>
+        <translation>The Host header does not name this server: open the page through 127.0.0.1 or localhost.</translation>
+    </message>
+    <message>
+        <source>Zahtjev s druge stranice odbijen: linije se mijenjaju samo s ove stranice ili iz programa.</source>
+        <translation>A request from another page refused: the lines are changed only from this page or from programs.</translation>
+    </message>
+    <message>
+        <source>Potreban je pristupni ključ: zaglavlje Authorization: Bearer KLJUČ, ili prijava na stranici.</source>
+        <translation>An access token is needed: the header Authorization: Bearer TOKEN, or logging in on the page.</translation>
+    </message>
+    <message>
+        <source>HTTP: pogrešan pristupni ključ s adrese %1; pristupni ključ je prvi redak datoteke zadane s --http-token-file</source>
+        <translation>HTTP: wrong access token from address %1; the access token is the first line of the file given with --http-token-file</translation>
+    </message>
+    <message>
+        <source> (još %1 pogrešnih od prošle poruke)</source>
+        <translation> (%1 more wrong ones since the last message)</translation>
+    </message>
+</context>
+<context>
     <name>irlpt::Learner</name>
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik nije poslao nijedan kod u %2 s. Kanal zadržava svoj kod; zatražite učenje ponovno i pritisnite tipku daljinskog upravljača.</source>
@@ -824,6 +1743,29 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka (više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver sends without a stop (more than %2 characters). Check the receiver and try again.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::remote::RemoteWindow</name>
+    <message>
+        <source>irlpt – virtualni daljinski upravljač</source>
+        <translation>irlpt – virtual remote control</translation>
+    </message>
+    <message>
+        <source>Svijetli dok se šalje kod</source>
+        <translation>Lit while a code is sent</translation>
+    </message>
+    <message>
+        <source>Uređaj: %1</source>
+        <translation>Device: %1</translation>
+    </message>
+    <message>
+        <source>Čitač: spojen</source>
+        <translation>Reader: connected</translation>
+    </message>
+    <message>
+        <source>Čitač: nije spojen (pritisci se gube)</source>
+        <translation>Reader: not connected (presses are lost)</translation>
     </message>
 </context>
 </TS>

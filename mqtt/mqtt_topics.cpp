@@ -1,5 +1,6 @@
 #include "mqtt_topics.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -99,7 +100,8 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
     // object_id for Home Assistant before 2025.10, default_entity_id since:
     // the entity id stays switch.<node>_d<k> whatever the line is called.
     // An entity of its own (the learn button, its result) has its own id
-    // and name: `objectId`, `shown`.
+    // and name: `objectId`, `shown` (in the program's language; the ids,
+    // topics and payloads never are).
     auto own = [&](const QString& component, const QString& uniqueId, const QString& objectId,
                    const QString& shown) {
       return QJsonObject{
@@ -129,8 +131,8 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
     // (a result is news, as on D<k>/learned, not a state to keep).
     {
       const QString learnId = id + QStringLiteral("_learn");
-      QJsonObject learn =
-          own(QStringLiteral("button"), learnId, learnId, QStringLiteral("Nauči kod ") + name);
+      QJsonObject learn = own(QStringLiteral("button"), learnId, learnId,
+                              QCoreApplication::translate("Discovery", "Nauči kod %1").arg(name));
       learn["command_topic"] = topics.command(k, QStringLiteral("learn"));
       learn["payload_press"] = "learn";
       learn["entity_category"] = "config";
@@ -139,7 +141,8 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
       addAs(QStringLiteral("button"), QStringLiteral("d%1_learn").arg(k), learn);
       const QString resultId = id + QStringLiteral("_learned");
       QJsonObject result =
-          own(QStringLiteral("event"), resultId, resultId, QStringLiteral("Naučeni kod ") + name);
+          own(QStringLiteral("event"), resultId, resultId,
+              QCoreApplication::translate("Discovery", "Naučeni kod %1").arg(name));
       result["state_topic"] = topics.command(k, QStringLiteral("learned"));
       result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
       // read only: Home Assistant takes no "config" for it

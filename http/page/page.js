@@ -3,6 +3,13 @@
 'use strict';
 
 const lines = document.getElementById('lines');
+// The page's texts in the program's language, from the server (index.html).
+const texts = JSON.parse(document.getElementById('texts').textContent);
+
+// texts[name] with %1, %2 ... replaced in one pass by args.
+function text(name, ...args) {
+  return texts[name].replace(/%([1-9])/g, (m, n) => (n <= args.length ? String(args[n - 1]) : m));
+}
 const live = document.getElementById('live');
 
 function card(k) { return document.getElementById('d' + k); }
@@ -13,7 +20,7 @@ function showLine(d) {
   const on = d.state === 'ON';
   li.classList.toggle('on', on);
   li.classList.toggle('off', !on);
-  li.querySelector('.state').textContent = on ? 'uključena' : 'isključena';
+  li.querySelector('.state').textContent = text(on ? 'on' : 'off');
 }
 
 function showLearning(k, waiting) {
@@ -35,8 +42,8 @@ function showLearn(d) {
   showLearning(d.line, d.state === 'waiting');
   if (d.state === 'waiting') showResult(d.line, '', false);
   else if (d.state === 'learned')
-    showResult(d.line, 'Naučen kod: ' + d.code + (d.stored ? ' (spremljen u diode.dat)' : ' (nije spremljen: ' + d.text + ')'), !d.stored);
-  else if (d.state !== 'none') showResult(d.line, d.text || 'Učenje prekinuto.', true);
+    showResult(d.line, d.stored ? text('stored', d.code) : text('not-stored', d.code, d.text), !d.stored);
+  else if (d.state !== 'none') showResult(d.line, d.text || text('cancelled'), true);
 }
 
 function showDevice(id, d) {
@@ -44,7 +51,7 @@ function showDevice(id, d) {
   if (!el) return;
   const dd = el.querySelector('dd');
   el.className = 'device ' + (d === null ? 'none' : d.ok ? 'ok' : 'bad');
-  dd.textContent = d === null ? 'nije u uporabi' : (d.device ? d.device + ' ' : '') + d.text;
+  dd.textContent = d === null ? text('unused') : (d.device ? d.device + ' ' : '') + d.text;
 }
 
 function addMessage(text) {
@@ -67,7 +74,7 @@ async function send(method, url, body) {
     if (r.status === 401) { location.reload(); return null; }
     return { ok: r.ok, data: d };
   } catch (e) {
-    return { ok: false, data: { error: 'Program se ne javlja: ' + e.message } };
+    return { ok: false, data: { error: text('silent', e.message) } };
   }
 }
 
@@ -79,21 +86,21 @@ lines.addEventListener('click', async (e) => {
   if (b.dataset.state) {
     const r = await send('POST', '/api/lines/' + k, { state: b.dataset.state });
     if (r && r.ok) showLine(r.data);
-    else if (r) showResult(k, r.data.error || 'Greška.', true);
+    else if (r) showResult(k, r.data.error || text('error'), true);
   } else if ('learn' in b.dataset) {
     const r = await send('POST', '/api/lines/' + k + '/learn');
     if (r && r.ok) showLearn(r.data);
-    else if (r) showResult(k, r.data.error || 'Greška.', true);
+    else if (r) showResult(k, r.data.error || text('error'), true);
   } else if ('cancel' in b.dataset) {
     const r = await send('DELETE', '/api/lines/' + k + '/learn');
-    if (r && !r.ok) showResult(k, r.data.error || 'Greška.', true);
+    if (r && !r.ok) showResult(k, r.data.error || text('error'), true);
   }
 });
 
 function connect() {
   const es = new EventSource('/api/events');
-  es.onopen = () => { live.textContent = 'uživo'; live.classList.add('on'); };
-  es.onerror = () => { live.textContent = 'veza prekinuta'; live.classList.remove('on'); };
+  es.onopen = () => { live.textContent = text('live'); live.classList.add('on'); };
+  es.onerror = () => { live.textContent = text('lost'); live.classList.remove('on'); };
   es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
   es.addEventListener('code', (e) => {
     document.getElementById('last-code').textContent = JSON.parse(e.data).code;

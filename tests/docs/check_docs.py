@@ -6,6 +6,10 @@
       irlpt --help), and its irlpt-remote synopsis those of irlpt-remote(1).
   check_docs.py manuals PAGE...
       man renders every page without a warning.
+  check_docs.py english PAGE...
+      Every English page is English throughout: its sections' headings and
+      the text taken from --help (a Croatian word or letter is a page made
+      from the wrong template or the wrong language's --help).
   check_docs.py desktop FILE.desktop FILE.metainfo.xml
       desktop-file-validate and appstreamcli validate accept them.
 """
@@ -74,6 +78,25 @@ def check_manuals(pages):
         fail("\n".join(problems))
 
 
+# Croatian's own letters and the words of a Croatian page's skeleton.
+CROATIAN = re.compile(r"[čćžšđČĆŽŠĐ]|\b(?:Uporaba|Opcije|IME|OPIS|OPCIJE|NAPOMENE|DATOTEKE|VIDI)\b")
+
+
+def check_english(pages):
+    problems = []
+    for page in pages:
+        text = open(page, encoding="utf-8").read()
+        if not re.search(r"^\.SH NAME$", text, re.M):
+            problems.append(page + ": no NAME section")
+        for n, line in enumerate(text.splitlines(), 1):
+            if CROATIAN.search(line):
+                problems.append("%s:%d: %s" % (page, n, line))
+    if not pages:
+        problems.append("no English page given")
+    if problems:
+        fail("\n".join(problems))
+
+
 def check_desktop(desktop, metainfo):
     problems = []
     for cmd in (["desktop-file-validate", desktop],
@@ -95,6 +118,8 @@ def main(argv):
         check_options(*argv[2:])
     elif argv[1] == "manuals":
         check_manuals(argv[2:])
+    elif argv[1] == "english":
+        check_english(argv[2:])
     elif argv[1] == "desktop" and len(argv) == 4:
         check_desktop(*argv[2:])
     else:

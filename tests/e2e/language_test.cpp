@@ -4,7 +4,9 @@
 // choose it.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <memory>
 
 #include "e2e_util.h"
@@ -83,19 +85,42 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"the virtual remote, C locale", IRLPT_REMOTE_BIN, kNone, kNone,
                  "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]"}));
 
-// A message of a device (and the reason the system gives) on stderr.
+// A message of a device (and the reason the system gives), of a file, of a
+// device's module and of an option on stderr, in either language.
 TEST(E2eLanguage, AMessageOnStandardErrorInEitherLanguage) {
+  QTemporaryDir data;
+  ASSERT_TRUE(data.isValid());
+  QFile settings(data.filePath(QStringLiteral("kanali.ini")));
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("[D9]\n");
+  settings.close();
+  const QStringList noSerial{"--serial", "/nonexistent/ttyIR", "--parallel", "sim"};
+  const QStringList badSettings{"--serial", "/nonexistent/ttyIR", "--parallel", "sim",
+                                "--data-dir", data.path()};
+  const QStringList noBoard{"--serial", "/nonexistent/ttyIR", "--relay-board",
+                            "/nonexistent/ttyUSB9"};
+  const QStringList badTopic{"--mqtt", "mqtt://127.0.0.1", "--mqtt-topic", "a/+"};
   const struct {
     QStringList environment;
+    QStringList args;
     const char* expected;
   } cases[] = {
-      {{}, "irlpt: Serijski port /nonexistent/ttyIR ne postoji. Priključite IR prijemnik"},
-      {{"LANG=en_GB.UTF-8"}, "irlpt: The serial port /nonexistent/ttyIR does not exist. Plug in"},
+      {{}, noSerial, "irlpt: Serijski port /nonexistent/ttyIR ne postoji. Priključite IR prijemnik"},
+      {{"LANG=en_GB.UTF-8"}, noSerial,
+       "irlpt: The serial port /nonexistent/ttyIR does not exist. Plug in"},
+      {{}, badSettings, "redak 1, nepoznata skupina \"[D9]\"; očekuje se [D0], [D1], … [D7]."},
+      {{"LANG=en_GB.UTF-8"}, badSettings,
+       "line 1, unknown section \"[D9]\"; expected [D0], [D1], … [D7]. Its settings are ignored."},
+      {{}, noBoard, "Relejna pločica /nonexistent/ttyUSB9 nije priključena (uređaj ne postoji)."},
+      {{"LANG=en_GB.UTF-8"}, noBoard,
+       "Relay board /nonexistent/ttyUSB9 is not plugged in (the device does not exist)."},
+      {{}, badTopic, "opcija --mqtt-topic: prefiks tema ne smije sadržavati + ni #"},
+      {{"LANG=en_GB.UTF-8"}, badTopic,
+       "option --mqtt-topic: the topic prefix must not contain + or #"},
   };
   for (const auto& c : cases) {
     Child program(With(QProcessEnvironment::systemEnvironment(), c.environment));
-    ASSERT_TRUE(program.start(QStringLiteral(IRLPTD_BINARY),
-                              {"--serial", "/nonexistent/ttyIR", "--parallel", "sim"}));
+    ASSERT_TRUE(program.start(QStringLiteral(IRLPTD_BINARY), c.args));
     const QString expected = QString::fromUtf8(c.expected);
     EXPECT_TRUE(WaitFor([&] { return program.err().contains(expected); }, 10000))
         << program.err().toStdString();

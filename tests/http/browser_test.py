@@ -87,6 +87,39 @@ class Login(unittest.TestCase):
         self.assertTrue(wait_for(lambda: p.trace_lines()[-1:] == ["SetPortBit 888 1"]))
 
 
+class English(unittest.TestCase):
+    """With --language en every text of the page is English, the HTML's and the
+    script's; the names and the API's values stay as they are."""
+
+    def test_the_page_comes_in_english(self):
+        p = Program(extra=["--language", "en"], kanali="[D2]\nname=Svjetlo\n")
+        b = Browser()
+        self.addCleanup(p.stop)
+        self.addCleanup(b.close)
+        b.open("http://%s/" % p.host())
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('live').textContent") == "live"))
+        self.assertEqual(b.js("document.documentElement.lang"), "en")
+        self.assertEqual(b.js("document.title"), "irlpt – lines")
+        self.assertEqual(b.js("[...document.querySelectorAll('h2')].map(h => h.textContent).join()"),
+                         "Lines,Devices,Messages")
+        self.assertEqual(b.js("document.querySelector('#d2 .name').textContent"), "Svjetlo")
+        self.assertEqual(b.js("document.querySelector('#d2 .state').textContent"), "off")
+        self.assertEqual(b.js("[...document.querySelectorAll('#d2 button')].map(x => x.textContent).join()"),
+                         "On,Off,Toggle,Learn code,Cancel")
+        b.click("#d2 button[data-state=TOGGLE]")
+        self.assertTrue(b.wait(lambda: b.js("document.querySelector('#d2 .state').textContent") == "on"))
+        self.assertEqual(p.json("GET", "/api/lines/2")[1]["state"], "ON")
+        b.click("#d6 button.learn")
+        self.assertTrue(b.wait(lambda: not b.js("document.querySelector('#d6 .learning').hidden")))
+        b.click("#d6 button[data-cancel]")
+        self.assertTrue(b.wait(lambda: "cancelled" in b.js("document.querySelector('#d6 .result').textContent")),
+                        b.js("document.querySelector('#d6 .result').textContent"))
+        # no Croatian left anywhere in the page as shown
+        body = b.js("document.body.innerText")
+        for word in ("uključ", "Linije", "Nauči", "Odustani", "Prijemnik", "uživo"):
+            self.assertNotIn(word, body)
+
+
 if __name__ == "__main__":
     if len(sys.argv) > 1 and not sys.argv[1].startswith("-"):
         rig.BINARY = sys.argv.pop(1)

@@ -111,6 +111,20 @@ class HomeAssistant : public ::testing::Test {
   Station station{folder};
 };
 
+// The program's own names speak its language; ids, topics and payloads
+// stay as they are.
+TEST_F(HomeAssistant, TheOwnNamesInEnglish) {
+  start("[D2]\nname=Lampa\n", {"--language", "en"});
+  std::map<std::string, QJsonObject> configs = retained();
+  const QJsonObject button = configs["homeassistant/button/irlpt_ha/d2_learn/config"];
+  EXPECT_EQ(button["name"], "Learn code Lampa") << Text(button);
+  EXPECT_EQ(button["command_topic"], "irlpt/ha/D2/learn");
+  EXPECT_EQ(button["payload_press"], "learn");
+  EXPECT_EQ(configs["homeassistant/event/irlpt_ha/d2_learned/config"]["name"], "Learned code Lampa");
+  EXPECT_EQ(configs["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Learn code D5");
+  EXPECT_EQ(configs["homeassistant/switch/irlpt_ha/d2/config"]["name"], "Lampa");
+}
+
 TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
   start("[D2]\nname=Lampa\n");
   const std::map<std::string, QJsonObject> configs = retained();

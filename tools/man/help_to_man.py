@@ -7,6 +7,7 @@ holds the rest of the page in roff, with these markers on lines of their own:
 
   @USAGE@       the usage line ("Uporaba: irlpt [opcije]") as the synopsis
   @DESCRIPTION@ the paragraphs between the usage line and "Opcije:"
+                (in English: "Usage: " and "Options:")
   @OPTIONS@     every option of the list, as a tagged paragraph
   @NOTES@       the paragraphs after the list (exit codes, keys, ...)
 
@@ -24,6 +25,8 @@ import subprocess
 import sys
 
 OPTION_LINE = re.compile(r"^  (-\S(?:.*?\S)?)(?: {2,}(\S.*))?$")
+# The usage line's start and the options' heading, in either language.
+HEADINGS = {"Uporaba: ": "Opcije:", "Usage: ": "Options:"}
 
 
 def escape(text):
@@ -63,13 +66,14 @@ def paragraphs(lines):
 
 def parse_help(text):
     lines = text.rstrip("\n").split("\n")
-    if not lines or not lines[0].startswith("Uporaba: "):
+    lead = next((u for u in HEADINGS if lines and lines[0].startswith(u)), None)
+    if lead is None:
         raise ValueError("the help does not start with its usage line")
-    usage = lines[0][len("Uporaba: "):]
+    usage = lines[0][len(lead):]
     try:
-        start = lines.index("Opcije:")
+        start = lines.index(HEADINGS[lead])
     except ValueError:
-        raise ValueError('the help has no "Opcije:" line')
+        raise ValueError('the help has no "%s" line' % HEADINGS[lead])
     description = paragraphs(lines[1:start])
     options, i = [], start + 1
     while i < len(lines) and lines[i].startswith("  "):

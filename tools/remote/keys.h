@@ -18,18 +18,22 @@
 //   ch+     Program +      KCUE
 //   ch-     Program −      KCDE
 //
-// "name" is what `irlpt-remote --press` accepts.
+// "name" is what `irlpt-remote --press` accepts. The labels of the named
+// keys are the program's texts (in English from the catalogue); the names
+// and codes never change.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <string_view>
 
+#include "translated.h"
+
 namespace irlpt::remote {
 
 struct Key {
   std::string_view name;   // ASCII identifier (for --press and tests)
-  std::string_view label;  // text on the button, UTF-8
+  std::string_view label;  // text on the button, UTF-8 (Translated("RemoteKeys", label))
   std::string_view code;   // characters the receiver sends
 };
 
@@ -44,11 +48,11 @@ inline constexpr std::array<Key, 15> kKeys{{
     {"7", "7", "KD7E"},
     {"8", "8", "KD8E"},
     {"9", "9", "KD9E"},
-    {"power", "Uklj/Isklj", "KPWE"},
-    {"vol+", "Glasnije", "KVUE"},
-    {"vol-", "Tiše", "KVDE"},
-    {"ch+", "Program +", "KCUE"},
-    {"ch-", "Program \u2212", "KCDE"},
+    {"power", IRLPT_NOOP("RemoteKeys", "Uklj/Isklj"), "KPWE"},
+    {"vol+", IRLPT_NOOP("RemoteKeys", "Glasnije"), "KVUE"},
+    {"vol-", IRLPT_NOOP("RemoteKeys", "Tiše"), "KVDE"},
+    {"ch+", IRLPT_NOOP("RemoteKeys", "Program +"), "KCUE"},
+    {"ch-", IRLPT_NOOP("RemoteKeys", "Program \u2212"), "KCDE"},
 }};
 
 constexpr const Key* findKey(std::string_view name) {

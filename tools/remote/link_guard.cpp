@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "system_reason.h"
+#include "translated.h"
 
 namespace irlpt::remote {
 
@@ -30,11 +31,20 @@ std::string shellWord(const std::string& path) {
 // Why an existing `path` is left alone, and what the user can do.
 std::string refusal(const std::string& path, const struct stat& st) {
   if (S_ISLNK(st.st_mode))
-    return path + " već postoji (simbolička veza na " + readLink(path) +
-           "); ne prepisujem je. Ako je ostala od ranijeg pokretanja, uklonite je (rm " +
-           shellWord(path) + ") i pokrenite program ponovno.";
-  return path + (S_ISDIR(st.st_mode) ? " je mapa" : " već postoji i nije simbolička veza") +
-         "; ne prepisujem ga. Zadajte drugu putanju za --link.";
+    return irlpt::Filled(
+        irlpt::Translated("LinkGuard",
+                          "%1 već postoji (simbolička veza na %2); ne prepisujem je. Ako je "
+                          "ostala od ranijeg pokretanja, uklonite je (rm %3) i pokrenite program "
+                          "ponovno."),
+        {path, readLink(path), shellWord(path)});
+  return irlpt::Filled(
+      S_ISDIR(st.st_mode)
+          ? irlpt::Translated("LinkGuard",
+                              "%1 je mapa; ne prepisujem ga. Zadajte drugu putanju za --link.")
+          : irlpt::Translated("LinkGuard",
+                              "%1 već postoji i nije simbolička veza; ne prepisujem ga. Zadajte "
+                              "drugu putanju za --link."),
+      {path});
 }
 
 }  // namespace
@@ -49,7 +59,8 @@ std::unique_ptr<LinkGuard> LinkGuard::create(const std::string& path, const std:
     if (err == EEXIST && lstat(path.c_str(), &st) == 0)
       error = refusal(path, st);
     else
-      error = "ne mogu napraviti vezu " + path + " (" + irlpt::SystemReason(err) + ")";
+      error = irlpt::Filled(irlpt::Translated("LinkGuard", "ne mogu napraviti vezu %1 (%2)"),
+                            {path, irlpt::SystemReason(err)});
     return nullptr;
   }
   return std::unique_ptr<LinkGuard>(new LinkGuard(path, target));

@@ -14,6 +14,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "translated.h"
 namespace irlpt::remote {
 
 namespace {
@@ -217,7 +218,10 @@ void VirtualReceiver::handleInotify() {
       if (ev->mask & IN_Q_OVERFLOW) {
         // The count is lost. Rather keep sending than go deaf; the
         // next close brings it back to zero.
-        std::fprintf(stderr, "irlpt-remote: izgubljeni događaji otvaranja uređaja\n");
+        std::fprintf(stderr, "irlpt-remote: %s\n",
+                     irlpt::Translated("VirtualReceiver",
+                                       "izgubljeni događaji otvaranja uređaja")
+                         .c_str());
         if (openers_ == 0) openers_ = 1;
       }
       off += ssize_t(sizeof(inotify_event) + ev->len);

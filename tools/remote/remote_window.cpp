@@ -2,6 +2,7 @@
 
 #include "keys.h"
 #include "receiver.h"
+#include "translated.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -61,7 +62,7 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
     : QWidget(parent), receiver_(receiver) {
   setObjectName(QStringLiteral("remoteWindow"));
   setAttribute(Qt::WA_StyledBackground);
-  setWindowTitle(QString::fromUtf8("irlpt – virtualni daljinski upravljač"));
+  setWindowTitle(tr("irlpt – virtualni daljinski upravljač"));
   setStyleSheet(QString::fromLatin1(kStyle));
 
   auto* outer = new QVBoxLayout(this);
@@ -76,7 +77,8 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
 
   auto makeButton = [this](std::string_view name) {
     const Key* key = findKey(name);
-    auto* b = new QPushButton(QString::fromUtf8(key->label.data(), qsizetype(key->label.size())));
+    auto* b = new QPushButton(
+        QString::fromStdString(irlpt::Translated("RemoteKeys", key->label)));
     b->setObjectName(objectNameFor(name));
     b->setFocusPolicy(Qt::NoFocus);
     // Held down, a real remote repeats its code.
@@ -94,7 +96,7 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
   led_ = new QLabel;
   led_->setObjectName(QStringLiteral("led"));
   led_->setFixedSize(12, 12);
-  led_->setToolTip(QString::fromUtf8("Svijetli dok se šalje kod"));
+  led_->setToolTip(tr("Svijetli dok se šalje kod"));
   top->addWidget(led_, 0, Qt::AlignVCenter);
   top->addStretch();
   top->addWidget(makeButton("power"));
@@ -127,7 +129,7 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
   column->addLayout(rocker);
 
   column->addStretch();
-  QString deviceText = QString::fromUtf8("Uređaj: ") + device;
+  QString deviceText = tr("Uređaj: %1").arg(device);
   const QString pts = QString::fromStdString(receiver_.slavePath());
   if (pts != device) deviceText += QStringLiteral("\n(") + pts + QStringLiteral(")");
   auto* deviceLabel = new QLabel(deviceText);
@@ -180,8 +182,7 @@ bool RemoteWindow::pressKey(std::string_view name) {
 }
 
 void RemoteWindow::setReaderPresent(bool present) {
-  status_->setText(present ? QString::fromUtf8("Čitač: spojen")
-                           : QString::fromUtf8("Čitač: nije spojen (pritisci se gube)"));
+  status_->setText(present ? tr("Čitač: spojen") : tr("Čitač: nije spojen (pritisci se gube)"));
   status_->setStyleSheet(present ? QStringLiteral("color: #7fd47f;")
                                  : QStringLiteral("color: #e0a060;"));
   emit readerChanged(present);
