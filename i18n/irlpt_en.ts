@@ -841,6 +841,18 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>Modul %1 ne može se učitati: %2. Instalirajte biblioteke koje traži (scripts/install-deps) ili irlpt ponovno.</source>
         <translation>Module %1 cannot be loaded: %2. Install the libraries it needs (scripts/install-deps) or irlpt again.</translation>
     </message>
+    <message>
+        <source>to nije obična datoteka</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>to nije modul za ovo računalo</source>
+        <translation>it is not a module for this computer</translation>
+    </message>
+    <message>
+        <source>datoteka je krnja (%1 bajtova): kopiranje ili instalacija nije dovršena</source>
+        <translation>the file is cut short (%1 bytes): the copy or installation did not finish</translation>
+    </message>
 </context>
 <context>
     <name>MqttBridge</name>
@@ -1622,10 +1634,6 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (learning over MQTT). Wait until it ends.</translation>
     </message>
     <message>
-        <source>HTTP: adresa %1 port %2 ne može se otvoriti (%3). Je li port zauzet drugim programom? Odaberite drugi s --http.</source>
-        <translation>HTTP: address %1 port %2 cannot be opened (%3). Is the port taken by another program? Choose another with --http.</translation>
-    </message>
-    <message>
         <source>Adresa zahtjeva dulja je od %1 bajtova.</source>
         <translation>The request&apos;s address is longer than %1 bytes.</translation>
     </message>
@@ -1720,6 +1728,34 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source> (još %1 pogrešnih od prošle poruke)</source>
         <translation> (%1 more wrong ones since the last message)</translation>
+    </message>
+    <message>
+        <source>port je zauzet, koristi ga drugi program (ili drugi irlpt). Zatvorite ga ili odaberite drugi port s --http.</source>
+        <translation>the port is taken by another program (or another irlpt). Close it or choose another port with --http.</translation>
+    </message>
+    <message>
+        <source>portovi ispod 1024 traže administratorska prava. Odaberite port od 1024 naviše, npr. --http 8080.</source>
+        <translation>ports below 1024 need administrator rights. Choose a port from 1024 up, e.g. --http 8080.</translation>
+    </message>
+    <message>
+        <source>nema dozvole. Odaberite drugi port s --http.</source>
+        <translation>permission denied. Choose another port with --http.</translation>
+    </message>
+    <message>
+        <source>ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
+        <translation>that address does not belong to this computer. Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
+    </message>
+    <message>
+        <source>greška mreže %1. Provjerite adresu i port u --http.</source>
+        <translation>network error %1. Check the address and port in --http.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 ne može se otvoriti: %3</source>
+        <translation>HTTP: address %1 port %2 cannot be opened: %3</translation>
+    </message>
+    <message>
+        <source>Zahtjev nema zaglavlje Host (ili ima više od 100 zaglavlja): pošaljite Host: 127.0.0.1 ili localhost s brojem porta.</source>
+        <translation>The request has no Host header (or more than 100 headers): send Host: 127.0.0.1 or localhost with the port number.</translation>
     </message>
 </context>
 <context>
