@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What both executables do with a command line that asks for no run: the
 // help, the version, or one line naming the mistake (exit code 2).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Qt aborts (SIGABRT, "could not connect to display") when it finds no
 // display. Where none can be there at all (no DISPLAY, no WAYLAND_DISPLAY,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Ending a program cleanly from outside: a signal (SIGTERM, SIGINT, SIGHUP)
 // or the process being ended through exit() without returning from main, as

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The web page and the HTTP API as a face of the engine, set up from the
 // command line.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // irlptd: irlpt without windows, for a service (systemd) or a machine without
 // a desktop. The same options as irlpt; it links no GUI library.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // irlpt: an infrared remote control switches the parallel port's data lines.
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's optional parts that need big libraries (the MQTT bridge
 // with Qt Network, libmosquitto and OpenSSL; the web face with Qt HttpServer;

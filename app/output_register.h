@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The data register behind the port calls, as the command line asks: a
 // relay board, GPIO lines, the simulated port or the parallel port.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program assembled from one validated command line (its options,
 // kanali.ini read at start-up, the MQTT options): the devices it names, the

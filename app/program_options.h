@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of irlpt, parsed before anything connects to a display,
 // so that --help, --version and a mistake work over ssh and in scripts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The two windows' receiver controls, of the kind the command line asks for:
 // the serial receiver (--serial) or lircd's decoded keys (--lirc).

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program without windows, on QCoreApplication: irlptd, and irlpt
 // --no-window. Start-up, reception, the modes, the outputs and MQTT as with

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Hands the one serial port between the two windows: "Setup" in the main
 // window begins a capture session (the learner claims the receiver's port

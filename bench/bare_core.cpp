@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for a headless run: a trivial QtCore program that does what a
 // receiver without windows must (a socket notifier on the serial pty, a
 // 300 ms timer) and nothing else. Writes one line to TRACE once it is ready,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the HTTP benchmark: the least a program on the same Qt event
 // loop can do for the same job. One QTcpServer; a request is taken as whole
 // at its blank line (the driver sends no bodies), POST /switch/d<k>/toggle

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for LIRC reception: a plain socket client of lircd (connect,
 // read, split lines, toggle, write the trace line), no Qt.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The floor for the MQTT benchmarks: the least a program can do for the same
 // job with the same library. One poll loop over the serial device and the
 // libmosquitto socket: a code from the receiver (one per 300 ms period, as

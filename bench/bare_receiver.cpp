@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for the latency benchmark: the least a program can do for the
 // same job. Polls the serial device, collects what arrives, empties the
 // collection every 300 ms, compares it with eight codes and appends the port

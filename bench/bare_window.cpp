@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The reference for the footprint benchmark: a Qt Widgets program that shows
 // one window of irlpt's size with a line of text, and nothing else.
 #include <QApplication>

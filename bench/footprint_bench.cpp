@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Start-up time, memory and idle CPU of irlpt against bare_window, a Qt
 // program that shows one plain window, in the same run on the same X server.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Helpers for the benchmark drivers: a pseudo-terminal playing the receiver,
 // a child program, and a trace file watched with inotify.

@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """HTTP figures, irlpt beside its floor (bare_http_switch) in one run:
   1. POST /switch/d<k>/toggle -> the port-trace line, p50/p99, requests
      interleaved between the two programs;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reception latency: from the moment the last byte of a code is written into
 // a pseudo-terminal to the moment the port call shows up in the trace, for
 // irlpt, for the headless run (irlptd beside IRLPT, or irlpt --no-window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // LIRC reception latency: from a decoded key to its line in a trace file,
 // for irlpt --lirc, for irexec (LIRC's own tool, running a command that
 // appends the same line) and for bare_lirc_client (the floor), side by side:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark: the code-file reader on large files, and the main window's
 // reception path (OnComm handler: read, collect, compare with eight codes,
 // toggle) driven in process through a fake serial control.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // MQTT benchmarks against a mosquitto broker the driver starts on 127.0.0.1.
 //
 //   mqtt_bench latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES [BROKER_NODELAY]]]

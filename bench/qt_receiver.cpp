@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A second reference for the latency benchmark: bare_receiver's job done the
 // plainest way with Qt: a QApplication event loop, QSerialPort's readyRead,
 // a QTimer emptying the collection every 300 ms, the trace line through QFile.

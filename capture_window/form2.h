@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The capture window: pick a channel, arm a capture, press the remote's
 // button; the characters that arrive become that channel's code, once per run.

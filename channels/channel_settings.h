@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kanali.ini: optional settings per line, beside diode.dat. The user writes
 // it; the program only reads it, once at start-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // diode.dat: the learned codes, one fixed-column text line per channel.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The file handling the channel files share: reading a small regular file
 // whole, replacing a file atomically. (SystemReason in system_reason.h gives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeping a newly learned code, the same for every way of learning one (the
 // capture window, or learning without a screen): into the channel table at

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // stanje.dat: the states of the eight lines, kept across runs for the lines
 // whose start state is `last`. Beside diode.dat; one line:

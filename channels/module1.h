@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The channel table shared by both windows: one learned code, one output
 // state and one "captured in this run" flag for each of the eight channels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // File names on Linux are bytes; messages are UTF-8. A path is kept as its
 // bytes for every file call and turned into text only to be shown.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A secret's file (the MQTT password, the web page's access token): its
 // first line, read the one bounded way. Only a small regular file or a pipe

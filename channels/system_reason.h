@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Croatian reasons for the system's error numbers, for the brackets of the
 // program's messages: the system's own texts are English and never go into

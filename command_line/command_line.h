@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The command line of irlpt and of irlpt-remote, read from a table of
 // options: "--name VALUE" or "--name=VALUE" for an option with a value, a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one check of a number given in an option (a port, a line offset, a
 // count): decimal digits only (no sign, no spaces, no "0x"), within a range

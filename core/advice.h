@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The parts of the messages that depend on the face the program shows: with
 // its windows a closed receiver is reopened by switching between them

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The running program, whatever face it shows: the channel table, the lines,
 // reception, learning and the message log, over the devices it is given.

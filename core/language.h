@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The language the program speaks: its own Croatian texts, or the English
 // catalogue compiled into it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Learning codes, the same for every face: one learner at a time, the code
 // kept alike (channel table, captured, diode.dat), refusals said alike.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keeps stanje.dat following the lines without a write for every change: a
 // flood of commands (hundreds of changes a second over MQTT) would otherwise

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight output lines D0-D7: their state, what each line does (its mode,
 // its pulse, its state after start-up, from kanali.ini) and the one path by

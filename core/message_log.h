@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The one log every part of the program posts its messages to: what went
 // wrong with a device, a file or the broker, and why a learn ended without a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The port-I/O calls the lines make on the parallel port's data register
 // (devices/port_io.h drives any output through them).

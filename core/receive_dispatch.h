@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Raising a receiver's receive event (OnComm) so that a handler may run a
 // nested event loop: while a handler runs, a further event is held, and is

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reception: owns the receiver, collects what it reads between two ticks of
 // the 300 ms collection timer and matches the collected text against every

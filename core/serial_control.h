@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What reception (and the capture window) need of the receiver: open/close,
 // how many received characters wait, reading them, the kind of the current

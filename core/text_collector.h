@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The collector of received characters between two timer ticks (the main
 // window's hidden text box shows this text).

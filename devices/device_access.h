@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a user can do about a device they may not open: join its group when
 // that is a group users are meant to join, otherwise have the device's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The GPIO module's entry (gpio_module.h).
 #include "gpio_module.h"
 

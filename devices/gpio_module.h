@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the GPIO module (libirlpt-gpio.so, loaded with --gpio) offers the
 // program: one C entry that makes the register. A plain function of plain

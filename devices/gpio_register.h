@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // GPIO lines as the data register: bit k drives line offsets[k] of a GPIO
 // chip, through libgpiod. The lines are requested as outputs, all low, under

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "ieee1284_register.h"
 
 #include "translated.h"

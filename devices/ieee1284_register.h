@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The real data register, through libieee1284 on a ppdev device
 // (/dev/parportN): the port whose base address is the one asked for, or the

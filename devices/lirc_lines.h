@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // lircd's line protocol as a client hears it. lircd writes one line per
 // decoded key:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Keys decoded by lircd, taken from its Unix socket, as a receiver control:
 // every receiver LIRC supports (USB, a Raspberry Pi's IR pin, TV cards)

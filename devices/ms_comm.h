@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The serial receiver control over Qt SerialPort: fixed 2400 baud 8N1, receive
 // threshold 1, receive buffer 1024 bytes.

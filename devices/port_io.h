@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Port I/O on a shadow of the data register: the bit calls change one bit of
 // the shadow and write the whole byte, so each line's state depends only on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A USB relay board with a CH340 serial chip (1, 2, 4 or 8 relays) as the
 // data register: bit k drives relay k+1. The board takes 4-byte frames at

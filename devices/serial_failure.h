@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A serial device that vanishes while open (USB unplugged, a pty's far end
 // closed) makes Qt report ReadError, ResourceError or WriteError again and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The line settings the serial receiver and the relay board both use: 8 data
 // bits, no parity, one stop bit (8N1), no flow control, at `baudRate`.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The devices' state for the page's status panel: the receiver, the outputs
 // and the broker, and a signal when it changed. It follows the engine's

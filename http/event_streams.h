@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The open server-sent event streams (GET /api/events): every event goes to
 // every stream. A stream whose client does not read (more than kMaxQueued

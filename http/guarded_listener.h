@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The listening socket under the HTTP server, bounding what one client can
 // take: at most kMaxConnections at once (more are answered 503 and closed),

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "http_options.h"
 
 #include <arpa/inet.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The page: its HTML is made here from the lines' present state, so that
 // it reads without JavaScript; page.js (compiled in, as page.css is) then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program and the web module (libirlpt-http.so, loaded with --http)
 // say to each other. The module is built against the engine's headers and

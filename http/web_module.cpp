@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The web module's entry (web_link.h): the server on the engine.
 #include <QHostAddress>
 #include <type_traits>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines over HTTP on the program's event loop: the page at /, the JSON
 // API under /api/, the per-line shape /switch/d<k> that existing REST

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The answer of Translated() for a module (a shared object with its own copy
 // of translated.cpp), loaded once the application and its catalogue exist.

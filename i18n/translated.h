@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The program's texts are Croatian; another language comes from a catalogue
 // (irlpt_en.ts, compiled into the program). Code without Qt (the file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The main window, a view of the engine: eight channel indicators that follow
 // the lines, the activity indicator that follows reception, and the "Setup"

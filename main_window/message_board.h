@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A non-modal window that shows the message log (what went wrong with the
 // devices, the code file or the broker). It never blocks reception: it only

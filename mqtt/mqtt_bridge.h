@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The eight lines on MQTT: retained D<k>/state messages, D<k>/set commands,
 // the status topic and Home Assistant discovery.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A connection to an MQTT broker through libmosquitto, driven from the Qt
 // event loop of the program's one thread.

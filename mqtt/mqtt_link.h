@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the program and the MQTT module (libirlpt-mqtt.so, loaded with
 // --mqtt) say to each other: the settings, callbacks for what the broker

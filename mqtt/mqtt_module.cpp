@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT module's entry (mqtt_link.h): the bridge behind the plain link.
 #include <type_traits>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The MQTT options of the command line and their checks: the broker's URL,
 // the topic prefixes, and the password, which is read from a file or the

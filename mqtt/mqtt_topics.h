@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The topics of one irlpt under its prefix, and Home Assistant's discovery
 // messages for its lines.

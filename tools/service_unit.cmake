@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Makes the systemd user unit at install time, so that it names the prefix
 # given to cmake --install --prefix. Takes IRLPT_SERVICE_IN, IRLPT_SERVICE_OUT
 # and IRLPT_BINDIR (relative to the prefix).

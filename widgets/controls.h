@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Small pieces both windows are built from: twips, RGB colours, the round
 // indicator, coloured buttons, fonts.

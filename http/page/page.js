@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The page follows the event stream and sends the buttons' requests; the
 // HTML it starts from already shows every line's state.
 'use strict';

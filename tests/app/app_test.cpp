@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it.
 #include <gtest/gtest.h>
 #include <dirent.h>

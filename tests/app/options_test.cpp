@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The command line: the rows for the output registers, the help, and the
 // mistakes as the program itself reports them.
 #include <gtest/gtest.h>

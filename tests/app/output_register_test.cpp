@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The register the command line asks for, and a relay board that comes back
 // while the windows switch.
 #include <gtest/gtest.h>

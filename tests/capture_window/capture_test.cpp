@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning codes in the capture window and handing the port between windows.
 #include <gtest/gtest.h>
 #include <sys/resource.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the capture window opens on two screens side by side: a 800 x 600
 // screen and right of it a 640 x 480 one (offscreen, tests/data/two_screens.json).
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kanali.ini reader and its escapes.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // stanje.dat: its one line, its check, and the atomic replacement.
 #include <gtest/gtest.h>
 

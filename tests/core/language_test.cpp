@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which language the program speaks, from --language, IRLPT_LANGUAGE and
 // the locale variables.
 #include <gtest/gtest.h>

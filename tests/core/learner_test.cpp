@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning a code on request (MQTT, a web page), and one learner at a time.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the channel settings make of the lines: the mode of a matched line,
 // extra codes, off codes, start states; requests from a face.
 #include <gtest/gtest.h>

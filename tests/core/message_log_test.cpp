@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The message log, and the advice that depends on the face the program shows.
 #include <gtest/gtest.h>
 

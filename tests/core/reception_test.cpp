@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reception and toggling: the engine on QCoreApplication.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's start-up, in its order.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // GPIO lines. This machine has no GPIO chip, so the bit-to-line mapping is
 // tested through the register's interface with recorded lines, and the real
 // libgpiod part at the faults it can meet here: no chip, not a chip.

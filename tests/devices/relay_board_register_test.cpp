@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The relay board register on a real pty, with the board simulator on the
 // other side: frames, the whole state after (re)opening, a stalled board, a
 // board that is missing at first or comes back.

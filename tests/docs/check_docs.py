@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The documentation against the programs.
 
   check_docs.py options README irlpt.1 irlpt-remote.1

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // kanali.ini and stanje.dat through the real program: a pty as the receiver,
 // the port trace as the lines.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the channel-settings end-to-end tests share: the program started on a
 // pty in its own folder, presses, and waiting on the port trace.

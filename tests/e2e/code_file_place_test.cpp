@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where the program finds diode.dat and what it takes from it, through the
 // real binary: a folder whose name is no valid UTF-8, a link at diode.dat,
 // bare CR line ends, a file far too large. A press on a pty shows in the

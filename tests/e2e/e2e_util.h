@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What the end-to-end tests share: a temporary copy of irlpt (so diode.dat
 // beside it starts fresh), its port trace and the diode.dat it writes.

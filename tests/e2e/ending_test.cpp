@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program ended from outside on a real display: the X display goes away
 // under it (the X server ends, an ssh connection with X forwarding drops),
 // and Qt ends the program through exit(); or a signal comes while the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The language through the real programs: --help, a message on stderr and
 // the windows' captions in Croatian (where no language is set: today's
 // texts) and in English, as the locale, IRLPT_LANGUAGE and --language

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning a code the way a user does, on a real X display: "Setup",
 // "Dioda-3", "Preuzmi kod", a press, OK on the box, "Povratak". The code
 // then toggles D3, is in diode.dat, and still toggles D3 after a restart;

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning a key from lircd through the windows on a real X display, the
 // same steps as with the serial receiver: the key's "<button> <remote>"
 // becomes the code, goes into diode.dat and toggles its line now and after

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // irlpt --no-window and irlptd: no display at all, presses toggle, SIGTERM
 // and SIGINT end it cleanly; irlptd maps no GUI library; and the systemd user
 // unit that starts irlptd.

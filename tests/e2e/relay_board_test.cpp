@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A relay board through the real program: the board simulator on one pty,
 // the receiver on another, the port trace as the program writes it. The
 // relays must follow the trace exactly; the trace is what the windows called.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The virtual remote drives the program through a real pseudo-terminal at
 // 2400-baud pacing; the port trace shows which lines the presses toggled.
 #include <gtest/gtest.h>

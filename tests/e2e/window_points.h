@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Where the end-to-end tests click and look on the two windows, in pixels
 // inside each window (the windows are laid out in twips; at 96 dpi one

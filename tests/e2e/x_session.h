@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private X server (Xvfb) for driving the real windows: xdotool finds and
 // clicks them, and the screen is read straight from Xvfb's frame buffer file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A helper the fault tests run as a separate process (as another user, or to
 // be killed at random moments).
 //

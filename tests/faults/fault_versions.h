@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The tables the store loop writes: version n differs from n-1 in every
 // learned code and in the file's length, and leaves one channel (n % 8) at

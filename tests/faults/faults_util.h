@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Shared by the fault tests: running the program or the helper as another
 // user, and copies of the program in folders others may enter.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the code file: a folder the user may not write, a full disk, the
 // program killed while it rewrites the file, a symbolic link at diode.dat,
 // two programs on one file and a hand edit while the program runs.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the serial receiver and the parallel port: a receiver that goes
 // away and comes back, devices missing, forbidden or busy, and a flood.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The kanali.ini reader on arbitrary bytes, and its escapes.
 //
 // Properties:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The code-file reader on arbitrary bytes, and the writer/reader round trip.
 //
 // Properties:

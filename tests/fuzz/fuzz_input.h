@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Reads a fuzz input as a stream of small decisions; past the end every read
 // gives 0, so any byte string is a valid input.

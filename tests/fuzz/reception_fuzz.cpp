@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The engine's reception against a model of the rules, on random byte
 // streams, random read sizes, random event kinds and random timer ticks.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Runs a fuzz target without libFuzzer (any compiler): every file of the seed
 // corpus, then random inputs (fresh bytes and mutations of the seeds) for a
 // number of seconds. A failing property aborts, which fails the test.

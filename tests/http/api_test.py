@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The HTTP API through the real binary: switching, the per-line REST shape,
 the event stream, learning, every error answer, the bounds, and who may ask."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """A headless Chromium driven over its DevTools pipe (fd 3 in, fd 4 out,
 one JSON message per NUL): pages, script, mouse clicks and screenshots.
 It reaches only what the page at 127.0.0.1 asks for."""

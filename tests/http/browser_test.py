@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The page in a real headless Chromium: a click switches the line (the port
 trace shows it), a press on the remote shows on the page, a code is learned
 from the page, and a token-protected page logs in."""

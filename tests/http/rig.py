@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """What the HTTP tests share: irlpt --no-window or irlptd (the binary the
 test is given) with a temporary --data-dir (so diode.dat starts fresh), a
 pseudo-terminal playing the receiver, --parallel sim with its trace, and a

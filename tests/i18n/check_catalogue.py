@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The English catalogue against the sources.
 
   check_catalogue.py complete UPDATE_SCRIPT CATALOGUE

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program with --lirc, as a user runs it, against a real lircd: learned
 // keys toggle their lines in the port trace, repeats do not, keys close
 // together each count, and lircd may be missing or restarted.

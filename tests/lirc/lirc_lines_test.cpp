@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // lircd's line protocol: which lines are keys, and what they hold.
 #include <gtest/gtest.h>
 

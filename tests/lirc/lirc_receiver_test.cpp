@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The LIRC receiver against a real lircd started by each test: whole keys,
 // repeats, the hand-over, lircd missing, gone and back, and a flood from a
 // misbehaving peer.

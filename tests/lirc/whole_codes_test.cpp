@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reception and the capture window with a receiver that frames each code
 // itself (as lircd does):
 // each key is matched and learned on its own, while a serial receiver's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The lines' names (kanali.ini) as the windows show them.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A real mosquitto broker for one test: on 127.0.0.1 with a free port, its
 // own configuration in a temporary folder, no persistence, stopped by its pid

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user runs it with --mqtt, against a real mosquitto: a pty
 // plays the receiver, --parallel sim --parallel-trace shows the port calls, a
 // plain MQTT client plays the dashboard.

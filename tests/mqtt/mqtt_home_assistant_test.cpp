@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning from Home Assistant and the remote's keys as its triggers, through
 // the real binary (--no-window) against a real mosquitto: a pty plays the
 // receiver, a plain MQTT client plays Home Assistant (the discovery configs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Learning a code over MQTT, through the real binary with --no-window (no
 // display at all), against a real mosquitto: a pty or a real lircd plays the
 // receiver, --parallel sim --parallel-trace shows the port calls, a plain

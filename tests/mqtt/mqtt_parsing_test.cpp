@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The MQTT options, topics and payloads: what is accepted, what is refused
 // and that each refusal names its option.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge wired to the engine and its windows as the program wires them,
 // in one process, against a real broker: a command goes through
 // Lines::request (port call, circle) also while the capture window is open, and the event loop keeps

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A plain MQTT client for the tests: libmosquitto with its own thread; every
 // message it receives is kept for the test to look at.

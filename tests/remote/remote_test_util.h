@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Helpers for the remote tests: a reader that opens the pty like the
 // program would and timestamps every byte it gets.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real irlpt-remote program, as scripts use it.
 #include "remote_test_util.h"
 

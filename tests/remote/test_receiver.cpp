@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The receiver and the window, driven in-process: pacing, the buttons, and
 // a reader that comes and goes.
 #include "keys.h"

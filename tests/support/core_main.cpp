@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gtest main with a QCoreApplication: the logic tests run as irlptd does,
 // without any GUI library.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // CPU time this process has used so far, to tell an idle loop from a spinning one.
 

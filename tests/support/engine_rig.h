@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The engine on fakes, in a folder of its own that may hold diode.dat,
 // kanali.ini and stanje.dat before it starts: the one rig of every logic

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A receiver that never stops sending: a thread writes a byte to the pty
 // every 2 ms until stopped (or destroyed).

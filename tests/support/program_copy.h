@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A copy of the program (irlpt, or `binary` such as irlptd) in a folder of
 // the test's own (its code file lives

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // gtest main with a QApplication, so widgets and event loops work in tests.
 #include <gtest/gtest.h>
 

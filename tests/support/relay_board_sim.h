@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A CH340 USB relay board played on a pseudo-terminal: the program opens
 // the slave, the board reads the master (raw). It takes 4-byte frames

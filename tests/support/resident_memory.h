@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // This process's resident memory in KiB, to see that a flood leaves no
 // growing buffer behind.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // What a serial port looks like from outside a program: whether the program
 // has it open, Qt SerialPort's lock file for it, and the terminal's

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Every test, and every program a test starts, sees the program's own
 // Croatian texts whatever the locale ctest runs in: no language variable is

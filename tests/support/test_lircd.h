@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A private lircd for tests: started in the foreground on a socket in its
 // own temporary folder (or a path the test names), with its own options

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // A pseudo-terminal playing the receiver: tests write to the master, the
 // program opens the slave by its path.

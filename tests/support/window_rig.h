@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // Both windows as views of the engine rig, wired as the program wires them
 // (the hand-over included): the one rig of every window test.

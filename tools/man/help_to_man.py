@@ -1,4 +1,5 @@
 #!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Makes a manual page from a program's --help and a page template.
 
 The options come from the program itself (its --help is printed from the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Button codes of the virtual remote.
 //
 // For every press the receiver sends the ASCII characters of the button's

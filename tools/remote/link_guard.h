@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --link PATH: a symbolic link to the pty that lives as long as we do.
 #pragma once
 

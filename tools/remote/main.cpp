@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.

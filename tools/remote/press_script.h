@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // --press: presses a list of keys for scripts.
 //
 // Presses start once a reader has had the port open for kPressSettle (so a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The IR receiver played on a pseudo-terminal.
 //
 // VirtualReceiver creates a pty pair.  The program under test opens the
