@@ -68,7 +68,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   settings.device.url = pageUrl;
   for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
     const ChannelSetting& s = engine.settings()[k];
-    settings.device.lineNames << QString::fromStdString(s.name);
+    settings.device.lineNames << engine.lines().name(static_cast<int>(k));
     settings.device.pulse[k] = s.mode == LineMode::Pulse;
   }
   settings.broker = options.broker;

@@ -42,6 +42,8 @@ Program::Program(Options& options, Face face)
   MessageLog& log = engine_->log();
   QObject::connect(port_.get(), &PortIo::message, &log,
                    qOverload<const QString&>(&MessageLog::post));
+  QObject::connect(port_.get(), &PortIo::outputsWorking, &engine_->health(),
+                   &DeviceHealth::setOutputsWorking);
   for (SerialControl* receiver : {receivers_.MSComm1.get(), receivers_.MSComm2.get()})
     QObject::connect(receiver, &SerialControl::message, &log,
                      qOverload<const QString&>(&MessageLog::post));
@@ -75,7 +77,7 @@ QString PageUrl(const http::HttpOptions& http) {
 
 void Program::startNetworkFaces() {
   mqtt_ = StartMqtt(options_.mqtt, *engine_, PageUrl(options_.http));
-  http_ = StartHttp(options_, *engine_, *port_, mqtt_.get());
+  http_ = StartHttp(options_, *engine_, mqtt_.get());
 }
 
 }  // namespace irlpt

@@ -11,6 +11,7 @@
 //   connect(&engine.lines(), &Lines::changed, ...);   // follow the lines
 //   engine.learner().learn(5);                        // learn a code
 //   connect(&engine.log(), &MessageLog::posted, ...); // the messages
+//   engine.health().outputsWorking();                 // the devices' health
 //   engine.end();                                     // the program ends
 //
 // The devices stay the caller's and must outlive the engine; the engine
@@ -22,6 +23,7 @@
 #include <QObject>
 
 #include "code_file.h"
+#include "device_health.h"
 #include "learner.h"
 #include "lines.h"
 #include "message_log.h"
@@ -52,6 +54,7 @@ class Engine : public QObject {
   Lines& lines() { return lines_; }
   Reception& reception() { return reception_; }
   Learner& learner() { return learner_; }
+  DeviceHealth& health() { return health_; }
   const ChannelSettings& settings() const { return lines_.settings(); }
 
  private:
@@ -63,6 +66,7 @@ class Engine : public QObject {
   Lines lines_;
   Reception reception_;
   Learner learner_;
+  DeviceHealth health_;
 };
 
 }  // namespace irlpt

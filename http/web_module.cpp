@@ -15,7 +15,6 @@ using namespace irlpt::http;
 class ServerFace : public WebFace {
  public:
   ServerFace(Engine& engine, WebSettings& settings) : server_(engine, settings) {}
-  void outputsFailed() override { server_.outputsFailed(); }
   WebServer& server() { return server_; }
 
  private:

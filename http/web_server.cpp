@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTime>
 #include <QTimer>
 #include <QUrlQuery>
@@ -129,6 +130,8 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     : QAbstractHttpServer(parent),
       engine_(engine),
       devices_(engine, settings),
+      host_(QSysInfo::machineHostName()),
+      outputsTitle_(settings.outputsTitle),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   Wipe(settings.listen.token);
   connect(&engine_.lines(), &Lines::changed, this,
@@ -181,8 +184,6 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   });
 }
 
-QString WebServer::name(int k) const { return QString::fromStdString(engine_.settings()[k].name); }
-
 bool WebServer::isOn(int k) const { return engine_.lines().isOn(k); }
 
 QString WebServer::learn(int k) {
@@ -234,7 +235,8 @@ QString WebServer::listen(const QHostAddress& address, int port) {
 
 QJsonObject WebServer::lineJson(int k) const {
   return QJsonObject{{"line", k},
-                     {"name", name(k)},
+                     {"name", engine_.lines().name(k)},
+                     {"named", engine_.lines().named(k)},
                      {"mode", ModeName(engine_.settings()[k].mode)},
                      {"state", isOn(k) ? "ON" : "OFF"},
                      {"learning", engine_.learner().waitingFor() == k}};
@@ -330,20 +332,19 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
       return WriteError(responder, Status::MethodNotAllowed,
                         QCoreApplication::translate("WebServer", "Stranica se samo čita (GET)."),
                         "Allow", "GET");
-    QStringList names, modes;
-    std::array<bool, kChannels> on{};
+    PageState state;
     for (int k = 0; k < kChannels; ++k) {
-      names << name(k);
-      modes << ModeName(engine_.settings()[k].mode);
-      on[k] = isOn(k);
+      state.names << engine_.lines().name(k);
+      state.named[k] = engine_.lines().named(k);
+      state.modes << ModeName(engine_.settings()[k].mode);
+      state.on[k] = isOn(k);
     }
-    PageState state{names,
-                    modes,
-                    on,
-                    engine_.learner().waitingFor(),
-                    devices_.status(),
-                    Messages(engine_.log()),
-                    access_->tokenRequired()};
+    state.learning = engine_.learner().waitingFor();
+    state.status = devices_.status();
+    state.messages = Messages(engine_.log());
+    state.loggedIn = access_->tokenRequired();
+    state.host = host_;
+    state.outputs = outputsTitle_;
     return WriteHtml(responder, MainPage(state));
   }
   if (path == u"/api/events" || path == u"/events") {
@@ -512,7 +513,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
   }
   const bool on = isOn(k);
   WriteJson(r, QJsonObject{{"id", QStringLiteral("switch-d%1").arg(k)},
-                           {"name", name(k).isEmpty() ? QStringLiteral("D%1").arg(k) : name(k)},
+                           {"name", engine_.lines().name(k)},
                            {"value", on},
                            {"state", on ? "ON" : "OFF"}});
   return true;

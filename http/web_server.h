@@ -55,8 +55,6 @@ class WebServer : public QAbstractHttpServer {
   // Empty on success, else why not (Croatian, naming the address).
   QString listen(const QHostAddress& address, int port);
 
-  void outputsFailed() { devices_.outputsFailed(); }
-
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -76,13 +74,14 @@ class WebServer : public QAbstractHttpServer {
   QJsonObject stateJson(int k) const;
   QJsonObject statusJson() const;
   QJsonObject learnJson(int k) const;
-  QString name(int k) const;
   bool isOn(int k) const;
   // Empty when line k waits for its code now; otherwise why not.
   QString learn(int k);
 
   Engine& engine_;
   DeviceWatch devices_;
+  QString host_;                 // this machine's name, in the page's title and header
+  QString outputsTitle_;         // the device the lines drive, in the page's header
   std::optional<int> ownLearn_;  // the line a learn from this face waits for
   bool inLearn_ = false;         // within learn(): a refusal is its answer
   QString refusal_;

@@ -53,8 +53,11 @@ Form1::Form1(Engine& engine, QWidget* parent)
 void Form1::Load() {
   LPTadresa = Lines::kAddress;
   engine_.start();
+  // A named line's circle tells its name; an unnamed one has no tooltip (the
+  // circle's place says D<k> already).
+  const Lines& lines = engine_.lines();
   for (int k = 0; k < kChannels; ++k)
-    Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(engine_.settings()[k].name)));
+    Shape1[k]->setToolTip(PlainToolTip(lines.named(k) ? lines.name(k) : QString()));
 }
 
 void Form1::Inicijalizacija() { engine_.reception().open(); }

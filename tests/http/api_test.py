@@ -36,6 +36,17 @@ class Api(unittest.TestCase):
         self.assertEqual(body["lines"][1]["name"], "Lampa <b>&amp;")
         self.assertEqual(body["lines"][3]["name"], "Garažna vrata")
         self.assertEqual(body["lines"][3]["mode"], "pulse")
+        # one name for every shape of the API: kanali.ini's, else "D<k>"; `named` tells which
+        for k in range(8):
+            with self.subTest(line=k):
+                named = k in (1, 3)
+                self.assertEqual(body["lines"][k]["named"], named)
+                if not named:
+                    self.assertEqual(body["lines"][k]["name"], "D%d" % k)
+                self.assertEqual(self.p.json("GET", "/api/lines/%d" % k)[1]["name"],
+                                 body["lines"][k]["name"])
+                self.assertEqual(self.p.json("GET", "/switch/d%d" % k)[1]["name"],
+                                 body["lines"][k]["name"])
         self.assertEqual(body["lines"][0]["mode"], "toggle")
         self.assertEqual(body["receiver"]["device"], self.p.tty)
         self.assertTrue(body["receiver"]["ok"])
@@ -265,6 +276,45 @@ class Broker:
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
+
+
+class Outputs(unittest.TestCase):
+    """The outputs' health in the status: failed while the relay board is away,
+    working again with the first write that reaches it."""
+
+    def test_a_relay_board_away_then_back(self):
+        import tempfile
+        import tty
+        with tempfile.TemporaryDirectory() as d:
+            link = os.path.join(d, "relays")
+            os.symlink("/dev/irlpt-no-board", link)
+            p = Program(outputs=["--relay-board", link])
+            master, slave = os.openpty()
+            events = None
+            try:
+                def outputs():
+                    return p.json("GET", "/api/status")[1]["outputs"]
+                self.assertTrue(wait_for(lambda: not outputs()["ok"]), outputs())
+                self.assertEqual(outputs()["device"], link)
+                events = EventStream(p)
+                events.next("status", lambda s: not s["outputs"]["ok"])
+                # the board is plugged in: the next switch reaches it
+                tty.setraw(slave)
+                os.remove(link)
+                os.symlink(os.ttyname(slave), link)
+                self.assertEqual(p.json("POST", "/api/lines/2", {"state": "ON"})[0], 200)
+                self.assertTrue(events.next("status", lambda s: s["outputs"]["ok"]))
+                self.assertEqual(outputs(), {"device": link, "ok": True, "text": "u redu"})
+                os.set_blocking(master, False)
+                self.assertTrue(wait_for(lambda: bytes.fromhex("a00301a4") in os.read(master, 4096)))
+                self.assertEqual(len([m for m in p.messages() if "nije priključena" in m]), 1,
+                                 p.err())
+            finally:
+                if events:
+                    events.close()
+                p.stop()
+                os.close(master)
+                os.close(slave)
 
 
 class LearnersOfOtherFaces(unittest.TestCase):

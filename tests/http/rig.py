@@ -46,8 +46,11 @@ def code_line(k, code):
 class Program:
     """The program without windows on a pty, with --http on a free port."""
 
-    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None):
-        """`receiver`: the receiver's options in place of --serial on the pty."""
+    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None,
+                 port=None, outputs=None):
+        """`receiver`: the receiver's options in place of --serial on the pty; `outputs`: in
+        place of --parallel sim; `port`: the port of an earlier program (a restart), else a
+        free one."""
         self.dir = tempfile.mkdtemp(prefix="irlpt-http-")
         if kanali is not None:
             with open(os.path.join(self.dir, "kanali.ini"), "w", encoding="utf-8") as f:
@@ -58,10 +61,10 @@ class Program:
         self.slave = slave  # kept open, so the pty stays while the program reopens it
         os.set_blocking(self.master, False)
         self.trace = os.path.join(self.dir, "trace")
-        self.port = free_port()
+        self.port = port or free_port()
         args = [BINARY, "--no-window", "--data-dir", self.dir,
                 *(receiver or ["--serial", self.tty]),
-                "--parallel", "sim", "--parallel-trace", self.trace]
+                *(outputs or ["--parallel", "sim"]), "--parallel-trace", self.trace]
         if http:
             args += ["--http", "127.0.0.1:%d" % self.port]
         if token is not None:
