@@ -221,6 +221,12 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.http.tokenFile = v;
          return NotEmpty(v, "--http-token-file");
        }},
+      {"--http-public-url", IRLPT_NOOP("CommandLine", "URL"),
+       IRLPT_NOOP("CommandLine",
+                  "adresa stranice kako je otvaraju druga računala (za Home\n"
+                  "Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz\n"
+                  "--http ako nije lokalna (127.0.0.1)"),
+       [&o](const std::string& v) { return http::ParsePublicUrl(v, &o.http); }},
       LanguageChoice(),
   };
 }

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 
+#include <QUrl>
 #include <cstring>
 
 #include "option_number.h"
@@ -67,7 +68,38 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
   return {};
 }
 
+std::string ParsePublicUrl(const std::string& value, HttpOptions* o) {
+  const QUrl url(QString::fromStdString(value), QUrl::StrictMode);
+  if (!url.userInfo().isEmpty())
+    return Translated("HttpOptions",
+                      "opcija --http-public-url: adresa ne smije sadržavati korisnika ni lozinku "
+                      "(dobio bi ih svatko kome se adresa pokaže, npr. Home Assistant)");
+  if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") ||
+      url.host().isEmpty() || !url.query().isEmpty() || !url.fragment().isEmpty())
+    return Translated("HttpOptions",
+                      "opcija --http-public-url: to nije adresa stranice; napišite "
+                      "http://IME[:PORT]/ ili https://IME[:PORT]/ (npr. "
+                      "https://irlpt.kuca.lan/), kako je otvaraju druga računala");
+  o->publicUrl = url.toString(QUrl::FullyEncoded).toStdString();
+  return {};
+}
+
+std::string PageUrl(const HttpOptions& o, const std::string& hostName) {
+  if (!o.enabled) return {};
+  if (!o.publicUrl.empty()) return o.publicUrl;
+  if (o.loopback()) return {};
+  std::string host = o.address;
+  if (host == "0.0.0.0" || host == "::")
+    host = hostName;
+  else if (host.find(':') != std::string::npos)
+    host = '[' + host + ']';
+  if (host.empty()) return {};
+  return "http://" + host + ':' + std::to_string(o.port) + '/';
+}
+
 std::string CompleteHttpOptions(HttpOptions& o) {
+  if (!o.publicUrl.empty() && !o.enabled)
+    return Translated("HttpOptions", "opcija --http-public-url vrijedi samo uz --http");
   if (!o.tokenFile.empty()) {
     if (!o.enabled)
       return Translated("HttpOptions", "opcija --http-token-file vrijedi samo uz --http");

@@ -442,6 +442,14 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>broj porta</source>
         <translation>port number</translation>
     </message>
+    <message>
+        <source>adresa stranice kako je otvaraju druga računala (za Home
+Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz
+--http ako nije lokalna (127.0.0.1)</source>
+        <translation>the page&apos;s address as other machines open it (for Home
+Assistant), e.g. https://irlpt.home.lan/; default: the
+--http address unless it is a local one (127.0.0.1)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -656,6 +664,41 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>opcija --http: adresa %1 dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem (ili koristite 127.0.0.1)</source>
         <translation>option --http: the address %1 is reachable from the network, so it also needs --http-token-file FILE with an access token (or use 127.0.0.1)</translation>
+    </message>
+    <message>
+        <source>opcija --http-public-url: adresa ne smije sadržavati korisnika ni lozinku (dobio bi ih svatko kome se adresa pokaže, npr. Home Assistant)</source>
+        <translation>option --http-public-url: the address must not contain a user or password (anyone shown the address would get them, Home Assistant for one)</translation>
+    </message>
+    <message>
+        <source>opcija --http-public-url: to nije adresa stranice; napišite http://IME[:PORT]/ ili https://IME[:PORT]/ (npr. https://irlpt.kuca.lan/), kako je otvaraju druga računala</source>
+        <translation>option --http-public-url: that is not a page&apos;s address; write http://NAME[:PORT]/ or https://NAME[:PORT]/ (e.g. https://irlpt.home.lan/), as other machines open it</translation>
+    </message>
+    <message>
+        <source>opcija --http-public-url vrijedi samo uz --http</source>
+        <translation>option --http-public-url is valid only with --http</translation>
+    </message>
+</context>
+<context>
+    <name>HttpSetup</name>
+    <message>
+        <source>relejna pločica %1</source>
+        <translation>relay board %1</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1</source>
+        <translation>GPIO lines of chip %1</translation>
+    </message>
+    <message>
+        <source>simulirani port (--parallel sim)</source>
+        <translation>simulated port (--parallel sim)</translation>
+    </message>
+    <message>
+        <source>paralelni port na adresi 0x378</source>
+        <translation>parallel port at address 0x378</translation>
+    </message>
+    <message>
+        <source>paralelni port %1</source>
+        <translation>parallel port %1</translation>
     </message>
 </context>
 <context>
@@ -1287,10 +1330,6 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <translation>live</translation>
     </message>
     <message>
-        <source>veza prekinuta</source>
-        <translation>connection lost</translation>
-    </message>
-    <message>
         <source>impuls</source>
         <translation>pulse</translation>
     </message>
@@ -1345,6 +1384,18 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Odjava</source>
         <translation>Log out</translation>
+    </message>
+    <message>
+        <source>veza prekinuta od %1</source>
+        <translation>connection lost since %1</translation>
+    </message>
+    <message>
+        <source>računalo %1</source>
+        <translation>computer %1</translation>
+    </message>
+    <message>
+        <source>linije: %1</source>
+        <translation>lines: %1</translation>
     </message>
 </context>
 <context>
