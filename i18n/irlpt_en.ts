@@ -931,6 +931,10 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
         <source> (još %1 zanemarenih od prošle poruke)</source>
         <translation> (%1 more ignored since the last message)</translation>
     </message>
+    <message>
+        <source>MQTT poslužitelj %1 prihvatio je pretplate, ali irlpt ne dobiva poruke s tema %2 (korisnik: %3): vlastiti &quot;online&quot; na %4 nije se vratio ni za %5 s. ACL poslužitelja (npr. mosquittov acl_file) tom korisniku vjerojatno dopušta samo pisanje, pa naredbe (D&lt;k&gt;/set, D&lt;k&gt;/learn) ne stižu do irlpt; dopustite mu i čitanje tih tema (npr. topic readwrite %6/#)</source>
+        <translation>MQTT broker %1 granted the subscriptions, but irlpt gets no messages on the topics %2 (user: %3): its own &quot;online&quot; on %4 did not come back within %5 s. The broker&apos;s ACL (mosquitto&apos;s acl_file, say) probably lets that user only write, so commands (D&lt;k&gt;/set, D&lt;k&gt;/learn) never reach irlpt; let it read those topics as well (e.g. topic readwrite %6/#)</translation>
+    </message>
 </context>
 <context>
     <name>MqttClient</name>
