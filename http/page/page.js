@@ -120,6 +120,26 @@ function showLost() {
   live.classList.add('lost');
 }
 
+// A stream the server refused is not tried again by the browser: the page
+// asks whether the program is there. Logged out (a restart with a token, a
+// session ended): the login page; there: a new stream; away: later.
+async function retry() {
+  try {
+    const r = await fetch('/api/status', { cache: 'no-store' });
+    if (r.status === 401) {
+      location.reload();
+      return;
+    }
+    if (r.ok) {
+      connect();
+      return;
+    }
+  } catch (e) {
+    // still away
+  }
+  setTimeout(retry, 3000);
+}
+
 function connect() {
   const es = new EventSource('/api/events');
   es.onopen = () => {
@@ -132,9 +152,7 @@ function connect() {
   };
   es.onerror = () => {
     showLost();
-    // A refused stream (the program restarted with a token, say) is not
-    // tried again by the browser: the page tries itself.
-    if (es.readyState === EventSource.CLOSED) setTimeout(connect, 3000);
+    if (es.readyState === EventSource.CLOSED) setTimeout(retry, 3000);
   };
   es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
   es.addEventListener('code', (e) => {

@@ -125,6 +125,14 @@ class Login(unittest.TestCase):
         self.assertEqual(b.js("document.cookie"), "")  # HttpOnly: no script sees it
         b.click("#d1 button[data-state=ON]")
         self.assertTrue(wait_for(lambda: p.trace_lines()[-1:] == ["SetPortBit 888 1"]))
+        # restarted, the program knows no session: the page comes back as the login
+        p.process.terminate()
+        p.process.wait(5)
+        self.assertTrue(b.wait(lambda: b.js("document.body.classList.contains('lost')")))
+        back = Program(token=token, port=p.port)
+        self.addCleanup(back.stop)
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('token') !== null"), 15))
+        self.assertEqual(b.js("document.querySelectorAll('li.line').length"), 0)
 
 
 class English(unittest.TestCase):
