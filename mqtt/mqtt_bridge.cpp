@@ -72,6 +72,9 @@ void MqttBridge::topicsWithheld() {
   const Topics& t = config_.topics;
   // A refused subscription has been said already, with its own advice.
   if (!client_.isConnected() || withheldSaid_ || client_.refused(t.status())) return;
+  // A broker that has not even answered the subscriptions is slow, or hangs:
+  // not one that withholds.
+  if (client_.grantsAwaited()) return ownOnlineWait_.start();
   withheldSaid_ = true;
   QString topics = t.prefix + QStringLiteral("/#");
   if (!t.discovery.isEmpty())

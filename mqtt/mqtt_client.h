@@ -95,6 +95,8 @@ class MqttClient : public QObject {
   QString userName() const;
   // The broker refused the subscription to `pattern` in this run.
   bool refused(const QString& pattern) const { return refusedSaid_.contains(pattern); }
+  // Subscriptions of this connection the broker has not answered yet.
+  bool grantsAwaited() const { return !awaitedGrants_.empty(); }
   int retryDelayMs() const { return retryMs_; }
   // The broker refuses retained messages: they go out as plain ones.
   bool retainRefused() const { return retainRefused_; }
