@@ -66,6 +66,7 @@ QString Learner::learn(int k, Asker who, IfBusy ifBusy) {
   code_.clear();
   quiet_.stop();
   wait_.start();
+  emit started(k, who);
   return {};
 }
 

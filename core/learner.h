@@ -119,6 +119,9 @@ class Learner : public QObject {
   void endCapture();
 
  signals:
+  // Line k waits for its code now (`who` asked); it ends in one of the two
+  // below.
+  void started(int k, irlpt::Learner::Asker who);
   // The code is line k's now; `stored`: it is in diode.dat too.
   void learned(int k, const irlpt::Code& code, bool stored);
   // Line k keeps its code; `text` says why for the user (also in the log).

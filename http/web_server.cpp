@@ -145,9 +145,12 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     if (!busy && !code.empty())
       streams_.broadcast("code", CodeJson(code));
   });
-  // Every learn's end, whichever face asked; a request of this face refused
-  // at once is answered as the request's 409 instead.
+  // Every learn, whichever face asked; a request of this face refused at
+  // once is answered as the request's 409 instead.
   Learner& learner = engine_.learner();
+  // A wait the page did not ask for shows too, with its cancel.
+  connect(&learner, &Learner::started, this,
+          [this](int k) { streams_.broadcast("learn", learnJson(k)); });
   connect(&learner, &Learner::learned, this,
           [this](int k, const Code&, bool) { streams_.broadcast("learn", learnJson(k)); });
   connect(&learner, &Learner::notLearned, this,
@@ -412,9 +415,7 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
       WriteError(r, Status::Conflict, refused);
       return true;
     }
-    const QJsonObject o = learnJson(k);
-    streams_.broadcast("learn", o);
-    WriteJson(r, o, Status::Accepted);
+    WriteJson(r, learnJson(k), Status::Accepted);
   } else if (m == Method::Delete) {
     // Any face's learn: its result (cancelled) reaches every face.
     if (const QString refused = engine_.learner().cancel(k); !refused.isEmpty()) {

@@ -273,7 +273,10 @@ TEST(Learner, WhoAskedIsKeptAndAnyFaceCancelsAnyLearn) {
   using A = Learner::Asker;
   using B = Learner::IfBusy;
   Rig rig;
+  QSignalSpy started(&rig.learner, &Learner::started);
   ASSERT_EQ(rig.learner.learn(2, A::Mqtt, B::Replace), "");
+  ASSERT_EQ(started.count(), 1);
+  EXPECT_EQ(started[0][0].toInt(), 2);
   ASSERT_TRUE(rig.learner.waiting());
   EXPECT_EQ(rig.learner.waiting()->asker, A::Mqtt);
   const QString busy = rig.learner.learn(4, A::Web, B::Refuse);
@@ -281,6 +284,7 @@ TEST(Learner, WhoAskedIsKeptAndAnyFaceCancelsAnyLearn) {
   EXPECT_EQ(rig.learner.waitingFor(), 2) << "a refused request replaces nothing";
   EXPECT_TRUE(rig.failures.empty());
   EXPECT_TRUE(rig.said.isEmpty()) << "a refusal because of a wait is only answered";
+  EXPECT_EQ(started.count(), 1);
 
   EXPECT_NE(rig.learner.cancel(5), "") << "nothing waits for D5";
   EXPECT_EQ(rig.learner.waitingFor(), 2);

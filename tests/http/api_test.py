@@ -338,9 +338,10 @@ class LearnersOfOtherFaces(unittest.TestCase):
         with self.connected_to_a_broker() as (broker, p, stream):
             results = broker.subscribe("web-test/D5/learned")
             try:
-                # the page cancels a learn MQTT asked: MQTT hears its end
+                # the page sees a learn MQTT asked, and cancels it: MQTT hears its end
                 broker.publish("web-test/D5/learn", "1")
-                self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
+                stream.next("learn", lambda d: d["line"] == 5 and d["state"] == "waiting")
+                self.assertTrue(p.json("GET", "/api/lines/5")[1]["learning"])
                 status, body = p.json("DELETE", "/api/lines/5/learn")
                 self.assertEqual((status, body["state"]), (200, "cancelled"))
                 d5 = stream.next("learn", lambda d: d["line"] == 5 and d["state"] != "waiting")
