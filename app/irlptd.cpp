@@ -15,9 +15,9 @@ using namespace irlpt;
 int main(int argc, char** argv) {
   IgnoreSignalsOfFailedWrites();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  UseLanguage(args);  // first: --help and an error in the command line speak it too
+  UseLanguage(args, "irlptd");  // first: --help and an error in the command line speak it too
   CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlptd")) return *code;
   commandLine.options.noWindow = true;
-  return RunService(argc, argv, commandLine.options);
+  return RunService(argc, argv, commandLine.options, "irlptd");
 }

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Chosen first: --help and an error in the command line speak it too.
-  UseLanguage(args);
+  UseLanguage(args, "irlpt");
   CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlpt")) return *code;
   Options& options = commandLine.options;
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
   // made and no display is connected. It stays a run of this executable (its
   // pid, its signals, diode.dat beside it) also where irlptd is not
   // installed beside it.
-  if (options.noWindow) return RunService(argc, argv, options);
+  if (options.noWindow) return RunService(argc, argv, options, "irlpt");
   if (const std::string text = NoDisplayText(args); !text.empty()) {
     std::fprintf(stderr, "irlpt: %s\n", text.c_str());
     return kExitNoDisplay;

@@ -51,8 +51,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
     Wipe(options.password);
-    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: ") +
-             QString::fromStdString(error));
+    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: %1")
+                 .arg(QString::fromStdString(error)));
     return nullptr;
   }
   mqtt::LinkSettings settings;

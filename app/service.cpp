@@ -9,9 +9,9 @@
 
 namespace irlpt {
 
-int RunService(int argc, char** argv, Options& options) {
+int RunService(int argc, char** argv, Options& options, const char* name) {
   QCoreApplication app(argc, argv);
-  QCoreApplication::setApplicationName(QStringLiteral("irlpt"));
+  QCoreApplication::setApplicationName(QString::fromUtf8(name));
   QCoreApplication::setApplicationVersion(QStringLiteral(IRLPT_VERSION));
   InstallLanguage();
 

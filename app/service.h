@@ -11,6 +11,7 @@
 namespace irlpt {
 
 // `argc`/`argv` go to QCoreApplication; `options` are checked already.
-int RunService(int argc, char** argv, Options& options);
+// `name` ("irlptd", or "irlpt" for --no-window) names it in its messages.
+int RunService(int argc, char** argv, Options& options, const char* name);
 
 }  // namespace irlpt

@@ -659,14 +659,25 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     </message>
 </context>
 <context>
+    <name>HttpSetup</name>
+    <message>
+        <source>bez porta (sim)</source>
+        <translation>no port (sim)</translation>
+    </message>
+    <message>
+        <source>paralelni port 0x378</source>
+        <translation>parallel port 0x378</translation>
+    </message>
+    <message>
+        <source>Web stranica (--http) ne radi: %1</source>
+        <translation>The web page (--http) does not work: %1</translation>
+    </message>
+</context>
+<context>
     <name>Ieee1284Register</name>
     <message>
         <source>Nemate dozvolu za paralelni port %1. </source>
         <translation>You have no permission for the parallel port %1. </translation>
-    </message>
-    <message>
-        <source>Paralelni port %1 nije pronađen. Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
-        <translation>Parallel port %1 not found. If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
     </message>
     <message>
         <source>Paralelni port %1 ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp za pisač). Zatvorite ga (sudo rmmod lp) i ponovno pokrenite program.</source>
@@ -675,6 +686,25 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
     <message>
         <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
         <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+    <message>
+        <source>Paralelni port na adresi %1 nije pronađen.</source>
+        <translation>The parallel port at address %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 nije pronađen.</source>
+        <translation>The parallel port %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
+        <translation>If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>varijabla okoline IRLPT_LANGUAGE=%1 zanemaruje se: prima hr ili en (i HR, EN); jezik bira lokalizacija</source>
+        <translation>the environment variable IRLPT_LANGUAGE=%1 is ignored: it takes hr or en (or HR, EN); the locale chooses the language</translation>
     </message>
 </context>
 <context>
@@ -1086,12 +1116,12 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
 <context>
     <name>MqttSetup</name>
     <message>
-        <source>MQTT ne radi: </source>
-        <translation>MQTT does not work: </translation>
-    </message>
-    <message>
         <source>MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u idućih %2 s; dotad tipke ne uključuju kanale)</source>
         <translation>MQTT: a learn of the code for D%1 was asked for; the next code from the receiver becomes the code of the channel D%1 (press a key of the remote control within %2 s; until then keys switch no channels)</translation>
+    </message>
+    <message>
+        <source>MQTT ne radi: %1</source>
+        <translation>MQTT does not work: %1</translation>
     </message>
 </context>
 <context>
@@ -1411,26 +1441,6 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <translation>unknown key: &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
-
-Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
-njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
-2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
-Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
-
-Opcije:
-</source>
-        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
-
-A virtual IR remote control for irlpt. It opens a pseudo-terminal and
-plays a receiver on it: every key press sends its code at 2400 baud
-(8N1), and a held key repeats the code every 110 ms.
-The device&apos;s path is written as one line to standard output.
-
-Options:
-</translation>
-    </message>
-    <message>
         <source>
 Tipke: %1
 
@@ -1445,6 +1455,28 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>ne mogu napraviti pseudoterminal (%1)</source>
         <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+    <message>
+        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
+                      [--language hr|en]
+
+Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
+njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
+2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
+Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
+
+Opcije:
+</source>
+        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
+                    [--language hr|en]
+
+A virtual IR remote control for irlpt. It opens a pseudo-terminal and
+plays a receiver on it: every key press sends its code at 2400 baud
+(8N1), and a held key repeats the code every 110 ms.
+The device&apos;s path is written as one line to standard output.
+
+Options:
+</translation>
     </message>
 </context>
 <context>

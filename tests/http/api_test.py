@@ -4,6 +4,7 @@ the event stream, learning, every error answer, the bounds, and who may ask."""
 
 import json
 import os
+import re
 import socket
 import subprocess
 import sys
@@ -493,6 +494,32 @@ class Token(unittest.TestCase):
         self.assertEqual(self.p.request("GET", "/api/lines", None, session)[0], 401)
 
 
+class DeviceNames(unittest.TestCase):
+    """The devices' status (/api/status, the page's "Devices") in the program's
+    language: the output device's name and every text."""
+
+    def test_the_output_device_is_named_in_the_programs_language(self):
+        croatian = re.compile(r"[čćžšđČĆŽŠĐ]|\b(na|nije|ne|bez|porta|paralelni|adresi)\b")
+        cases = [  # (--language, the outputs' options, the device's name)
+            ("hr", None, "bez porta (sim)"),
+            ("en", None, "no port (sim)"),
+            ("hr", [], "paralelni port 0x378"),
+            ("en", [], "parallel port 0x378"),  # found or not, by its address
+        ]
+        for language, outputs, name in cases:
+            with self.subTest(language=language, name=name):
+                p = Program(extra=["--language", language], outputs=outputs)
+                try:
+                    status, body = p.json("GET", "/api/status")
+                    self.assertEqual(status, 200)
+                    self.assertEqual(body["outputs"]["device"], name)
+                    if language == "en":
+                        self.assertIsNone(croatian.search(json.dumps(body, ensure_ascii=False)),
+                                          body)
+                finally:
+                    p.stop()
+
+
 class Options(unittest.TestCase):
     def run_irlpt(self, *args, token=None):
         folder = os.environ.get("TMPDIR", "/tmp")
@@ -568,6 +595,7 @@ class Options(unittest.TestCase):
             whole = f.read()
         cases = [  # (what lies where the module belongs, words of the message)
             (None, "nije pronađen"),
+            (None, "The web page (--http) does not work: Module libirlpt-http.so was not found"),
             (whole[:4096], "krnja"),  # an install cut short: the loader would die of SIGBUS
             (b"\x7fELF" + b"\0" * 60, "nije modul"),
             (b"nije modul\n", "nije modul"),
@@ -582,8 +610,10 @@ class Options(unittest.TestCase):
                 elif content is not None:
                     with open(os.path.join(d, "libirlpt-http.so"), "wb") as f:
                         f.write(content)
+                english = words.startswith("The ")
                 p = subprocess.Popen([exe, "--no-window", "--parallel", "sim", "--data-dir", d,
-                                      "--http", str(free_port())],
+                                      "--http", str(free_port()),
+                                      "--language", "en" if english else "hr"],
                                      stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
                 try:
                     p.wait(1.5)
@@ -595,6 +625,7 @@ class Options(unittest.TestCase):
                 self.assertEqual(len(lines), 1, err)
                 self.assertIn("libirlpt-http.so", lines[0])
                 self.assertIn(words, lines[0])
+                self.assertTrue(lines[0].startswith(os.path.basename(BINARY) + ": "), lines[0])
 
     def test_without_http_no_socket_is_opened(self):
         p = Program(http=False)

@@ -46,8 +46,11 @@ def code_line(k, code):
 class Program:
     """The program without windows on a pty, with --http on a free port."""
 
-    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None):
-        """`receiver`: the receiver's options in place of --serial on the pty."""
+    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None,
+                 outputs=None):
+        """`receiver`: the receiver's options in place of --serial on the pty;
+        `outputs`: the outputs' options in place of --parallel sim ([]: the
+        default port)."""
         self.dir = tempfile.mkdtemp(prefix="irlpt-http-")
         if kanali is not None:
             with open(os.path.join(self.dir, "kanali.ini"), "w", encoding="utf-8") as f:
@@ -61,7 +64,8 @@ class Program:
         self.port = free_port()
         args = [BINARY, "--no-window", "--data-dir", self.dir,
                 *(receiver or ["--serial", self.tty]),
-                "--parallel", "sim", "--parallel-trace", self.trace]
+                *(["--parallel", "sim"] if outputs is None else outputs),
+                "--parallel-trace", self.trace]
         if http:
             args += ["--http", "127.0.0.1:%d" % self.port]
         if token is not None:
@@ -108,7 +112,9 @@ class Program:
             return f.read().decode("utf-8", "replace")
 
     def messages(self):
-        return [l for l in self.err().splitlines() if l.startswith("irlpt: ")]
+        """Its messages on stderr, each under the program's own name (irlpt, irlptd)."""
+        own = os.path.basename(BINARY) + ": "
+        return [l for l in self.err().splitlines() if l.startswith(own)]
 
     def trace_lines(self):
         try:

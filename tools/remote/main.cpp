@@ -2,6 +2,7 @@
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.
+#include "command_line.h"
 #include "display_check.h"
 #include "end_on_signal.h"
 #include "keys.h"
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   // message to a stderr without a reader must not end the program either.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  irlpt::UseLanguage(args);  // first: --help and an error in the command line speak it too
+  // First: --help and an error in the command line speak it too.
+  irlpt::UseLanguage(args, "irlpt-remote");
   const Options options = parseOptions(args);
   switch (options.action) {
     case Options::Action::Help:
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
       std::fputs(versionText().c_str(), stdout);
       return kExitOk;
     case Options::Action::Error:
-      std::fprintf(stderr, "irlpt-remote: %s\n\n%s", options.error.c_str(), usageText().c_str());
+      std::fputs(irlpt::UsageErrorLine("irlpt-remote", options.error).c_str(), stderr);
       return kExitUsage;
     case Options::Action::Run:
       break;
