@@ -163,15 +163,22 @@ class Api(unittest.TestCase):
         self.assertEqual(self.p.json("GET", "/api/lines")[0], 200)  # the server goes on
 
     def test_connections_are_bounded(self):
+        # 256 in all, 32 from each of eight addresses (the bound per address)
         held = []
         try:
-            for _ in range(256):
-                held.append(socket.create_connection(("127.0.0.1", self.p.port)))
-            extra = socket.create_connection(("127.0.0.1", self.p.port))
+            for n in range(256):
+                held.append(socket.create_connection(
+                    ("127.0.0.1", self.p.port), source_address=("127.0.1.%d" % (1 + n // 32), 0)))
+            extra = socket.create_connection(("127.0.0.1", self.p.port),
+                                             source_address=("127.0.1.9", 0))
             extra.settimeout(5)
             answer = extra.recv(4096)
             extra.close()
             self.assertTrue(answer.startswith(b"HTTP/1.1 503 "), answer[:80])
+            self.assertNotIn(b"127.0.1.9", answer)  # the bound of all, not of its address
+            for s in held:  # accepted before it, and taken
+                s.setblocking(False)
+                self.assertRaises(BlockingIOError, s.recv, 1)
         finally:
             for s in held:
                 s.close()
