@@ -44,6 +44,9 @@ class Access {
   // A new session for a login with the right token: the cookie's value.
   QByteArray openSession();
   void closeSession(const QByteArray& cookieHeader);
+  // The open session whose cookie lets `head` in (not a token's), else empty.
+  QByteArray sessionOf(const RequestHead& head) const;
+  bool sessionOpen(const QByteArray& session) const;
 
  private:
   bool hostAllowed(const QByteArray& host) const;

@@ -14,7 +14,10 @@ namespace {
 
 // An address literal (no name lookup: the program needs no network library
 // to check its options); `loopback` says whether it is one of this host's.
-bool ParseAddress(const std::string& text, bool* loopback) {
+// An IPv4 address in IPv6's mapped form (::ffff:127.0.0.1) is that IPv4
+// address: `ipv4`, when given, receives it, as an IPv6 socket cannot be bound
+// to it.
+bool ParseAddress(const std::string& text, bool* loopback, std::string* ipv4 = nullptr) {
   in_addr v4{};
   if (::inet_pton(AF_INET, text.c_str(), &v4) == 1) {
     *loopback = (ntohl(v4.s_addr) >> 24) == 127;
@@ -22,9 +25,14 @@ bool ParseAddress(const std::string& text, bool* loopback) {
   }
   in6_addr v6{};
   if (::inet_pton(AF_INET6, text.c_str(), &v6) != 1) return false;
-  static const unsigned char kV4Mapped[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
-  *loopback = IN6_IS_ADDR_LOOPBACK(&v6) ||
-              (std::memcmp(v6.s6_addr, kV4Mapped, sizeof kV4Mapped) == 0 && v6.s6_addr[12] == 127);
+  if (IN6_IS_ADDR_V4MAPPED(&v6)) {
+    std::memcpy(&v4, v6.s6_addr + 12, sizeof v4);
+    char dotted[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &v4, dotted, sizeof dotted);
+    if (ipv4) *ipv4 = dotted;
+    return ParseAddress(dotted, loopback);
+  }
+  *loopback = IN6_IS_ADDR_LOOPBACK(&v6);
   return true;
 }
 
@@ -56,7 +64,7 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
                   {port});
   if (address == "localhost") address = "127.0.0.1";
   bool loopback = false;
-  if (!ParseAddress(address, &loopback))
+  if (!ParseAddress(address, &loopback, &address))
     return Filled(Translated("HttpOptions",
                              "opcija --http: \"%1\" nije IP adresa (npr. 127.0.0.1, 0.0.0.0 ili "
                              "[::1])"),

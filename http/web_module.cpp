@@ -27,9 +27,8 @@ class ServerFace : public WebFace {
 extern "C" __attribute__((visibility("default"))) WebFace* irlpt_make_web_face(
     Engine& engine, WebSettings& settings) {
   auto* face = new ServerFace(engine, settings);
-  const QString error = face->server().listen(
-      QHostAddress(QString::fromStdString(settings.listen.address)), settings.listen.port);
-  if (!error.isEmpty()) engine.log().post(error);
+  face->server().listen(QHostAddress(QString::fromStdString(settings.listen.address)),
+                        settings.listen.port);
   return face;
 }
 

@@ -626,6 +626,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>Zahtjev je veći od %1 KiB.</source>
         <translation>The request is larger than %1 KiB.</translation>
     </message>
+    <message>
+        <source>Previše otvorenih veza s adrese %1 (najviše %2); zatvorite neke ili pokušajte ponovno malo kasnije.</source>
+        <translation>Too many open connections from the address %1 (at most %2); close some or try again a little later.</translation>
+    </message>
 </context>
 <context>
     <name>HttpOptions</name>
@@ -1758,20 +1762,40 @@ Options:
         <translation>permission denied. Choose another port with --http.</translation>
     </message>
     <message>
-        <source>ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
-        <translation>that address does not belong to this computer. Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
-    </message>
-    <message>
-        <source>greška mreže %1. Provjerite adresu i port u --http.</source>
-        <translation>network error %1. Check the address and port in --http.</translation>
-    </message>
-    <message>
         <source>HTTP: adresa %1 port %2 ne može se otvoriti: %3</source>
         <translation>HTTP: address %1 port %2 cannot be opened: %3</translation>
     </message>
     <message>
         <source>Zahtjev nema zaglavlje Host (ili ima više od 100 zaglavlja): pošaljite Host: 127.0.0.1 ili localhost s brojem porta.</source>
         <translation>The request has no Host header (or more than 100 headers): send Host: 127.0.0.1 or localhost with the port number.</translation>
+    </message>
+    <message>
+        <source>ta adresa ne pripada ovom računalu (ili mreža još nije spremna). Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
+        <translation>that address does not belong to this computer (or the network is not up yet). Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
+    </message>
+    <message>
+        <source>ovo računalo ne podržava tu vrstu adrese (IPv6 je možda isključen). Navedite adresu IPv4 s --http, npr. 127.0.0.1:8080 ili 0.0.0.0:8080.</source>
+        <translation>this computer does not support that kind of address (IPv6 may be switched off). Give an IPv4 address with --http, e.g. 127.0.0.1:8080 or 0.0.0.0:8080.</translation>
+    </message>
+    <message>
+        <source>sustavu su ponestale utičnice ili memorija (previše otvorenih datoteka). Zatvorite programe koji ih drže i ponovno pokrenite irlpt.</source>
+        <translation>the system has run out of sockets or memory (too many open files). Close programs that hold them and restart irlpt.</translation>
+    </message>
+    <message>
+        <source>neočekivana greška mreže (%1). Provjerite adresu i port u --http.</source>
+        <translation>unexpected network error (%1). Check the address and port in --http.</translation>
+    </message>
+    <message>
+        <source> Program pokušava ponovno (razmak do %1 s) i javit će kad stranica radi.</source>
+        <translation> The program keeps trying (at most %1 s apart) and will say when the page works.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 sada je otvorena; stranica radi.</source>
+        <translation>HTTP: address %1 port %2 is open now; the page works.</translation>
+    </message>
+    <message>
+        <source>Zahtjev ima i Content-Length i Transfer-Encoding (ili dva Content-Length): pošaljite samo jedno.</source>
+        <translation>The request has both Content-Length and Transfer-Encoding (or two Content-Length): send only one.</translation>
     </message>
 </context>
 <context>
