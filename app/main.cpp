@@ -15,11 +15,13 @@
 #include "message_board.h"
 #include "program.h"
 #include "service.h"
+#include "standard_descriptors.h"
 #include "switcher.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   IgnoreSignalsOfFailedWrites();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
