@@ -232,6 +232,11 @@ QString WebServer::listen(const QHostAddress& address, int port) {
   return {};
 }
 
+bool WebServer::replaceToken(const QByteArray& token) {
+  token_ = token;
+  return access_ && access_->replaceToken(token);
+}
+
 QJsonObject WebServer::lineJson(int k) const {
   return QJsonObject{{"line", k},
                      {"name", name(k)},

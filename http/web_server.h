@@ -56,6 +56,8 @@ class WebServer : public QAbstractHttpServer {
   QString listen(const QHostAddress& address, int port);
 
   void outputsFailed() { devices_.outputsFailed(); }
+  // See Access::replaceToken.
+  bool replaceToken(const QByteArray& token);
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
