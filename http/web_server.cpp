@@ -89,6 +89,11 @@ QString LineText(int k) {
       .arg(k);
 }
 
+// A learn that ended without a code, as the API and the event stream give it.
+QJsonObject FailureJson(int k, Learner::Failure why, const QString& text) {
+  return QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}};
+}
+
 // Why a listen failed and what to do, in the program's words (Qt's own
 // error strings are English).
 QString ListenFailure(QAbstractSocket::SocketError error, int port) {
@@ -140,31 +145,19 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     if (!busy && !code.empty())
       streams_.broadcast("code", CodeJson(code));
   });
-  auto result = [this](int k, const QJsonObject& o) {
-    if (ownLearn_ == k) ownLearn_.reset();
-    lastLearn_[k] = o;
-    streams_.broadcast("learn", o);
-  };
+  // Every learn, whichever face asked; a request of this face refused at
+  // once is answered as the request's 409 instead.
   Learner& learner = engine_.learner();
-  connect(&learner, &Learner::learned, this, [this, result](int k, const Code& code, bool stored) {
-    QJsonObject o = CodeJson(code);
-    o["line"] = k;
-    o["state"] = "learned";
-    o["stored"] = stored;
-    o["text"] = stored ? QString()
-                       : QCoreApplication::translate("WebServer",
-                                                     "kod nije spremljen u diode.dat (vidi poruke)");
-    result(k, o);
-  });
-  connect(
-      &learner, &Learner::notLearned, this,
-      [this, result](int k, Learner::Failure why, const QString& text) {
-        if (inLearn_) {  // refused at once: said as the request's answer
-          refusal_ = text;
-          return;
-        }
-        result(k, QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}});
-      });
+  // A wait the page did not ask for shows too, with its cancel.
+  connect(&learner, &Learner::started, this,
+          [this](int k) { streams_.broadcast("learn", learnJson(k)); });
+  connect(&learner, &Learner::learned, this,
+          [this](int k, const Code&, bool) { streams_.broadcast("learn", learnJson(k)); });
+  connect(&learner, &Learner::notLearned, this,
+          [this](int k, Learner::Failure why, const QString& text) {
+            if (engine_.learner().refusingAtOnce() == Learner::Asker::Web) return;
+            streams_.broadcast("learn", FailureJson(k, why, text));
+          });
   connect(&engine_.log(), &MessageLog::posted, this, [this](const QString& text) {
     streams_.broadcast(
         "message",
@@ -184,34 +177,6 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
 QString WebServer::name(int k) const { return QString::fromStdString(engine_.settings()[k].name); }
 
 bool WebServer::isOn(int k) const { return engine_.lines().isOn(k); }
-
-QString WebServer::learn(int k) {
-  const std::optional<int> waiting = engine_.learner().waitingFor();
-  if (waiting && waiting == ownLearn_) {
-    if (*waiting == k) return {};
-    return QCoreApplication::translate(
-               "WebServer",
-               "Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
-               "učenje (Odustani) ili pričekajte da završi.")
-        .arg(k)
-        .arg(*waiting);
-  }
-  // The learner would give another face's wait up for this one; that face
-  // asked first.
-  if (waiting)
-    return QCoreApplication::translate(
-               "WebServer",
-               "Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
-               "(učenje preko MQTT-a). Pričekajte da završi.")
-        .arg(k)
-        .arg(*waiting);
-  inLearn_ = true;
-  refusal_.clear();
-  engine_.learner().learn(k);
-  inLearn_ = false;
-  if (refusal_.isEmpty()) ownLearn_ = k;
-  return refusal_;
-}
 
 QString WebServer::listen(const QHostAddress& address, int port) {
   auto* listener = new GuardedListener(this);
@@ -264,9 +229,19 @@ QJsonObject WebServer::statusJson() const {
 }
 
 QJsonObject WebServer::learnJson(int k) const {
-  if (engine_.learner().waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
-  if (const auto it = lastLearn_.find(k); it != lastLearn_.end()) return it->second;
-  return QJsonObject{{"line", k}, {"state", "none"}};
+  const Learner& learner = engine_.learner();
+  if (learner.waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
+  const std::optional<Learner::Result>& r = learner.lastResult(k);
+  if (!r) return QJsonObject{{"line", k}, {"state", "none"}};
+  if (!r->learned) return FailureJson(k, r->why, r->text);
+  QJsonObject o = CodeJson(r->code);
+  o["line"] = k;
+  o["state"] = "learned";
+  o["stored"] = r->stored;
+  o["text"] = r->stored ? QString()
+                        : QCoreApplication::translate(
+                              "WebServer", "kod nije spremljen u diode.dat (vidi poruke)");
+  return o;
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
@@ -438,41 +413,20 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
   if (m == Method::Get) {
     WriteJson(r, learnJson(k));
   } else if (m == Method::Post) {
-    if (const QString refused = learn(k); !refused.isEmpty()) {
+    // The learn that waits was asked first: refused rather than replaced.
+    const QString refused =
+        engine_.learner().learn(k, Learner::Asker::Web, Learner::IfBusy::Refuse);
+    if (!refused.isEmpty()) {
       WriteError(r, Status::Conflict, refused);
       return true;
     }
-    const QJsonObject o = learnJson(k);
-    streams_.broadcast("learn", o);
-    WriteJson(r, o, Status::Accepted);
+    WriteJson(r, learnJson(k), Status::Accepted);
   } else if (m == Method::Delete) {
-    if (engine_.learner().waitingFor() != k) {
-      WriteError(
-          r, Status::Conflict,
-          QCoreApplication::translate("WebServer", "Za D%1 se ne čeka kod: nema se što prekinuti.")
-              .arg(k));
+    // Any face's learn: its result (cancelled) reaches every face.
+    if (const QString refused = engine_.learner().cancel(k); !refused.isEmpty()) {
+      WriteError(r, Status::Conflict, refused);
       return true;
     }
-    if (ownLearn_ != k) {  // its face would never hear an answer
-      WriteError(
-          r, Status::Conflict,
-          QCoreApplication::translate("WebServer",
-                                      "Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili "
-                                      "završava samo.")
-              .arg(k));
-      return true;
-    }
-    engine_.learner().cancel();
-    ownLearn_.reset();
-    const QJsonObject o{
-        {"line", k},
-        {"state", "cancelled"},
-        {"text", QCoreApplication::translate("WebServer",
-                                             "Učenje koda za D%1 prekinuto; kanal zadržava "
-                                             "svoj kod.")
-                     .arg(k)}};
-    lastLearn_[k] = o;
-    streams_.broadcast("learn", o);
     WriteJson(r, learnJson(k));
   } else {
     WriteError(r, Status::MethodNotAllowed,

@@ -9,7 +9,7 @@
 //   POST /api/lines/<k>                  {"state":"ON"|"OFF"|"TOGGLE"}
 //   POST /api/lines/<k>/learn            arms the learner (202)
 //   GET  /api/lines/<k>/learn            waiting, or the last result
-//   DELETE /api/lines/<k>/learn          gives the wait up
+//   DELETE /api/lines/<k>/learn          gives the wait up (any face's)
 //   GET  /api/status                     devices and recent messages
 //   GET  /api/events                     state, code, learn, message, status
 //   GET  /switch/d<k>                    {"id":"switch-d<k>","value":..,"state":..}
@@ -80,18 +80,12 @@ class WebServer : public QAbstractHttpServer {
   QJsonObject learnJson(int k) const;
   QString name(int k) const;
   bool isOn(int k) const;
-  // Empty when line k waits for its code now; otherwise why not.
-  QString learn(int k);
 
   Engine& engine_;
   DeviceWatch devices_;
-  std::optional<int> ownLearn_;  // the line a learn from this face waits for
-  bool inLearn_ = false;         // within learn(): a refusal is its answer
-  QString refusal_;
   QByteArray token_;
   std::optional<Access> access_;  // from listen(): it knows the address
   EventStreams streams_;
-  std::map<int, QJsonObject> lastLearn_;
   QElapsedTimer sinceReport_;
   int unreported_ = 0;
 };

@@ -1101,6 +1101,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u idućih %2 s; dotad tipke ne uključuju kanale)</source>
         <translation>MQTT: a learn of the code for D%1 was asked for; the next code from the receiver becomes the code of the channel D%1 (press a key of the remote control within %2 s; until then keys switch no channels)</translation>
     </message>
+    <message>
+        <source>MQTT: D%1/learn CANCEL: %2</source>
+        <translation>MQTT: D%1/learn CANCEL: %2</translation>
+    </message>
 </context>
 <context>
     <name>Options</name>
@@ -1668,14 +1672,6 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>the code was not saved in diode.dat (see the messages)</translation>
     </message>
     <message>
-        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
-        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
-    </message>
-    <message>
-        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (učenje preko MQTT-a). Pričekajte da završi.</source>
-        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (learning over MQTT). Wait until it ends.</translation>
-    </message>
-    <message>
         <source>Adresa zahtjeva dulja je od %1 bajtova.</source>
         <translation>The request&apos;s address is longer than %1 bytes.</translation>
     </message>
@@ -1722,18 +1718,6 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>Linija se čita s GET, a mijenja s POST.</source>
         <translation>A line is read with GET and changed with POST.</translation>
-    </message>
-    <message>
-        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
-        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
-    </message>
-    <message>
-        <source>Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili završava samo.</source>
-        <translation>The code for D%1 awaits learning over MQTT: cancel it there, or it ends by itself.</translation>
-    </message>
-    <message>
-        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
-        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
     </message>
     <message>
         <source>Učenje: POST ga počinje, GET čita ishod, DELETE prekida.</source>
@@ -1856,6 +1840,38 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka (više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver sends without a stop (more than %2 characters). Check the receiver and try again.</translation>
+    </message>
+    <message>
+        <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
+        <translation>There is no line %1: the lines are 0 to 7 (D0-D7).</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>učenje preko MQTT-a</source>
+        <translation>learning over MQTT</translation>
+    </message>
+    <message>
+        <source>učenje s web stranice</source>
+        <translation>learning from the web page</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (%3). Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (%3). Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
+        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
+        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto: prijemnik je prestao primati (nestao je uređaj ili je lircd zaustavljen; vidi poruku prije ove). Kanal zadržava svoj kod; kad prijemnik ponovno radi, zatražite učenje ponovno.</source>
+        <translation>Learning the code for D%1 stopped: the receiver stopped receiving (the device vanished or lircd was stopped; see the message before this one). The channel keeps its code; once the receiver works again, ask for learning again.</translation>
     </message>
 </context>
 <context>

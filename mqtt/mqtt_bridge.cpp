@@ -28,6 +28,8 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
       ignored(config_.topics.command(k, QStringLiteral("learn")),
               QCoreApplication::translate(
                   "MqttBridge", "prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
+    else if (p == kCancelPayload)
+      emit learnCancelRequested(k);
     else
       emit learnRequested(k);
   };

@@ -8,8 +8,10 @@
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
 // A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
-// one clears a retained message and is ignored) becomes learnRequested(k); the learner's answer comes back through
-// publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
+// one clears a retained message and is ignored) becomes learnRequested(k),
+// the payload CANCEL learnCancelRequested(k); the learner's answer (also to
+// a cancel, and to any face's learn) comes back through publishLearned /
+// publishNotLearned onto D<k>/learned (QoS 1, not retained).
 // With discovery, the configs of this node under the discovery prefix
 // that this run does not announce (a line whose kind changed; all of them
 // once discovery is turned off) are removed with an empty retained message,
@@ -79,6 +81,8 @@ class MqttBridge : public QObject {
   void lineRequested(int k, bool on);
   // A learn asks for the next code received to become line k's.
   void learnRequested(int k);
+  // CANCEL asks to end the learn that waits for line k, whoever asked it.
+  void learnCancelRequested(int k);
   void message(const QString& text);
 
  private:

@@ -208,8 +208,9 @@ CodeText CodeAsText(const QByteArray& code) {
 }
 
 QStringList LearnEventTypes() {
-  return {QStringLiteral("learned"), QStringLiteral("timeout"), QStringLiteral("replaced"),
-          QStringLiteral("flood"), QStringLiteral("receiver_closed")};
+  return {QStringLiteral("learned"),         QStringLiteral("timeout"),
+          QStringLiteral("replaced"),        QStringLiteral("flood"),
+          QStringLiteral("receiver_closed"), QStringLiteral("cancelled")};
 }
 
 QByteArray LearnedPayload(const QByteArray& code, bool stored) {

@@ -185,27 +185,43 @@ TEST(Irlptd, HelpAndVersionNameIt) {
   EXPECT_TRUE(run("--version").startsWith(QStringLiteral("irlptd "))) << "version";
 }
 
+// cmake --install of the build tree under PREFIX (below DESTDIR if given);
+// the text of the user unit it made.
+QString InstallUserUnit(const QString& prefix, const QString& destdir = {}) {
+  QProcess install;
+  if (!destdir.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destdir);
+    install.setProcessEnvironment(env);
+  }
+  install.start(QStringLiteral("cmake"),
+                {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
+                 QStringLiteral("--prefix"), prefix});
+  EXPECT_TRUE(install.waitForFinished(60000));
+  EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  return ReadAll(destdir + prefix + QStringLiteral("/lib/systemd/user/irlpt.service"));
+}
+
 // cmake --install puts the unit into <prefix>/lib/systemd/user with
 // ExecStart naming the installed program, quoted (a prefix may hold a space
-// or a %); systemd-analyze finds nothing to complain of, and rates its
-// sandboxing at most 5.0 ("OK").
+// or a %), and the folder beside it writable (diode.dat, stanje.dat);
+// systemd-analyze finds nothing to complain of, and rates its sandboxing at
+// most 5.0 ("OK").
 TEST(Service, InstalledUnitVerifies) {
   const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
   if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed";
   QTemporaryDir top, home, runtime;
   const QString prefix = top.filePath(QStringLiteral("x y%"));
-  QProcess install;
-  install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
-                                          QStringLiteral("--prefix"), prefix});
-  ASSERT_TRUE(install.waitForFinished(60000));
-  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString text = InstallUserUnit(prefix);
   const QString unit = prefix + QStringLiteral("/lib/systemd/user/irlpt.service");
-  const QString text = ReadAll(unit);
-  QString bin = prefix + QStringLiteral("/bin/irlptd");
-  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1\" $IRLPT_OPTIONS\n")
-                                .arg(bin.replace(u'%', QStringLiteral("%%")))))
+  const QString bin = QString(prefix + QStringLiteral("/bin")).replace(u'%', QStringLiteral("%%"));
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1/irlptd\" $IRLPT_OPTIONS\n").arg(bin)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nReadWritePaths=\"-%1\"\n").arg(bin)))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
+  // systemctl --user reload irlpt: SIGHUP reads the files again.
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecReload=/bin/kill -HUP $MAINPID\n")));
   // A mistake in the options (exit code 2) is not started again and again.
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
@@ -229,6 +245,17 @@ TEST(Service, InstalledUnitVerifies) {
     if (args[0] == QLatin1String("verify"))
       EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
   }
+}
+
+// With the prefix /usr (a distribution's package) /usr/bin is the system's:
+// the unit keeps it read-only, the user's data goes into --data-dir.
+TEST(Service, UnitOfTheSystemPrefixLeavesItsBinReadOnly) {
+  QTemporaryDir destdir;
+  const QString text = InstallUserUnit(QStringLiteral("/usr"), destdir.path());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"/usr/bin/irlptd\" $IRLPT_OPTIONS\n")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("ReadWritePaths="))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nProtectSystem=full\n"))) << text.toStdString();
 }
 
 // The unit denies memory that is writable and executable at once

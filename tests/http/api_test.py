@@ -2,12 +2,14 @@
 """The HTTP API through the real binary: switching, the per-line REST shape,
 the event stream, learning, every error answer, the bounds, and who may ask."""
 
+import contextlib
 import json
 import os
 import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
@@ -263,6 +265,18 @@ class Broker:
         subprocess.run(["mosquitto_pub", "-h", "127.0.0.1", "-p", str(self.port), "-t", topic,
                         "-m", payload], check=True, timeout=5)
 
+    def subscribe(self, topic):
+        """A mosquitto_sub on `topic`, once subscribed: it takes the program's
+        retained status first, so the broker holds the subscription."""
+        sub = subprocess.Popen(["mosquitto_sub", "-h", "127.0.0.1", "-p", str(self.port), "-W",
+                                "20", "-t", "web-test/status", "-t", topic],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        assert sub.stdout.readline().strip() == "online", "no retained status"
+        return sub
+
+    def next_payload(self, sub):
+        return sub.stdout.readline()
+
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
@@ -285,8 +299,10 @@ class LearnersOfOtherFaces(unittest.TestCase):
             finally:
                 p.stop()
 
-    def test_a_learn_over_mqtt_holds_the_learner(self):
-        import tempfile
+    @contextlib.contextmanager
+    def connected_to_a_broker(self):
+        """A mosquitto of the test's own, the program connected to it, and an
+        event stream of the page."""
         with tempfile.TemporaryDirectory() as d:
             broker = Broker(d)
             p = Program(extra=["--mqtt", "mqtt://127.0.0.1:%d" % broker.port,
@@ -295,26 +311,58 @@ class LearnersOfOtherFaces(unittest.TestCase):
             try:
                 self.assertTrue(wait_for(
                     lambda: (p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
-                self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
-                # MQTT asks later: the learner gives the page's wait up for it
-                broker.publish("web-test/D5/learn", "1")
-                d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
-                self.assertEqual(d2["state"], "replaced")
-                self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
-                # ... and the page may neither learn nor cancel meanwhile
-                status, body = p.json("POST", "/api/lines/4/learn")
-                self.assertEqual(status, 409)
-                self.assertIn("MQTT", body["error"])
-                self.assertEqual(p.json("DELETE", "/api/lines/5/learn")[0], 409)
-                # every face hears the result
-                p.press("M5Q")
-                d5 = stream.next("learn", lambda d: d["state"] == "learned")
-                self.assertEqual((d5["line"], d5["code"]), (5, "M5Q"))
-                self.assertEqual(p.code_file(), code_line(5, "M5Q"))
+                yield broker, p, stream
             finally:
                 stream.close()
                 p.stop()
                 broker.stop()
+
+    def test_a_learn_over_mqtt_holds_the_learner(self):
+        with self.connected_to_a_broker() as (broker, p, stream):
+            self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
+            # MQTT asks later: the learner gives the page's wait up for it
+            broker.publish("web-test/D5/learn", "1")
+            d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
+            self.assertEqual(d2["state"], "replaced")
+            self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
+            # ... and the page may not learn meanwhile (it may cancel: see below)
+            status, body = p.json("POST", "/api/lines/4/learn")
+            self.assertEqual(status, 409)
+            self.assertIn("MQTT", body["error"])
+            # every face hears the result
+            p.press("M5Q")
+            d5 = stream.next("learn", lambda d: d["state"] == "learned")
+            self.assertEqual((d5["line"], d5["code"]), (5, "M5Q"))
+            self.assertEqual(p.code_file(), code_line(5, "M5Q"))
+
+    def test_any_face_cancels_any_learn(self):
+        with self.connected_to_a_broker() as (broker, p, stream):
+            results = broker.subscribe("web-test/D5/learned")
+            try:
+                # the page sees a learn MQTT asked, and cancels it: MQTT hears its end
+                broker.publish("web-test/D5/learn", "1")
+                stream.next("learn", lambda d: d["line"] == 5 and d["state"] == "waiting")
+                self.assertTrue(p.json("GET", "/api/lines/5")[1]["learning"])
+                status, body = p.json("DELETE", "/api/lines/5/learn")
+                self.assertEqual((status, body["state"]), (200, "cancelled"))
+                d5 = stream.next("learn", lambda d: d["line"] == 5 and d["state"] != "waiting")
+                self.assertEqual(d5["state"], "cancelled")
+                published = json.loads(broker.next_payload(results))
+                self.assertEqual((published["event_type"], published["learned"]),
+                                 ("cancelled", False))
+                self.assertEqual(published["message"], d5["text"])
+            finally:
+                results.kill()
+                results.wait(5)
+            # MQTT cancels the page's learn: the page hears its end
+            self.assertEqual(p.json("POST", "/api/lines/6/learn")[0], 202)
+            broker.publish("web-test/D6/learn", "CANCEL")
+            d6 = stream.next("learn", lambda d: d["line"] == 6 and d["state"] != "waiting")
+            self.assertEqual(d6["state"], "cancelled")
+            self.assertEqual(p.json("GET", "/api/lines/6/learn")[1]["state"], "cancelled")
+            p.press("KD6E")  # reception matches again, and nothing was learned
+            time.sleep(0.4)
+            self.assertEqual(p.code_file(), "")
 
 
 class BrokerStatus(unittest.TestCase):

@@ -145,7 +145,7 @@ TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
                  R"("object_id":"irlpt_ha_d2_learned","default_entity_id":"event.irlpt_ha_d2_learned",)" +
                  kAvailable +
                  R"("state_topic":"irlpt/ha/D2/learned","entity_category":"diagnostic",)"
-                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed"],)" +
+                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed","cancelled"],)" +
                  kDevice + "}"))
       << Text(configs.at(resultTopic));
   // the line without a name
