@@ -1432,7 +1432,7 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
     <message>
         <source>Tek nakon ponovnog pokretanja vrijede promjene opcija naredbenog retka (prijemnik, izlazi, adrese za MQTT i --http), stanja na pokretanju (start=) te imena i vrste linija koje MQTT najavljuje Home Assistantu.</source>
-        <translation>Only a restart applies changes of the command-line options (receiver, outputs, the MQTT and --http addresses), of the start states (start=) and of the lines' names and kinds that MQTT announces to Home Assistant.</translation>
+        <translation>Only a restart applies changes of the command-line options (receiver, outputs, the MQTT and --http addresses), of the start states (start=) and of the lines&apos; names and kinds that MQTT announces to Home Assistant.</translation>
     </message>
 </context>
 <context>

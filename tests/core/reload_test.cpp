@@ -19,6 +19,9 @@ struct Rig : irlpt::test::EngineRig {
     start();
     port.calls.clear();
   }
+  QString learn(int k) {
+    return learner().learn(k, Learner::Asker::Mqtt, Learner::IfBusy::Replace);
+  }
   // What the reload said, the one message last.
   QStringList reload() {
     const qsizetype before = messages().size();
@@ -75,10 +78,10 @@ TEST(Reload, AFileWithAMistakeChangesNothing) {
 // a learn that waits goes on and its code is kept beside the new ones.
 TEST(Reload, MergesTheCodeFileAndLosesNothingLearnedInThisRun) {
   Rig rig;
-  ASSERT_TRUE(rig.learner().learn(3));
+  ASSERT_EQ(rig.learn(3), "");
   rig.fakeComm.receive("EE");
   ASSERT_TRUE(WaitFor([&] { return !rig.learner().waitingFor(); }, 2000));
-  ASSERT_TRUE(rig.learner().learn(5));  // waits over the reload
+  ASSERT_EQ(rig.learn(5), "");  // waits over the reload
   rig.write("diode.dat",
             FormatCodeLine(1, "A1") + FormatCodeLine(3, "XX") + FormatCodeLine(7, "GG"));
   const QStringList said = rig.reload();
