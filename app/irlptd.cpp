@@ -9,10 +9,12 @@
 #include "end_on_signal.h"
 #include "language.h"
 #include "service.h"
+#include "standard_descriptors.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   IgnoreSignalsOfFailedWrites();
   const std::vector<std::string> args(argv + 1, argv + argc);
   UseLanguage(args, "irlptd");  // first: --help and an error in the command line speak it too

@@ -15,11 +15,13 @@
 #include "message_board.h"
 #include "program.h"
 #include "service.h"
+#include "standard_descriptors.h"
 #include "switcher.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   IgnoreSignalsOfFailedWrites();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -56,12 +58,15 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-  // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
-  // an exit() from inside Qt (display lost) still lets the serial port go.
-  EndOnSignal endOnSignal([&form1] {
-    form1.close();
-    QCoreApplication::quit();
-  });
+  // SIGTERM, SIGINT (and the other signals EndOnSignal catches) end the
+  // program as closing the main window does, SIGHUP reloads; an exit() from
+  // inside Qt (display lost) still lets the serial port go.
+  EndOnSignal endOnSignal(
+      [&form1] {
+        form1.close();
+        QCoreApplication::quit();
+      },
+      [&engine] { engine.reload(); });
   ReleaseAtExit releaseAtExit([&program] { program.closeReceivers(); });
 
   form1.Load();

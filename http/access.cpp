@@ -78,6 +78,13 @@ bool Access::tokenMatches(const QByteArray& candidate) const {
   return tokenRequired() && ConstantTimeEqual(token_, candidate);
 }
 
+bool Access::replaceToken(const QByteArray& token) {
+  if (ConstantTimeEqual(token_, token)) return false;
+  token_ = token;
+  sessions_.clear();
+  return true;
+}
+
 QByteArray Access::openSession() {
   quint32 words[8];
   QRandomGenerator::system()->fillRange(words);

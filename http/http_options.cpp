@@ -75,26 +75,30 @@ std::string ParseListen(const std::string& value, HttpOptions* o) {
   return {};
 }
 
+std::string ReadTokenFile(const std::string& file, std::string& token) {
+  constexpr SecretWords kToken{IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                               IRLPT_NOOP("SecretFile", "pristupni ključ"),
+                               IRLPT_NOOP("SecretFile", "pristupnim ključem")};
+  if (std::string err = ReadSecretFile(file, kToken, token); !err.empty())
+    return Filled(Translated("HttpOptions", "opcija --http-token-file: %1 %2"), {file, err});
+  bool printable = true;
+  for (unsigned char c : token) printable = printable && c > 0x20 && c < 0x7f;
+  if (token.size() < kTokenMinBytes || token.size() > kTokenMaxBytes || !printable) {
+    Wipe(token);
+    return Filled(Translated("HttpOptions",
+                             "opcija --http-token-file: prvi redak datoteke %1 mora biti "
+                             "pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
+                             "(npr. iz: head -c 24 /dev/urandom | base64)"),
+                  {file});
+  }
+  return {};
+}
+
 std::string CompleteHttpOptions(HttpOptions& o) {
   if (!o.tokenFile.empty()) {
     if (!o.enabled)
       return Translated("HttpOptions", "opcija --http-token-file vrijedi samo uz --http");
-    constexpr SecretWords kToken{IRLPT_NOOP("SecretFile", "pristupni ključ"),
-                                 IRLPT_NOOP("SecretFile", "pristupni ključ"),
-                                 IRLPT_NOOP("SecretFile", "pristupnim ključem")};
-    if (std::string err = ReadSecretFile(o.tokenFile, kToken, o.token); !err.empty())
-      return Filled(Translated("HttpOptions", "opcija --http-token-file: %1 %2"),
-                    {o.tokenFile, err});
-    bool printable = true;
-    for (unsigned char c : o.token) printable = printable && c > 0x20 && c < 0x7f;
-    if (o.token.size() < kTokenMinBytes || o.token.size() > kTokenMaxBytes || !printable) {
-      Wipe(o.token);
-      return Filled(Translated("HttpOptions",
-                               "opcija --http-token-file: prvi redak datoteke %1 mora biti "
-                               "pristupni ključ od 16 do 256 vidljivih znakova ASCII bez razmaka "
-                               "(npr. iz: head -c 24 /dev/urandom | base64)"),
-                    {o.tokenFile});
-    }
+    if (std::string err = ReadTokenFile(o.tokenFile, o.token); !err.empty()) return err;
     KeepOutOfCoreFiles();
   }
   if (o.enabled && !o.loopback() && o.token.empty())

@@ -29,6 +29,11 @@ inline constexpr std::size_t kTokenMinBytes = 16, kTokenMaxBytes = 256;
 // mistake naming the option.
 std::string ParseListen(const std::string& value, HttpOptions* options);
 
+// The token file's first line into `token`, checked (16 to kTokenMaxBytes
+// printable ASCII). Empty on success, else the mistake naming the option and
+// the file, and `token` is wiped.
+std::string ReadTokenFile(const std::string& file, std::string& token);
+
 // After all options: the token file (its first line, read as the MQTT
 // password file is: secret_file.h), and a non-loopback address only with a
 // token. Empty on

@@ -288,6 +288,11 @@ void WebServer::attemptListen() {
   bind(listener);
 }
 
+bool WebServer::replaceToken(const QByteArray& token) {
+  token_ = token;
+  return access_ && access_->replaceToken(token);
+}
+
 QJsonObject WebServer::lineJson(int k) const {
   return QJsonObject{{"line", k},
                      {"name", name(k)},

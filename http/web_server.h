@@ -66,6 +66,8 @@ class WebServer : public QAbstractHttpServer {
   static constexpr int kMaxRetryMs = 30000;
 
   void outputsFailed() { devices_.outputsFailed(); }
+  // See Access::replaceToken.
+  bool replaceToken(const QByteArray& token);
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;

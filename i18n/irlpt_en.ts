@@ -213,6 +213,14 @@
         <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke.</source>
         <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file, and for %2, learned in this run, the new codes hold instead of those in the file.</translation>
     </message>
+    <message>
+        <source>to nije obična datoteka</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>datoteka je veća od 16 MiB</source>
+        <translation>the file is larger than 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -1443,6 +1451,25 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>ReloadReport</name>
+    <message>
+        <source>Ponovno učitavanje (SIGHUP): ništa.</source>
+        <translation>Reload (SIGHUP): nothing.</translation>
+    </message>
+    <message>
+        <source>Ponovno učitano (SIGHUP): %1.</source>
+        <translation>Reloaded (SIGHUP): %1.</translation>
+    </message>
+    <message>
+        <source>Nije ponovno učitano: %1.</source>
+        <translation>Not reloaded: %1.</translation>
+    </message>
+    <message>
+        <source>Tek nakon ponovnog pokretanja vrijede promjene opcija naredbenog retka (prijemnik, izlazi, adrese za MQTT i --http), stanja na pokretanju (start=) te imena i vrste linija koje MQTT najavljuje Home Assistantu.</source>
+        <translation>Only a restart applies changes of the command-line options (receiver, outputs, the MQTT and --http addresses), of the start states (start=) and of the lines&apos; names and kinds that MQTT announces to Home Assistant.</translation>
+    </message>
+</context>
+<context>
     <name>Remote</name>
     <message>
         <source>nepoznata tipka: &quot;%1&quot;</source>
@@ -1656,6 +1683,21 @@ Options:
     </message>
 </context>
 <context>
+    <name>WebModule</name>
+    <message>
+        <source>%1, pa vrijedi dosadašnji ključ</source>
+        <translation>%1, so the previous token stays in force</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (novi; dosadašnje prijave su završene)</source>
+        <translation>the access token from %1 (new; the sessions logged in so far have ended)</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (bez promjena)</source>
+        <translation>the access token from %1 (unchanged)</translation>
+    </message>
+</context>
+<context>
     <name>WebServer</name>
     <message>
         <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
@@ -1796,6 +1838,41 @@ Options:
     <message>
         <source>Zahtjev ima i Content-Length i Transfer-Encoding (ili dva Content-Length): pošaljite samo jedno.</source>
         <translation>The request has both Content-Length and Transfer-Encoding (or two Content-Length): send only one.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Engine</name>
+    <message>
+        <source>kanali.ini zbog grešaka iz poruka iznad: sve linije zadržavaju dosadašnje postavke (ne zadane); popravite datoteku i ponovno pošaljite SIGHUP</source>
+        <translation>kanali.ini, because of the mistakes in the messages above: every line keeps its previous settings (not the defaults); fix the file and send SIGHUP again</translation>
+    </message>
+    <message>
+        <source>kanali.ini (bez promjena)</source>
+        <translation>kanali.ini (unchanged)</translation>
+    </message>
+    <message>
+        <source>kanali.ini (promijenjeno: %1)</source>
+        <translation>kanali.ini (changed: %1)</translation>
+    </message>
+    <message>
+        <source>(start= za %1 vrijedi od idućeg pokretanja)</source>
+        <translation>(start= for %1 applies from the next start)</translation>
+    </message>
+    <message>
+        <source>%1 (%2), kodovi su ostali kakvi su bili</source>
+        <translation>%1 (%2), the codes stay as they were</translation>
+    </message>
+    <message>
+        <source>%1 (bez promjena)</source>
+        <translation>%1 (unchanged)</translation>
+    </message>
+    <message>
+        <source>%1 (novi kodovi: %2)</source>
+        <translation>%1 (new codes: %2)</translation>
+    </message>
+    <message>
+        <source>(%1 naučeni u ovom pokretanju zadržavaju svoje kodove)</source>
+        <translation>(%1, learned in this run, keep their codes)</translation>
     </message>
 </context>
 <context>

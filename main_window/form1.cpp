@@ -48,11 +48,16 @@ Form1::Form1(Engine& engine, QWidget* parent)
           [this](int k, bool on) { Shape1[k]->setFillColor(on ? kOn : kOff); });
   connect(&engine_.reception(), &Reception::handling, this,
           [this](bool busy) { Shape1[8]->setFillColor(busy ? kBusy : kIdle); });
+  connect(&engine_, &Engine::reloaded, this, &Form1::showNames);
 }
 
 void Form1::Load() {
   LPTadresa = Lines::kAddress;
   engine_.start();
+  showNames();
+}
+
+void Form1::showNames() {
   for (int k = 0; k < kChannels; ++k)
     Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(engine_.settings()[k].name)));
 }

@@ -13,6 +13,7 @@
 
 #include "channels_util.h"
 #include "code_file.h"
+#include "headless.h"
 
 // (Linux 6.3; not yet in every system's headers)
 #ifndef PR_SET_MDWE
@@ -24,20 +25,6 @@
 namespace {
 
 using namespace irlpt::e2e;
-
-// The two ways to run without windows: irlpt --no-window, and irlptd (which
-// takes --no-window as well, so a unit written for either starts both).
-struct Headless {
-  const char* name;
-  const char* binary;
-  QStringList options;
-};
-const Headless kHeadless[] = {
-    {"irlpt_no_window", IRLPT_BINARY, {QStringLiteral("--no-window")}},
-    {"irlptd", IRLPTD_BINARY, {}},
-};
-
-void PrintTo(const Headless& h, std::ostream* os) { *os << h.name; }
 
 // The name it gives itself in its messages: irlpt for --no-window, irlptd.
 QString ProgramName(const Headless& h) { return QFileInfo(QString::fromUtf8(h.binary)).fileName(); }
@@ -85,10 +72,7 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Signals, NoWindow,
                          ::testing::Combine(::testing::ValuesIn(kHeadless),
                                             ::testing::Values(SIGTERM, SIGINT)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == SIGTERM ? "_SIGTERM" : "_SIGINT");
-                         });
+                         [](const auto& info) { return RunAndSignalName(info); });
 
 class NoWindowMessages : public ::testing::TestWithParam<Headless> {};
 

@@ -7,6 +7,7 @@ import http.client
 import json
 import os
 import re
+import signal
 import socket
 import subprocess
 import sys
@@ -747,6 +748,61 @@ class DeviceNames(unittest.TestCase):
                                           body)
                 finally:
                     p.stop()
+
+
+class Reload(unittest.TestCase):
+    """SIGHUP: the token file and kanali.ini read again, the program goes on."""
+
+    OLD = "stari-kljuc-0123456789"
+    NEW = "novi-kljuc-9876543210"
+
+    def reload(self, p):
+        before = len(p.messages())
+        p.process.send_signal(signal.SIGHUP)
+        self.assertTrue(wait_for(lambda: len(p.messages()) > before), p.err())
+        time.sleep(0.1)
+        self.assertIsNone(p.process.poll(), "ended on SIGHUP")
+        return p.messages()[before:]
+
+    def status(self, p, token, path="/api/lines"):
+        return p.request("GET", path, None, {"Authorization": "Bearer " + token})[0]
+
+    def test_a_new_token_and_names_without_a_restart(self):
+        p = Program(token=self.OLD, kanali="[D2]\nname=Lampa\n")
+        try:
+            form = {"Content-Type": "application/x-www-form-urlencoded"}
+            status, h, _ = p.request("POST", "/login", "token=" + self.OLD, form)
+            self.assertEqual(status, 303)
+            session = {"Cookie": h["set-cookie"].split(";")[0]}
+            with open(p.token_file, "w") as f:
+                f.write(self.NEW + "\n")
+            with open(os.path.join(p.dir, "kanali.ini"), "w") as f:
+                f.write("[D2]\nname=Svjetlo\nmode=pulse\n")
+            said = self.reload(p)
+            self.assertEqual(len(said), 1, said)
+            self.assertIn("pristupni ključ iz " + p.token_file + " (novi", said[0])
+            self.assertIn("kanali.ini (promijenjeno: D2)", said[0])
+            self.assertNotIn(self.NEW, p.err())
+            self.assertNotIn(self.OLD, p.err())
+            self.assertEqual(self.status(p, self.NEW), 200)
+            self.assertEqual(self.status(p, self.OLD), 401)
+            # a session opened with the old token (it may have leaked) is over
+            self.assertEqual(p.request("GET", "/api/lines", None, session)[0], 401)
+            line = p.json("GET", "/api/lines/2", None,
+                          {"Authorization": "Bearer " + self.NEW})[1]
+            self.assertEqual((line["name"], line["mode"]), ("Svjetlo", "pulse"))
+
+            # a token file that went wrong keeps the token that works
+            with open(p.token_file, "w") as f:
+                f.write("kratak\n")
+            said = self.reload(p)
+            self.assertEqual(len(said), 1, said)
+            self.assertIn("Nije ponovno učitano: opcija --http-token-file", said[0])
+            self.assertIn("dosadašnji ključ", said[0])
+            self.assertEqual(self.status(p, self.NEW), 200)
+        finally:
+            p.stop()
+        self.assertEqual(p.process.returncode, 0)
 
 
 class Options(unittest.TestCase):

@@ -12,6 +12,7 @@
 #include "receiver.h"
 #include "remote_options.h"
 #include "remote_window.h"
+#include "standard_descriptors.h"
 #include "system_reason.h"
 #include "translated.h"
 
@@ -25,6 +26,7 @@
 using namespace irlpt::remote;
 
 int main(int argc, char** argv) {
+  irlpt::OpenClosedStandardDescriptors();
   // Whoever reads our stdout may close it after the first line, and a
   // message to a stderr without a reader must not end the program either.
   std::signal(SIGPIPE, SIG_IGN);
@@ -56,7 +58,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
   irlpt::InstallLanguage();
-  // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
+  // SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM): a
+  // normal end, so the --link symlink goes too.
   irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
 
   std::unique_ptr<VirtualReceiver> receiver;
