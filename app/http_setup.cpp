@@ -12,8 +12,8 @@ namespace {
 QString OutputsDevice(const Options& o) {
   if (!o.relayBoard.empty()) return QString::fromStdString(o.relayBoard);
   if (!o.gpioChip.empty()) return QString::fromStdString(o.gpioChip);
-  if (o.parallel == "sim") return QStringLiteral("bez porta (sim)");
-  return o.parallel.empty() ? QStringLiteral("paralelni port 0x378")
+  if (o.parallel == "sim") return QCoreApplication::translate("HttpSetup", "bez porta (sim)");
+  return o.parallel.empty() ? QCoreApplication::translate("HttpSetup", "paralelni port 0x378")
                             : QString::fromStdString(o.parallel);
 }
 
@@ -42,8 +42,8 @@ std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, const MqttR
       LoadModuleEntry(http::kModuleFile, http::kModuleEntry, &error));
   if (!make) {
     Wipe(options.http.token);
-    engine.log().post(QStringLiteral("Web stranica (--http) ne radi: ") +
-                      QString::fromStdString(error));
+    engine.log().post(QCoreApplication::translate("HttpSetup", "Web stranica (--http) ne radi: %1")
+                          .arg(QString::fromStdString(error)));
     return nullptr;
   }
   http::WebSettings settings;

@@ -51,8 +51,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
     Wipe(options.password);
-    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: ") +
-             QString::fromStdString(error));
+    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: %1")
+                 .arg(QString::fromStdString(error)));
     return nullptr;
   }
   mqtt::LinkSettings settings;
@@ -125,6 +125,9 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                      l->publishLearned(k, QByteArray::fromStdString(code), stored);
                      l->setKnownCodes(KnownCodes(engine));
                    });
+  // A reload may bring codes of diode.dat and kanali.ini.
+  QObject::connect(&engine, &Engine::reloaded, run.get(),
+                   [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
   // The capture window learns into the table: its codes count once it is closed.
   QObject::connect(&engine.reception(), &Reception::portGivenBack, run.get(),
                    [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });

@@ -263,7 +263,7 @@ CommandLine Error(std::string text) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
-  const ParsedArguments parsed = ParseArguments(args, Table(c.options), {"-v", StrayArgument});
+  const ParsedArguments parsed = ParseArguments(args, Table(c.options), {"-v", StrayArgument, {}});
   if (!parsed.error.empty()) return Error(parsed.error);
   const bool help = parsed.help, version = parsed.version;
   // the first --mqtt-... option, which needs --mqtt

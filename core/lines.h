@@ -38,7 +38,7 @@ class Lines : public QObject {
 
   // Start-up, first step: all eight lines off with one PortOut.
   void clearAll();
-  // What each line does; read once at start-up.
+  // What each line does; read at start-up and again on a reload (SIGHUP).
   void setSettings(const ChannelSettings& settings) { settings_ = settings; }
   const ChannelSettings& settings() const { return settings_; }
   // In place (tests; a face that edits settings): they count from the next

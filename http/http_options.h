@@ -42,6 +42,11 @@ std::string ParsePublicUrl(const std::string& value, HttpOptions* options);
 // its own.
 std::string PageUrl(const HttpOptions& options, const std::string& hostName);
 
+// The token file's first line into `token`, checked (16 to kTokenMaxBytes
+// printable ASCII). Empty on success, else the mistake naming the option and
+// the file, and `token` is wiped.
+std::string ReadTokenFile(const std::string& file, std::string& token);
+
 // After all options: the token file (its first line, read as the MQTT
 // password file is: secret_file.h), and a non-loopback address only with a
 // token. Empty on

@@ -38,7 +38,8 @@ class WebFace {
 inline constexpr char kModuleFile[] = "libirlpt-http.so";
 inline constexpr char kModuleEntry[] = "irlpt_make_web_face";
 // Owned by the caller; a listen that fails is said in the engine's log and
-// the face stays (without a socket). The module stays loaded to the end.
+// the face stays (without a socket; one whose cause may heal, tried again
+// until it works). The module stays loaded to the end.
 using MakeWebFace = WebFace* (*)(Engine& engine, WebSettings& settings);
 
 }  // namespace irlpt::http

@@ -12,6 +12,7 @@
 #include <QTime>
 #include <QTimer>
 #include <QUrlQuery>
+#include <functional>
 #include <memory>
 
 #include "engine.h"
@@ -34,16 +35,20 @@ const std::initializer_list<std::pair<QByteArray, QByteArray>> kCommonHeaders = 
     {"Referrer-Policy", "same-origin"},
 };
 
+// An answer in the form its request asks (GuardedListener::form): a HEAD's
+// without the body, one that ends the connection saying so.
 void WriteBody(QHttpServerResponder& r, const QByteArray& body, const QByteArray& type,
                Status status = Status::Ok, const QByteArray& extraName = {},
                const QByteArray& extraValue = {}) {
+  const AnswerForm& form = GuardedListener::form(r.socket());
   r.writeStatusLine(status);
   r.writeHeader("Content-Type", type);
   r.writeHeader("Content-Length", QByteArray::number(body.size()));
   r.writeHeaders(kCommonHeaders);
   r.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
   if (!extraName.isEmpty()) r.writeHeader(extraName, extraValue);
-  r.writeBody(body);
+  if (form.closing) r.writeHeader("Connection", "close");
+  r.writeBody(form.withoutBody ? QByteArray() : body);
 }
 
 void WriteJson(QHttpServerResponder& r, const QJsonObject& o, Status status = Status::Ok,
@@ -59,6 +64,30 @@ void WriteHtml(QHttpServerResponder& r, const QByteArray& page, Status status = 
 void WriteError(QHttpServerResponder& r, Status status, const QString& text,
                 const QByteArray& extraName = {}, const QByteArray& extraValue = {}) {
   WriteJson(r, QJsonObject{{"error", text}}, status, extraName, extraValue);
+}
+
+// HEAD is answered as GET, without the body (WriteBody).
+Method AsGet(Method m) { return m == Method::Head ? Method::Get : m; }
+
+// The connection ends after the answer: HTTP/1.0 (whose keep-alive is not
+// kept), or "Connection: close".
+bool WantsClose(const QHttpServerRequest& request, bool http10) {
+  if (http10) return true;
+  for (const QByteArray& option : request.value("connection").split(','))
+    if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A body framed two ways (Content-Length beside Transfer-Encoding, or two
+// lengths) is read one way here and maybe another by a proxy in front: the
+// rest of such a connection cannot be trusted to be the next request.
+bool AmbiguousLength(const QHttpServerRequest& request) {
+  int lengths = 0, encodings = 0;
+  for (const auto& [name, value] : request.headers()) {
+    lengths += name.compare("content-length", Qt::CaseInsensitive) == 0;
+    encodings += name.compare("transfer-encoding", Qt::CaseInsensitive) == 0;
+  }
+  return lengths > 1 || (lengths > 0 && encodings > 0);
 }
 
 bool IsChange(Method m) {
@@ -96,8 +125,9 @@ QJsonObject FailureJson(int k, Learner::Failure why, const QString& text) {
 }
 
 // Why a listen failed and what to do, in the program's words (Qt's own
-// error strings are English).
-QString ListenFailure(QAbstractSocket::SocketError error, int port) {
+// error strings are English; `detail` is one, said only for a failure not
+// foreseen here).
+QString ListenFailure(QAbstractSocket::SocketError error, int port, const QString& detail) {
   switch (error) {
     case QAbstractSocket::AddressInUseError:
       return QCoreApplication::translate(
@@ -114,13 +144,36 @@ QString ListenFailure(QAbstractSocket::SocketError error, int port) {
     case QAbstractSocket::SocketAddressNotAvailableError:
       return QCoreApplication::translate(
           "WebServer",
-          "ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih "
-          "sučelja (ip -brief address) ili 0.0.0.0 s --http.");
+          "ta adresa ne pripada ovom računalu (ili mreža još nije spremna). Navedite adresu "
+          "jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+      return QCoreApplication::translate(
+          "WebServer",
+          "ovo računalo ne podržava tu vrstu adrese (IPv6 je možda isključen). Navedite adresu "
+          "IPv4 s --http, npr. 127.0.0.1:8080 ili 0.0.0.0:8080.");
+    case QAbstractSocket::SocketResourceError:
+      return QCoreApplication::translate(
+          "WebServer",
+          "sustavu su ponestale utičnice ili memorija (previše otvorenih datoteka). Zatvorite "
+          "programe koji ih drže i ponovno pokrenite irlpt.");
     default:
       return QCoreApplication::translate("WebServer",
-                                         "greška mreže %1. Provjerite adresu i port u --http.")
-          .arg(static_cast<int>(error));
+                                         "neočekivana greška mreže (%1). Provjerite adresu i port "
+                                         "u --http.")
+          .arg(detail);
   }
+}
+
+// A wrong token's answer, kWrongTokenDelayMs late. The connection is not
+// read meanwhile: a request behind it is answered after it, in order.
+void AnswerLate(QHttpServerResponder&& r, std::function<void(QHttpServerResponder&)> write) {
+  QTcpSocket* socket = r.socket();
+  GuardedListener::hold(socket);
+  auto held = std::make_shared<QHttpServerResponder>(std::move(r));
+  QTimer::singleShot(WebServer::kWrongTokenDelayMs, socket, [held, write = std::move(write)] {
+    write(*held);
+    GuardedListener::release(held->socket());
+  });
 }
 
 qsizetype HeaderBytes(const QHttpServerRequest& request) {
@@ -179,23 +232,66 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
 
 bool WebServer::isOn(int k) const { return engine_.lines().isOn(k); }
 
-QString WebServer::listen(const QHostAddress& address, int port) {
+bool WebServer::MayHeal(QAbstractSocket::SocketError error) {
+  return error == QAbstractSocket::SocketAddressNotAvailableError ||
+         error == QAbstractSocket::AddressInUseError;
+}
+
+void WebServer::listen(const QHostAddress& address, int port) {
+  address_ = address;
+  port_ = port;
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, &WebServer::attemptListen, Qt::UniqueConnection);
+  attemptListen();
+}
+
+void WebServer::attemptListen() {
+  const QHostAddress& address = address_;
+  const int port = port_;
   auto* listener = new GuardedListener(this);
   if (!listener->listen(address, static_cast<quint16>(port))) {
     const QAbstractSocket::SocketError error = listener->serverError();
+    const QString detail = listener->errorString();
     delete listener;
-    return QCoreApplication::translate("WebServer",
-                                       "HTTP: adresa %1 port %2 ne može se otvoriti: %3")
-        .arg(address.toString())
-        .arg(port)
-        .arg(ListenFailure(error, port));
+    const bool again = MayHeal(error);
+    // Said once for each cause, not at every attempt.
+    if (!failure_ || *failure_ != error) {
+      QString text = QCoreApplication::translate("WebServer",
+                                                 "HTTP: adresa %1 port %2 ne može se otvoriti: %3")
+                         .arg(address.toString())
+                         .arg(port)
+                         .arg(ListenFailure(error, port, detail));
+      if (again)
+        text += QCoreApplication::translate("WebServer",
+                                            " Program pokušava ponovno (razmak do %1 s) i javit "
+                                            "će kad stranica radi.")
+                    .arg(kMaxRetryMs / 1000);
+      engine_.log().post(text);
+      failure_ = error;
+    }
+    if (again) {
+      retry_.start(retryMs_);
+      retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
+    }
+    return;
   }
+  if (failure_)
+    engine_.log().post(QCoreApplication::translate("WebServer",
+                                                   "HTTP: adresa %1 port %2 sada je otvorena; "
+                                                   "stranica radi.")
+                           .arg(address.toString())
+                           .arg(port));
+  failure_.reset();
   const QByteArray ownHost = address.protocol() == QAbstractSocket::IPv6Protocol
                                 ? '[' + address.toString().toLatin1() + ']'
                                 : address.toString().toLatin1();
   access_.emplace(address.isLoopback(), ownHost, listener->serverPort(), token_);
   bind(listener);
-  return {};
+}
+
+bool WebServer::replaceToken(const QByteArray& token) {
+  token_ = token;
+  return access_ && access_->replaceToken(token);
 }
 
 QJsonObject WebServer::lineJson(int k) const {
@@ -242,10 +338,21 @@ QJsonObject WebServer::learnJson(int k) const {
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  GuardedListener::requestTaken(socket);
+  // Closing after an answer that ended it: what came behind is not answered.
+  if (socket->state() != QAbstractSocket::ConnectedState) return true;
+  const bool http10 = GuardedListener::requestTaken(socket);
+  AnswerForm& form = GuardedListener::form(socket);
+  form.withoutBody = request.method() == Method::Head;
+  form.closing = WantsClose(request, http10);
   QHttpServerResponder responder = makeResponder(request, socket);
   const qsizetype headerBytes = HeaderBytes(request);
-  if (request.url().toEncoded().size() > kMaxUrlBytes)
+  if (AmbiguousLength(request)) {
+    form.closing = true;
+    WriteError(responder, Status::BadRequest,
+               QCoreApplication::translate("WebServer",
+                                           "Zahtjev ima i Content-Length i Transfer-Encoding (ili "
+                                           "dva Content-Length): pošaljite samo jedno."));
+  } else if (request.url().toEncoded().size() > kMaxUrlBytes)
     WriteError(responder, Status::UriTooLong,
                QCoreApplication::translate("WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
                    .arg(kMaxUrlBytes));
@@ -259,6 +366,7 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
                    .arg(kMaxBodyBytes / 1024));
   else
     dispatch(request, responder);
+  GuardedListener::answered(socket);
   return true;
 }
 
@@ -289,7 +397,7 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
           "Allow", "POST");
     return login(request, responder);
   }
-  if (request.method() == Method::Get)
+  if (AsGet(request.method()) == Method::Get)
     if (const std::optional<Asset> a = PageAsset(path)) {
       if (const auto v = access_->checkSite(head); v != Access::Verdict::Allow)
         return refuse(request, std::move(responder), v);
@@ -297,13 +405,14 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
     }
 
   const Access::Verdict verdict = access_->check(head);
-  if (verdict == Access::Verdict::NeedLogin && path == u"/" && request.method() == Method::Get) {
+  if (verdict == Access::Verdict::NeedLogin && path == u"/" &&
+      AsGet(request.method()) == Method::Get) {
     return WriteHtml(responder, LoginPage({}));
   }
   if (verdict != Access::Verdict::Allow) return refuse(request, std::move(responder), verdict);
 
   if (path == u"/") {
-    if (request.method() != Method::Get)
+    if (AsGet(request.method()) != Method::Get)
       return WriteError(responder, Status::MethodNotAllowed,
                         QCoreApplication::translate("WebServer", "Stranica se samo čita (GET)."),
                         "Allow", "GET");
@@ -323,12 +432,16 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
     return WriteHtml(responder, MainPage(state));
   }
   if (path == u"/api/events" || path == u"/events") {
-    if (request.method() != Method::Get)
+    if (AsGet(request.method()) != Method::Get)
       return WriteError(
           responder, Status::MethodNotAllowed,
           QCoreApplication::translate("WebServer", "Tok događaja se samo čita (GET)."), "Allow",
           "GET");
-    if (!streams_.open(responder))
+    if (request.method() == Method::Head) {  // a stream's head, and no stream
+      GuardedListener::form(responder.socket()).closing = true;
+      return EventStreams::writeHead(responder);
+    }
+    if (!streams_.open(responder, access_->sessionOf(head)))
       WriteError(responder, Status::ServiceUnavailable,
                  QCoreApplication::translate("WebServer", "Otvoreno je već %1 tokova događaja.")
                      .arg(EventStreams::kMaxStreams));
@@ -342,7 +455,7 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
 bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder& r) {
   static const QRegularExpression kLine(QStringLiteral("^/api/lines/(\\d{1,3})(/learn)?$"));
   const QString path = request.url().path();
-  const Method m = request.method();
+  const Method m = AsGet(request.method());
   if (path == u"/api/lines") {
     if (m != Method::Get) {
       WriteError(r, Status::MethodNotAllowed,
@@ -444,7 +557,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
     return true;
   }
   const QString action = match.captured(2);
-  const Method m = request.method();
+  const Method m = AsGet(request.method());
   if (action.isEmpty() && m != Method::Get) {
     WriteError(r, Status::MethodNotAllowed,
                QCoreApplication::translate(
@@ -476,6 +589,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
 void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r) {
   if (request.url().path() == u"/logout") {
     access_->closeSession(request.value("cookie"));
+    endClosedSessions();
     r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie({})}}, Status::SeeOther);
     return;
   }
@@ -489,16 +603,19 @@ void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r
       form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
   if (!access_->tokenMatches(token)) {
     wrongToken(request.remoteAddress());
-    auto held = std::make_shared<QHttpServerResponder>(std::move(r));
-    QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-      WriteHtml(*held,
+    return AnswerLate(std::move(r), [](QHttpServerResponder& held) {
+      WriteHtml(held,
                 LoginPage(QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ.")),
                 Status::Unauthorized);
     });
-    return;
   }
-  r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie(access_->openSession())}},
-          Status::SeeOther);
+  const QByteArray session = access_->openSession();
+  endClosedSessions();  // the oldest session may have made room for it
+  r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie(session)}}, Status::SeeOther);
+}
+
+void WebServer::endClosedSessions() {
+  streams_.endSessions([this](const QByteArray& s) { return !access_->sessionOpen(s); });
 }
 
 void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&& r,
@@ -531,16 +648,13 @@ void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&&
                                       "Potreban je pristupni ključ: zaglavlje Authorization: "
                                       "Bearer KLJUČ, ili prijava na stranici."),
           "WWW-Authenticate", "Bearer");
-    case Access::Verdict::WrongToken: {
+    case Access::Verdict::WrongToken:
       wrongToken(request.remoteAddress());
-      auto held = std::make_shared<QHttpServerResponder>(std::move(r));
-      QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-        WriteError(*held, Status::Unauthorized,
+      return AnswerLate(std::move(r), [](QHttpServerResponder& held) {
+        WriteError(held, Status::Unauthorized,
                    QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ."),
                    "WWW-Authenticate", "Bearer error=\"invalid_token\"");
       });
-      return;
-    }
   }
 }
 

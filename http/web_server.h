@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
+#include <QTimer>
 #include <map>
 #include <optional>
 
@@ -52,8 +53,20 @@ class WebServer : public QAbstractHttpServer {
   // `settings.listen.token` is taken (and wiped there).
   WebServer(Engine& engine, WebSettings& settings, QObject* parent = nullptr);
 
-  // Empty on success, else why not (Croatian, naming the address).
-  QString listen(const QHostAddress& address, int port);
+  // Listens, or says in the log why not (naming the address, in the user's
+  // language). A cause that can heal by itself (MayHeal) is tried again with
+  // back-off, from kFirstRetryMs to kMaxRetryMs, until it works, which is
+  // said too.
+  void listen(const QHostAddress& address, int port);
+  // The address not (yet) on an interface: the network comes up after the
+  // program at boot. The port in use: another program or irlpt ending.
+  // Everything else (a privileged port, no IPv6) needs the user.
+  static bool MayHeal(QAbstractSocket::SocketError error);
+  static constexpr int kFirstRetryMs = 1000;
+  static constexpr int kMaxRetryMs = 30000;
+
+  // See Access::replaceToken.
+  bool replaceToken(const QByteArray& token);
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -68,6 +81,9 @@ class WebServer : public QAbstractHttpServer {
   void refuse(const QHttpServerRequest& request, QHttpServerResponder&& responder,
               Access::Verdict verdict);
   void wrongToken(const QHostAddress& from);
+  // Ends the event streams of sessions no longer open.
+  void endClosedSessions();
+  void attemptListen();
 
   QJsonObject lineJson(int k) const;
   // A state event: the line, with the id and value of /switch/d<k>.
@@ -85,6 +101,11 @@ class WebServer : public QAbstractHttpServer {
   EventStreams streams_;
   QElapsedTimer sinceReport_;
   int unreported_ = 0;
+  QHostAddress address_;
+  int port_ = 0;
+  QTimer retry_;
+  int retryMs_ = kFirstRetryMs;
+  std::optional<QAbstractSocket::SocketError> failure_;  // the cause last said
 };
 
 }  // namespace irlpt::http

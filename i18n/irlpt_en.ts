@@ -213,6 +213,14 @@
         <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke.</source>
         <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file, and for %2, learned in this run, the new codes hold instead of those in the file.</translation>
     </message>
+    <message>
+        <source>to nije obična datoteka</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>datoteka je veća od 16 MiB</source>
+        <translation>the file is larger than 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -634,6 +642,10 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
         <source>Zahtjev je veći od %1 KiB.</source>
         <translation>The request is larger than %1 KiB.</translation>
     </message>
+    <message>
+        <source>Previše otvorenih veza s adrese %1 (najviše %2); zatvorite neke ili pokušajte ponovno malo kasnije.</source>
+        <translation>Too many open connections from the address %1 (at most %2); close some or try again a little later.</translation>
+    </message>
 </context>
 <context>
     <name>HttpOptions</name>
@@ -700,6 +712,18 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
         <source>paralelni port %1</source>
         <translation>parallel port %1</translation>
     </message>
+    <message>
+        <source>bez porta (sim)</source>
+        <translation>no port (sim)</translation>
+    </message>
+    <message>
+        <source>paralelni port 0x378</source>
+        <translation>parallel port 0x378</translation>
+    </message>
+    <message>
+        <source>Web stranica (--http) ne radi: %1</source>
+        <translation>The web page (--http) does not work: %1</translation>
+    </message>
 </context>
 <context>
     <name>Ieee1284Register</name>
@@ -708,16 +732,31 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
         <translation>You have no permission for the parallel port %1. </translation>
     </message>
     <message>
-        <source>Paralelni port %1 nije pronađen. Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
-        <translation>Parallel port %1 not found. If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
-    </message>
-    <message>
         <source>Paralelni port %1 ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp za pisač). Zatvorite ga (sudo rmmod lp) i ponovno pokrenite program.</source>
         <translation>The parallel port %1 cannot be opened: another program or driver holds it (e.g. lp for a printer). Close it (sudo rmmod lp) and start the program again.</translation>
     </message>
     <message>
         <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
         <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+    <message>
+        <source>Paralelni port na adresi %1 nije pronađen.</source>
+        <translation>The parallel port at address %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 nije pronađen.</source>
+        <translation>The parallel port %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
+        <translation>If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>varijabla okoline IRLPT_LANGUAGE=%1 zanemaruje se: prima hr ili en (i HR, EN); jezik bira lokalizacija</source>
+        <translation>the environment variable IRLPT_LANGUAGE=%1 is ignored: it takes hr or en (or HR, EN); the locale chooses the language</translation>
     </message>
 </context>
 <context>
@@ -1133,16 +1172,16 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
 <context>
     <name>MqttSetup</name>
     <message>
-        <source>MQTT ne radi: </source>
-        <translation>MQTT does not work: </translation>
-    </message>
-    <message>
         <source>MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u idućih %2 s; dotad tipke ne uključuju kanale)</source>
         <translation>MQTT: a learn of the code for D%1 was asked for; the next code from the receiver becomes the code of the channel D%1 (press a key of the remote control within %2 s; until then keys switch no channels)</translation>
     </message>
     <message>
         <source>MQTT: D%1/learn CANCEL: %2</source>
         <translation>MQTT: D%1/learn CANCEL: %2</translation>
+    </message>
+    <message>
+        <source>MQTT ne radi: %1</source>
+        <translation>MQTT does not work: %1</translation>
     </message>
 </context>
 <context>
@@ -1464,30 +1503,29 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>ReloadReport</name>
+    <message>
+        <source>Ponovno učitavanje (SIGHUP): ništa.</source>
+        <translation>Reload (SIGHUP): nothing.</translation>
+    </message>
+    <message>
+        <source>Ponovno učitano (SIGHUP): %1.</source>
+        <translation>Reloaded (SIGHUP): %1.</translation>
+    </message>
+    <message>
+        <source>Nije ponovno učitano: %1.</source>
+        <translation>Not reloaded: %1.</translation>
+    </message>
+    <message>
+        <source>Tek nakon ponovnog pokretanja vrijede promjene opcija naredbenog retka (prijemnik, izlazi, adrese za MQTT i --http), stanja na pokretanju (start=) te imena i vrste linija koje MQTT najavljuje Home Assistantu.</source>
+        <translation>Only a restart applies changes of the command-line options (receiver, outputs, the MQTT and --http addresses), of the start states (start=) and of the lines&apos; names and kinds that MQTT announces to Home Assistant.</translation>
+    </message>
+</context>
+<context>
     <name>Remote</name>
     <message>
         <source>nepoznata tipka: &quot;%1&quot;</source>
         <translation>unknown key: &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
-
-Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
-njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
-2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
-Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
-
-Opcije:
-</source>
-        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
-
-A virtual IR remote control for irlpt. It opens a pseudo-terminal and
-plays a receiver on it: every key press sends its code at 2400 baud
-(8N1), and a held key repeats the code every 110 ms.
-The device&apos;s path is written as one line to standard output.
-
-Options:
-</translation>
     </message>
     <message>
         <source>
@@ -1504,6 +1542,28 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>ne mogu napraviti pseudoterminal (%1)</source>
         <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+    <message>
+        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
+                      [--language hr|en]
+
+Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
+njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
+2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
+Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
+
+Opcije:
+</source>
+        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
+                    [--language hr|en]
+
+A virtual IR remote control for irlpt. It opens a pseudo-terminal and
+plays a receiver on it: every key press sends its code at 2400 baud
+(8N1), and a held key repeats the code every 110 ms.
+The device&apos;s path is written as one line to standard output.
+
+Options:
+</translation>
     </message>
 </context>
 <context>
@@ -1675,6 +1735,21 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     </message>
 </context>
 <context>
+    <name>WebModule</name>
+    <message>
+        <source>%1, pa vrijedi dosadašnji ključ</source>
+        <translation>%1, so the previous token stays in force</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (novi; dosadašnje prijave su završene)</source>
+        <translation>the access token from %1 (new; the sessions logged in so far have ended)</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (bez promjena)</source>
+        <translation>the access token from %1 (unchanged)</translation>
+    </message>
+</context>
+<context>
     <name>WebServer</name>
     <message>
         <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
@@ -1781,20 +1856,75 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>permission denied. Choose another port with --http.</translation>
     </message>
     <message>
-        <source>ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
-        <translation>that address does not belong to this computer. Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
-    </message>
-    <message>
-        <source>greška mreže %1. Provjerite adresu i port u --http.</source>
-        <translation>network error %1. Check the address and port in --http.</translation>
-    </message>
-    <message>
         <source>HTTP: adresa %1 port %2 ne može se otvoriti: %3</source>
         <translation>HTTP: address %1 port %2 cannot be opened: %3</translation>
     </message>
     <message>
         <source>Zahtjev nema zaglavlje Host (ili ima više od 100 zaglavlja): pošaljite Host: 127.0.0.1 ili localhost s brojem porta.</source>
         <translation>The request has no Host header (or more than 100 headers): send Host: 127.0.0.1 or localhost with the port number.</translation>
+    </message>
+    <message>
+        <source>ta adresa ne pripada ovom računalu (ili mreža još nije spremna). Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
+        <translation>that address does not belong to this computer (or the network is not up yet). Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
+    </message>
+    <message>
+        <source>ovo računalo ne podržava tu vrstu adrese (IPv6 je možda isključen). Navedite adresu IPv4 s --http, npr. 127.0.0.1:8080 ili 0.0.0.0:8080.</source>
+        <translation>this computer does not support that kind of address (IPv6 may be switched off). Give an IPv4 address with --http, e.g. 127.0.0.1:8080 or 0.0.0.0:8080.</translation>
+    </message>
+    <message>
+        <source>sustavu su ponestale utičnice ili memorija (previše otvorenih datoteka). Zatvorite programe koji ih drže i ponovno pokrenite irlpt.</source>
+        <translation>the system has run out of sockets or memory (too many open files). Close programs that hold them and restart irlpt.</translation>
+    </message>
+    <message>
+        <source>neočekivana greška mreže (%1). Provjerite adresu i port u --http.</source>
+        <translation>unexpected network error (%1). Check the address and port in --http.</translation>
+    </message>
+    <message>
+        <source> Program pokušava ponovno (razmak do %1 s) i javit će kad stranica radi.</source>
+        <translation> The program keeps trying (at most %1 s apart) and will say when the page works.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 sada je otvorena; stranica radi.</source>
+        <translation>HTTP: address %1 port %2 is open now; the page works.</translation>
+    </message>
+    <message>
+        <source>Zahtjev ima i Content-Length i Transfer-Encoding (ili dva Content-Length): pošaljite samo jedno.</source>
+        <translation>The request has both Content-Length and Transfer-Encoding (or two Content-Length): send only one.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Engine</name>
+    <message>
+        <source>kanali.ini zbog grešaka iz poruka iznad: sve linije zadržavaju dosadašnje postavke (ne zadane); popravite datoteku i ponovno pošaljite SIGHUP</source>
+        <translation>kanali.ini, because of the mistakes in the messages above: every line keeps its previous settings (not the defaults); fix the file and send SIGHUP again</translation>
+    </message>
+    <message>
+        <source>kanali.ini (bez promjena)</source>
+        <translation>kanali.ini (unchanged)</translation>
+    </message>
+    <message>
+        <source>kanali.ini (promijenjeno: %1)</source>
+        <translation>kanali.ini (changed: %1)</translation>
+    </message>
+    <message>
+        <source>(start= za %1 vrijedi od idućeg pokretanja)</source>
+        <translation>(start= for %1 applies from the next start)</translation>
+    </message>
+    <message>
+        <source>%1 (%2), kodovi su ostali kakvi su bili</source>
+        <translation>%1 (%2), the codes stay as they were</translation>
+    </message>
+    <message>
+        <source>%1 (bez promjena)</source>
+        <translation>%1 (unchanged)</translation>
+    </message>
+    <message>
+        <source>%1 (novi kodovi: %2)</source>
+        <translation>%1 (new codes: %2)</translation>
+    </message>
+    <message>
+        <source>(%1 naučeni u ovom pokretanju zadržavaju svoje kodove)</source>
+        <translation>(%1, learned in this run, keep their codes)</translation>
     </message>
 </context>
 <context>

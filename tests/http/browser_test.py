@@ -164,7 +164,7 @@ class English(unittest.TestCase):
                         b.js("document.querySelector('#d6 .result').textContent"))
         # no Croatian left anywhere in the page as shown
         body = b.js("document.body.innerText")
-        for word in ("uključ", "Linije", "Nauči", "Odustani", "Prijemnik", "uživo"):
+        for word in ("uključ", "Linije", "Nauči", "Odustani", "Prijemnik", "uživo", "porta"):
             self.assertNotIn(word, body)
 
 
