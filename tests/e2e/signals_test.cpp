@@ -73,13 +73,15 @@ TEST_P(Signals, SighupReloadsTheLinesSettingsAndCodesAndTheProgramGoesOn) {
   station.write("kanali.ini", "[D3]\nname=Lampa\n");
   ASSERT_TRUE(start(station)) << station.program().err().toStdString();
   EXPECT_TRUE(station.press("A1B2"));  // toggle: on
+  // Each program says its messages under its own name (irlpt, irlptd).
+  const QString name = QFileInfo(QString::fromUtf8(GetParam().binary)).fileName();
   auto reload = [&] {
-    const qsizetype before = Messages(station.program().err()).size();
+    const qsizetype before = Messages(station.program().err(), name).size();
     send(station, SIGHUP);
     EXPECT_TRUE(irlpt::test::WaitFor(
         [&] { return station.program().err().contains(QStringLiteral("(SIGHUP)")); }, 5000));
     QTest::qWait(200);
-    const QStringList all = Messages(station.program().err());
+    const QStringList all = Messages(station.program().err(), name);
     EXPECT_TRUE(station.program().running()) << "ended on SIGHUP";
     return all.mid(before);
   };
