@@ -53,10 +53,7 @@ std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, const MqttR
       QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
   settings.outputsDevice = OutputsDevice(options);
   settings.outputsTitle = OutputsTitle(options);
-  if (mqtt) {
-    settings.brokerUrl = QString::fromStdString(options.mqtt.url);
-    settings.brokerConnected = [mqtt] { return mqtt->link().connected(); };
-  }
+  if (mqtt) settings.brokerUrl = QString::fromStdString(options.mqtt.url);
   auto run = std::make_unique<HttpRun>(std::unique_ptr<http::WebFace>(make(engine, settings)));
   Wipe(settings.listen.token);
   return run;

@@ -17,20 +17,9 @@ namespace irlpt {
 
 namespace {
 
-// The remote's keys worth announcing: each line's learned code (not the
-// placeholder of a line never learned) and its codes= and off_codes= of
-// kanali.ini, each once, in line order.
-QList<QByteArray> KnownCodes(Engine& engine) {
+QList<QByteArray> AnnouncedCodes(Engine& engine) {
   QList<QByteArray> codes;
-  auto add = [&codes](const Code& code) {
-    const QByteArray bytes = QByteArray::fromStdString(code);
-    if (!bytes.isEmpty() && !codes.contains(bytes)) codes << bytes;
-  };
-  for (int k = 0; k < kChannels; ++k) {
-    if (engine.table().codes[k] != kPlaceholderCode) add(engine.table().codes[k]);
-    for (const Code& code : engine.settings()[k].codes) add(code);
-    for (const Code& code : engine.settings()[k].offCodes) add(code);
-  }
+  for (const Code& code : engine.knownCodes().codes()) codes << QByteArray::fromStdString(code);
   return codes;
 }
 
@@ -64,7 +53,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   settings.device.name =
       options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
   settings.device.version = QStringLiteral(IRLPT_VERSION);
-  settings.device.codes = KnownCodes(engine);
+  settings.device.codes = AnnouncedCodes(engine);
   settings.device.url = pageUrl;
   for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
     const ChannelSetting& s = engine.settings()[k];
@@ -112,6 +101,10 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    .arg(k)
                    .arg(refused));
   };
+  DeviceHealth& health = engine.health();
+  hooks.connection = [&health](bool up) {
+    health.setBroker(up ? DeviceHealth::Link::Up : DeviceHealth::Link::Down);
+  };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
   Wipe(settings.password);
   mqtt::Link* l = link.get();
@@ -121,19 +114,14 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   for (int k = 0; k < kChannels; ++k) l->setLineState(k, lines.isOn(k));
 
   QObject::connect(&learner, &Learner::learned, run.get(),
-                   [l, &engine](int k, const Code& code, bool stored) {
+                   [l](int k, const Code& code, bool stored) {
                      l->publishLearned(k, QByteArray::fromStdString(code), stored);
-                     l->setKnownCodes(KnownCodes(engine));
                    });
-  // A reload may bring codes of diode.dat and kanali.ini.
-  QObject::connect(&engine, &Engine::reloaded, run.get(),
-                   [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
-  // The capture window learns into the table: its codes count once it is closed.
-  QObject::connect(&engine.reception(), &Reception::portGivenBack, run.get(),
-                   [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
-  QObject::connect(&engine.reception(), &Reception::compared, run.get(),
-                   [l](const Code& text, const QList<int>& matched) {
-                     l->publishReceived(QByteArray::fromStdString(text), matched);
+  QObject::connect(&engine.knownCodes(), &KnownCodes::changed, run.get(),
+                   [l, &engine] { l->setKnownCodes(AnnouncedCodes(engine)); });
+  QObject::connect(&engine.reception(), &Reception::codeReceived, run.get(),
+                   [l](const Code& text, const QList<int>& matched, bool compared) {
+                     if (compared) l->publishReceived(QByteArray::fromStdString(text), matched);
                    });
   QObject::connect(&learner, &Learner::notLearned, run.get(),
                    [l](int k, Learner::Failure why, const QString& text) {
@@ -141,8 +129,11 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    });
   // A learn MQTT asked that waits when the link goes would have nobody to
   // answer.
-  QObject::connect(run.get(), &QObject::destroyed, &learner,
-                   [&learner] { learner.drop(Learner::Asker::Mqtt); });
+  QObject::connect(run.get(), &QObject::destroyed, &learner, [&learner, &health] {
+    learner.drop(Learner::Asker::Mqtt);
+    health.setBroker(DeviceHealth::Link::Unused);
+  });
+  health.setBroker(DeviceHealth::Link::Down);  // until the link says it is connected
   l->start();
   return run;
 }

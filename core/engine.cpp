@@ -15,7 +15,15 @@ Engine::Engine(SerialControl& receiver, SerialControl& captureReceiver, Parallel
       learner_(table_, codeFile_, reception_, log_) {
   receiver.setAdvice(log_.advice());
   captureReceiver.setAdvice(log_.advice());
+  health_.followReceiver(reception_);
+  // The known codes follow what can change them: a learn, the capture
+  // window's learns (in the table once it gives the port back), a reload
+  // (reload() itself).
+  connect(&learner_, &Learner::learned, this, &Engine::updateKnownCodes);
+  connect(&reception_, &Reception::portGivenBack, this, &Engine::updateKnownCodes);
 }
+
+void Engine::updateKnownCodes() { knownCodes_.update(table_, lines_.settings()); }
 
 void Engine::start() {
   lines_.clearAll();
@@ -27,8 +35,10 @@ void Engine::start() {
   if (codeFile_.ReadAll(table_.codes, lineBuffer, line, &text) == CodeFile::ReadStatus::Unreadable)
     log_.post(text);
   readSettings();
+  updateKnownCodes();
   lines_.restoreStartStates(codeFile_.path());
   reception_.open();
+  health_.receiverOpened();
 }
 
 void Engine::readSettings() {
@@ -55,6 +65,7 @@ void Engine::reload() {
   ReloadReport report;
   reloadSettings(report);
   reloadCodes(report);
+  updateKnownCodes();
   emit reloading(report);
   log_.post(report.text());
   emit reloaded();

@@ -11,7 +11,10 @@
 //   connect(&engine.lines(), &Lines::changed, ...);   // follow the lines
 //   engine.learner().learn(5);                        // learn a code
 //   connect(&engine.log(), &MessageLog::posted, ...); // the messages
-//   engine.health().outputsWorking();                 // the devices' health
+//   engine.health().receiver();                       // the devices' health
+//   connect(&engine.health(), &DeviceHealth::changed, ...);
+//   engine.knownCodes().codes();                      // the remote's keys known
+//   connect(&engine.reception(), &Reception::codeReceived, ...); // each code
 //   engine.reload();                                  // SIGHUP
 //   engine.end();                                     // the program ends
 //
@@ -25,6 +28,7 @@
 
 #include "code_file.h"
 #include "device_health.h"
+#include "known_codes.h"
 #include "learner.h"
 #include "lines.h"
 #include "message_log.h"
@@ -66,6 +70,7 @@ class Engine : public QObject {
   Reception& reception() { return reception_; }
   Learner& learner() { return learner_; }
   DeviceHealth& health() { return health_; }
+  KnownCodes& knownCodes() { return knownCodes_; }
   const ChannelSettings& settings() const { return lines_.settings(); }
 
  signals:
@@ -80,6 +85,7 @@ class Engine : public QObject {
   void readSettings();
   void reloadSettings(ReloadReport& report);
   void reloadCodes(ReloadReport& report);
+  void updateKnownCodes();
 
   Module1 table_;
   CodeFile& codeFile_;
@@ -88,6 +94,7 @@ class Engine : public QObject {
   Reception reception_;
   Learner learner_;
   DeviceHealth health_;
+  KnownCodes knownCodes_;
 };
 
 }  // namespace irlpt

@@ -71,7 +71,7 @@ void Reception::onEvent() {
       collector_.append(key);
       take(key);
       received_ = collector_.text();
-      if (!sink_) match();
+      pass();
     }
   } else {
     while (receiver_.InBufferCount() > 0) {
@@ -80,12 +80,18 @@ void Reception::onEvent() {
       take(bytes);
     }
     received_ = collector_.text();
-    if (!sink_) match();
+    pass();
   }
   emit handling(false);
 }
 
-void Reception::match() {
+void Reception::pass() {
+  QList<int> hits;
+  const bool compared = !sink_ && match(hits);
+  if (!received_.empty()) emit codeReceived(received_, hits, compared);
+}
+
+bool Reception::match(QList<int>& hits) {
   // Pending events run after each toggle (clicks, the timer), but the
   // receiver holds a further receive event back until the handler has
   // returned, so this pass always compares all eight channels with the text
@@ -96,10 +102,9 @@ void Reception::match() {
   // original counter `i` was one such.) A timer tick handled here empties the
   // collector and leaves `received` alone.
   // A text past the collector's limit stands for one too long for any code.
-  if (received_.size() > TextCollector::kLimit) return;
+  if (received_.size() > TextCollector::kLimit) return false;
   // Kept for the signal: the pass's text, and the lines it matched.
   const Code text = received_;
-  QList<int> hits;
   for (int k = 0; k < kChannels; ++k) {
     const bool own = matchesOwnCode(k);
     if (!own && !matchesOffCode(k)) continue;
@@ -108,6 +113,7 @@ void Reception::match() {
     QCoreApplication::processEvents();
   }
   emit compared(text, hits);
+  return true;
 }
 
 bool Reception::matchesOwnCode(int k) const {

@@ -77,11 +77,21 @@ class Reception : public QObject {
   // while a learner holds the codes, nor for a text past the collector's
   // limit.
   void compared(const irlpt::Code& text, const QList<int>& lines);
+  // Each code received, the one signal every face follows: after the
+  // matcher's pass (`compared`, and `lines` as there), or handed to a learner
+  // or past the collector's limit (`compared` false, no lines). For a
+  // receiver that hands over bytes, the collector's text so far, as for
+  // `compared`; never an empty text.
+  void codeReceived(const irlpt::Code& text, const QList<int>& lines, bool compared);
 
  private:
   void onEvent();
   void take(const Code& bytes);
-  void match();
+  // After each take: the matcher's pass unless a learner holds the codes,
+  // then codeReceived.
+  void pass();
+  // False for a text past the collector's limit (nothing compared).
+  bool match(QList<int>& hits);
   bool matchesOwnCode(int k) const;
   bool matchesOffCode(int k) const;
 

@@ -6,10 +6,10 @@
 // Lines::changed, the Learner, Reception, MessageLog (the executables export
 // the program's symbols for it: app/exports.list), so it holds no copy of the
 // engine. What the engine does not know (which devices the command line
-// named, the broker's connection) comes in WebSettings.
+// named) comes in WebSettings; the devices' health is the engine's
+// (Engine::health), which the web face follows and reports its listener to.
 
 #include <QString>
-#include <functional>
 
 #include "http_options.h"
 
@@ -23,9 +23,8 @@ struct WebSettings {
   HttpOptions listen;      // its token is wiped by the module once the server has it
   QString receiverDevice;  // the serial port or lircd's socket
   QString outputsDevice;
-  QString outputsTitle;                   // the kind of device and its name, for the page's header
-  QString brokerUrl;                      // empty without --mqtt
-  std::function<bool()> brokerConnected;  // empty without --mqtt
+  QString outputsTitle;  // the kind of device and its name, for the page's header
+  QString brokerUrl;     // with --mqtt; its connection is the engine's (Engine::health)
 };
 
 // The face as the program holds it: deleting it ends the server. What it

@@ -187,20 +187,20 @@ qsizetype HeaderBytes(const QHttpServerRequest& request) {
 WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     : QAbstractHttpServer(parent),
       engine_(engine),
-      devices_(engine, settings),
+      devices_{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl},
       host_(QSysInfo::machineHostName()),
       outputsTitle_(settings.outputsTitle),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   Wipe(settings.listen.token);
+  // The face ends with this server: no listener any more.
+  connect(this, &QObject::destroyed, &engine_.health(),
+          [&health = engine_.health()] { health.setWebListener(DeviceHealth::Link::Unused); });
   connect(&engine_.lines(), &Lines::changed, this,
           [this](int k, bool) { streams_.broadcast("state", stateJson(k)); });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
-  connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
-    const Code& code = engine_.reception().received();
-    if (!busy && !code.empty())
-      streams_.broadcast("code", CodeJson(code));
-  });
+  connect(&engine_.reception(), &Reception::codeReceived, this,
+          [this](const Code& code) { streams_.broadcast("code", CodeJson(code)); });
   // Every learn, whichever face asked; a request of this face refused at
   // once is answered as the request's 409 instead.
   Learner& learner = engine_.learner();
@@ -219,12 +219,18 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
         "message",
         QJsonObject{{"text", text}, {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
   });
-  connect(&devices_, &DeviceWatch::changed, this,
-          [this] { streams_.broadcast("status", statusJson()); });
+  // The health holds more than the status shows (the web listener): only a
+  // change of what it shows is told.
+  shown_ = DeviceStatus(engine_, devices_);
+  connect(&engine_.health(), &DeviceHealth::changed, this, [this] {
+    const Devices now = DeviceStatus(engine_, devices_);
+    if (now == shown_) return;
+    shown_ = now;
+    streams_.broadcast("status", statusJson());
+  });
   // A new stream starts from the present state: what changed between the
   // page and its stream is not lost.
   connect(&streams_, &EventStreams::opened, this, [this](QTcpSocket* socket) {
-    devices_.look();
     for (int k = 0; k < kChannels; ++k) streams_.send(socket, "state", stateJson(k));
     streams_.send(socket, "status", statusJson());
   });
@@ -269,6 +275,7 @@ void WebServer::attemptListen() {
       engine_.log().post(text);
       failure_ = error;
     }
+    engine_.health().setWebListener(DeviceHealth::Link::Down);
     if (again) {
       retry_.start(retryMs_);
       retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
@@ -287,6 +294,7 @@ void WebServer::attemptListen() {
                                 : address.toString().toLatin1();
   access_.emplace(address.isLoopback(), ownHost, listener->serverPort(), token_);
   bind(listener);
+  engine_.health().setWebListener(DeviceHealth::Link::Up);
 }
 
 bool WebServer::replaceToken(const QByteArray& token) {
@@ -311,7 +319,7 @@ QJsonObject WebServer::stateJson(int k) const {
 }
 
 QJsonObject WebServer::statusJson() const {
-  const Devices s = devices_.status();
+  const Devices s = DeviceStatus(engine_, devices_);
   auto device = [](const Device& d) -> QJsonValue {
     if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
     return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
@@ -424,7 +432,7 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
       state.on[k] = isOn(k);
     }
     state.learning = engine_.learner().waitingFor();
-    state.status = devices_.status();
+    state.status = DeviceStatus(engine_, devices_);
     state.messages = Messages(engine_.log());
     state.loggedIn = access_->tokenRequired();
     state.host = host_;

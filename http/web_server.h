@@ -32,7 +32,7 @@
 #include <optional>
 
 #include "access.h"
-#include "device_watch.h"
+#include "device_status.h"
 #include "event_streams.h"
 #include "guarded_listener.h"
 #include "web_link.h"
@@ -93,7 +93,8 @@ class WebServer : public QAbstractHttpServer {
   bool isOn(int k) const;
 
   Engine& engine_;
-  DeviceWatch devices_;
+  DeviceNames devices_;
+  Devices shown_;  // the status last told the streams
   QString host_;          // this machine's name, in the page's title and header
   QString outputsTitle_;  // the device the lines drive, in the page's header
   QByteArray token_;

@@ -471,7 +471,7 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
     </message>
 </context>
 <context>
-    <name>DeviceWatch</name>
+    <name>DeviceStatus</name>
     <message>
         <source>otvoren</source>
         <translation>open</translation>
@@ -499,6 +499,10 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
     <message>
         <source>nije spojen</source>
         <translation>not connected</translation>
+    </message>
+    <message>
+        <source>izgubljen (uređaj je nestao ili lircd ne odgovara; vidi poruke)</source>
+        <translation>lost (the device vanished or lircd does not answer; see the messages)</translation>
     </message>
 </context>
 <context>

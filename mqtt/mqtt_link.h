@@ -34,6 +34,9 @@ struct LinkHooks {
   std::function<void(int k, bool on)> lineRequested;
   std::function<void(int k)> learnRequested;
   std::function<void(int k)> learnCancelRequested;  // CANCEL on D<k>/learn
+  // The connection to the broker came (true) or went (false): the engine's
+  // health (DeviceHealth::broker) follows it.
+  std::function<void(bool up)> connection;
 };
 
 class Link {

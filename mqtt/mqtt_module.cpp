@@ -23,6 +23,10 @@ class BridgeLink : public Link {
                      [this](int k) { hooks_.learnRequested(k); });
     QObject::connect(&bridge_, &MqttBridge::learnCancelRequested, &bridge_,
                      [this](int k) { hooks_.learnCancelRequested(k); });
+    const MqttClient& c = bridge_.client();
+    QObject::connect(&c, &MqttClient::connected, &bridge_, [this] { hooks_.connection(true); });
+    QObject::connect(&c, &MqttClient::disconnected, &bridge_,
+                     [this] { hooks_.connection(false); });
   }
   void start() override { bridge_.start(); }
   void setLineState(int k, bool on) override { bridge_.setLineState(k, on); }

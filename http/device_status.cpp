@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "device_status.h"
+
+#include <QCoreApplication>
+
+#include "engine.h"
+
+namespace irlpt::http {
+
+namespace {
+
+QString ReceiverText(DeviceHealth::Receiver state, Face face) {
+  switch (state) {
+    case DeviceHealth::Receiver::Receiving:
+      return QCoreApplication::translate("DeviceStatus", "otvoren");
+    case DeviceHealth::Receiver::Lost:
+      return QCoreApplication::translate("DeviceStatus",
+                                         "izgubljen (uređaj je nestao ili lircd ne odgovara; "
+                                         "vidi poruke)");
+    case DeviceHealth::Receiver::Closed:
+      break;
+  }
+  return face == Face::Windows
+             ? QCoreApplication::translate(
+                   "DeviceStatus", "zatvoren (prozor za učenje ga ima, ili se nije mogao otvoriti)")
+             : QCoreApplication::translate(
+                   "DeviceStatus", "zatvoren (nije se mogao otvoriti, ili lircd nije spojen)");
+}
+
+}  // namespace
+
+Devices DeviceStatus(Engine& engine, const DeviceNames& names) {
+  const DeviceHealth& health = engine.health();
+  Devices s;
+  s.receiver.device = names.receiver;
+  s.receiver.ok = health.receiver() == DeviceHealth::Receiver::Receiving;
+  s.receiver.text = ReceiverText(health.receiver(), engine.log().face());
+  s.outputs.device = names.outputs;
+  s.outputs.ok = health.outputsWorking();
+  s.outputs.text =
+      s.outputs.ok ? QCoreApplication::translate("DeviceStatus", "u redu")
+                   : QCoreApplication::translate("DeviceStatus", "javio je grešku (vidi poruke)");
+  if (health.broker() != DeviceHealth::Link::Unused) {
+    s.broker.device = names.broker;
+    s.broker.ok = health.broker() == DeviceHealth::Link::Up;
+    s.broker.text = s.broker.ok ? QCoreApplication::translate("DeviceStatus", "spojen")
+                                : QCoreApplication::translate("DeviceStatus", "nije spojen");
+  }
+  return s;
+}
+
+}  // namespace irlpt::http
