@@ -8,14 +8,18 @@ namespace irlpt {
 void DeviceHealth::followReceiver(Reception& reception) {
   reception_ = &reception;
   // Each change of the receiver comes with one of these: lost() when it
-  // stops by itself, a message when it cannot be opened or lircd is back,
-  // the hand-over when the capture window takes it or gives it back,
-  // and the engine's start (receiverOpened).
+  // stops by itself, a message when lircd is back, the hand-over when the
+  // capture window takes it or gives it back, and the engine's start
+  // (receiverOpened; a receiver that cannot be opened says so within).
   connect(&reception, &Reception::receiverLost, this, [this] {
     lost_ = true;
     lookAtReceiver();
   });
-  connect(&reception.receiver(), &SerialControl::message, this, &DeviceHealth::lookAtReceiver);
+  // A message is looked at only for the good news (lircd back): one that
+  // goes before lost() must not show "closed" for a moment.
+  connect(&reception.receiver(), &SerialControl::message, this, [this] {
+    if (reception_->receiver().receiving()) lookAtReceiver();
+  });
   connect(&reception, &Reception::portTaken, this, &DeviceHealth::receiverOpened);
   connect(&reception, &Reception::portGivenBack, this, &DeviceHealth::receiverOpened);
   lookAtReceiver();

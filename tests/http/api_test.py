@@ -452,6 +452,27 @@ class Outputs(unittest.TestCase):
                 os.close(slave)
 
 
+class ReceiverStatus(unittest.TestCase):
+    """The receiver's health in the status follows its loss as it happens: the
+    engine tells it, nobody looks at the receiver on a timer."""
+
+    def test_a_pty_hang_up_is_a_status_event_and_the_status_says_lost(self):
+        p = Program()
+        events = None
+        try:
+            events = EventStream(p)
+            self.assertTrue(events.next("status")["receiver"]["ok"])
+            os.close(p.master)  # the device vanishes: the pty hangs up
+            p.master = os.open(os.devnull, os.O_RDONLY)  # for stop() to close
+            lost = events.next("status", lambda s: not s["receiver"]["ok"], 3)
+            self.assertTrue(lost["receiver"]["text"].startswith("izgubljen"), lost)
+            self.assertEqual(p.json("GET", "/api/status")[1]["receiver"], lost["receiver"])
+        finally:
+            if events:
+                events.close()
+            p.stop()
+
+
 class LearnersOfOtherFaces(unittest.TestCase):
     """The web face and MQTT share the engine's one learner."""
 
