@@ -11,6 +11,7 @@
 #include <atomic>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <variant>
 
 #include "engine_rig.h"
@@ -336,14 +337,18 @@ TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
 
 // What the matcher compared, once per pass: the collector's text so far for
 // a code that arrives in pieces, each whole key from lircd, nothing while a
-// learner holds the codes or for a text past the collector's limit.
+// learner holds the codes or for a text past the collector's limit. The one
+// signal of each code received (codeReceived) tells those too, as compared,
+// and also what was not compared.
 TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
   using Told = std::vector<std::pair<Code, QList<int>>>;
+  using Received = std::vector<std::tuple<Code, QList<int>, bool>>;
   struct Case {
     const char* name;
     bool wholeCodes;
     std::function<void(FakeComm&, Rig&)> act;
     Told told;
+    Received notCompared;  // what codeReceived tells besides `told`
   };
   const Case cases[] = {
       {"pieces", false,
@@ -368,10 +373,12 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
          ASSERT_TRUE(r.reception().claimCodes([](const Code&) {}));
          c.receive("A1B2");
        },
-       {}},
+       {},
+       {{"A1B2", {}, false}}},
       {"past_the_limit", false,
        [](FakeComm& c, Rig&) { c.receive(std::string(TextCollector::kLimit + 1, 'x')); },
-       {}},
+       {},
+       {{std::string(TextCollector::kLimit + 1, 'x'), {}, false}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -383,8 +390,16 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
     Told told;
     QObject::connect(&rig.reception(), &Reception::compared,
                      [&](const Code& text, const QList<int>& lines) { told.emplace_back(text, lines); });
+    Received received;
+    QObject::connect(&rig.reception(), &Reception::codeReceived,
+                     [&](const Code& text, const QList<int>& lines, bool compared) {
+                       received.emplace_back(text, lines, compared);
+                     });
     c.act(comm, rig);
     EXPECT_EQ(told, c.told);
+    Received expected = c.notCompared;
+    for (const auto& [text, lines] : c.told) expected.emplace_back(text, lines, true);
+    EXPECT_EQ(received, expected);
   }
 }
 
