@@ -21,7 +21,7 @@ struct Answer {
   Status status = Status::Ok;
   QByteArray type;  // Content-Type
   QByteArray body;
-  Header extra;     // one more header (Allow, WWW-Authenticate), none if its name is empty
+  Header extra;  // one more header (Allow, WWW-Authenticate), none if its name is empty
   // A redirect to the page (303), with the session's cookie when not empty:
   // only Location, Set-Cookie and the length, no body.
   bool redirect = false;

@@ -26,9 +26,10 @@ Lines::Request RequestOf(const QByteArray& body) {
       {QStringLiteral("TOGGLE"), Lines::Request::Toggle}};
   const auto it = kRequests.find(state);
   if (e.error != QJsonParseError::NoError || !doc.isObject() || it == kRequests.end())
-    throw ApiError{Status::BadRequest,
-                   QCoreApplication::translate(
-                       "WebServer", "Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\".")};
+    throw ApiError{
+        Status::BadRequest,
+        QCoreApplication::translate(
+            "WebServer", "Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\".")};
   return it->second;
 }
 

@@ -51,6 +51,12 @@ Answer Login(WebContext& web, const QHttpServerRequest& request) {
   return Answer::Redirect(SessionCookie(session));
 }
 
+Answer Logout(WebContext& web, const QHttpServerRequest& request) {
+  web.access->closeSession(request.value("cookie"));
+  web.endClosedSessions();
+  return Answer::Redirect(SessionCookie({}));
+}
+
 }  // namespace
 
 void AddPageRoutes(Routes& routes, WebContext& web) {
@@ -59,18 +65,10 @@ void AddPageRoutes(Routes& routes, WebContext& web) {
               QT_TRANSLATE_NOOP("WebServer", "Stranica se samo čita (GET)."),
               {{Method::Get, [&web](const Call&) { return MainPageAnswer(web); }}}});
   const char* postOnly = QT_TRANSLATE_NOOP("WebServer", "Prijava i odjava idu samo metodom POST.");
-  routes.add({"/login",
-              Guard::Site,
-              postOnly,
-              {{Method::Post, [&web](const Call& c) { return Login(web, c.request); }}}});
-  routes.add({"/logout",
-              Guard::Site,
-              postOnly,
-              {{Method::Post, [&web](const Call& c) {
-                  web.access->closeSession(c.request.value("cookie"));
-                  web.endClosedSessions();
-                  return Answer::Redirect(SessionCookie({}));
-                }}}});
+  const Handler login = [&web](const Call& c) { return Login(web, c.request); };
+  const Handler logout = [&web](const Call& c) { return Logout(web, c.request); };
+  routes.add({"/login", Guard::Site, postOnly, {{Method::Post, login}}});
+  routes.add({"/logout", Guard::Site, postOnly, {{Method::Post, logout}}});
 }
 
 }  // namespace irlpt::http

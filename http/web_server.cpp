@@ -54,8 +54,8 @@ QString ListenFailure(QAbstractSocket::SocketError error, int port, const QStrin
                                "WebServer",
                                "portovi ispod 1024 traže administratorska prava. Odaberite "
                                "port od 1024 naviše, npr. --http 8080.")
-                         : QCoreApplication::translate("WebServer",
-                                                       "nema dozvole. Odaberite drugi port s --http.");
+                         : QCoreApplication::translate(
+                               "WebServer", "nema dozvole. Odaberite drugi port s --http.");
     case QAbstractSocket::SocketAddressNotAvailableError:
       return QCoreApplication::translate(
           "WebServer",
@@ -157,14 +157,14 @@ void WebServer::attemptListen() {
   }
   if (failure_)
     web_.engine.log().post(QCoreApplication::translate("WebServer",
-                                                   "HTTP: adresa %1 port %2 sada je otvorena; "
-                                                   "stranica radi.")
-                           .arg(address.toString())
-                           .arg(port));
+                                                       "HTTP: adresa %1 port %2 sada je otvorena; "
+                                                       "stranica radi.")
+                               .arg(address.toString())
+                               .arg(port));
   failure_.reset();
   const QByteArray ownHost = address.protocol() == QAbstractSocket::IPv6Protocol
-                                ? '[' + address.toString().toLatin1() + ']'
-                                : address.toString().toLatin1();
+                                 ? '[' + address.toString().toLatin1() + ']'
+                                 : address.toString().toLatin1();
   web_.access.emplace(address.isLoopback(), ownHost, listener->serverPort(), token_);
   bind(listener);
 }
@@ -215,15 +215,13 @@ std::optional<Answer> WebServer::route(const QHttpServerRequest& request,
                                                "(ili dva Content-Length): pošaljite samo jedno.")};
   }
   if (request.url().toEncoded().size() > kMaxUrlBytes)
-    throw ApiError{
-        Status::UriTooLong,
-        QCoreApplication::translate("WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
-            .arg(kMaxUrlBytes)};
+    throw ApiError{Status::UriTooLong, QCoreApplication::translate(
+                                           "WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
+                                           .arg(kMaxUrlBytes)};
   if (HeaderBytes(request) > kMaxHeaderBytes)
-    throw ApiError{
-        Status::RequestHeaderFieldsTooLarge,
-        QCoreApplication::translate("WebServer", "Zaglavlja zahtjeva veća su od %1 KiB.")
-            .arg(kMaxHeaderBytes / 1024)};
+    throw ApiError{Status::RequestHeaderFieldsTooLarge,
+                   QCoreApplication::translate("WebServer", "Zaglavlja zahtjeva veća su od %1 KiB.")
+                       .arg(kMaxHeaderBytes / 1024)};
   if (request.body().size() > kMaxBodyBytes)
     throw ApiError{Status::PayloadTooLarge,
                    QCoreApplication::translate("WebServer", "Tijelo zahtjeva veće je od %1 KiB.")
