@@ -236,12 +236,13 @@ std::optional<Answer> WebServer::route(const QHttpServerRequest& request,
   head.cookie = request.value("cookie");
   const bool get = request.method() == Method::Get || request.method() == Method::Head;
   const Access& access = *web_.access;
-  const Routes::Match match = routes_.find(request.url().path());
+  const QString path = request.url().path();
+  const Routes::Match match = routes_.find(path);
   if (!match.route) {
     // The page's own files carry nothing secret; they still pass the Host
     // and Origin checks.
     if (get)
-      if (std::optional<Asset> a = PageAsset(request.url().path())) {
+      if (std::optional<Asset> a = PageAsset(path)) {
         Refuse(access.checkSite(head));
         return Answer::Of(a->type, a->bytes);
       }
