@@ -26,9 +26,9 @@ class HttpRun : public QObject {
 // the module libirlpt-http.so (module_loader.h) serving the engine on the
 // options' address; a port that cannot be opened, or a module that cannot be
 // loaded, is one message in the log and the program runs on without it.
-// `mqtt` (may be null, else it must outlive the result) gives the broker's
-// state. The token is wiped from
-// `options` once the server has it.
+// `mqtt` (may be null) says whether the page names a broker; its connection
+// is the engine's health. The token is wiped from `options` once the server
+// has it.
 std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, const MqttRun* mqtt);
 
 }  // namespace irlpt
