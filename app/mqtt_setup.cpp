@@ -17,6 +17,7 @@ namespace irlpt {
 
 namespace {
 
+// The engine's known codes (KnownCodes) as the link takes them.
 QList<QByteArray> AnnouncedCodes(Engine& engine) {
   QList<QByteArray> codes;
   for (const Code& code : engine.knownCodes().codes()) codes << QByteArray::fromStdString(code);
