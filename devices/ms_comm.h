@@ -26,7 +26,7 @@ class MSComm : public Receiver {
   explicit MSComm(QString device, QObject* parent = nullptr);
   ~MSComm() override;
 
-  // Whether `arrived` may be raised again while a handler of this control is
+  // Whether `arrived` may be raised again while a handler of this receiver is
   // still running (in a nested event loop). Default: no, which keeps a
   // matching pass whole (receive_dispatch.h).
   void setNestedEvents(bool allowed) { dispatch_.setNestedEvents(allowed); }
