@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark: the code-file reader on large files, and the main window's
-// reception path (OnComm handler: read, collect, compare with eight codes,
-// toggle) driven in process through a fake serial control.
+// reception path (the handler of each arrival: read, collect, compare with
+// eight codes, toggle) driven in process through a fake receiver.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>

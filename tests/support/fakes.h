@@ -47,7 +47,8 @@ class FakeReceiver : public Receiver {
   // As a receiver that frames codes itself (lircd): `keys` wait, each
   // handed out whole by one take(), and one arrival is raised.
   void receiveKeys(const std::vector<std::string>& keys);
-  // As a device that vanishes (a pty hung up): closed, and lost() raised.
+  // As a device that vanishes (a pty hung up): closed (receivingChanged),
+  // and lost() raised.
   void lose();
 
   bool wholeKeys = false;
