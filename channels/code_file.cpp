@@ -278,7 +278,7 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   return ReadStatus::Loaded;
 }
 
-CodeFile::Reloaded CodeFile::Reload(Module1& module1) {
+CodeFile::Reloaded CodeFile::Reload(ChannelTable& table) {
   Reloaded r;
   if (!unavailable_.empty()) {
     r.why = unavailable_;
@@ -314,11 +314,11 @@ CodeFile::Reloaded CodeFile::Reload(Module1& module1) {
   int last = -1;
   const Table theirs = Parse(file.content, placeholders, last);
   for (int k = 0; k < kChannels; ++k) {
-    if (theirs[k] == module1.codes[k]) continue;
-    if (module1.captured[k] == 1) {
+    if (theirs[k] == table.codes[k]) continue;
+    if (table.captured[k]) {
       r.kept.push_back(k);
     } else {
-      module1.codes[k] = theirs[k];
+      table.codes[k] = theirs[k];
       r.taken.push_back(k);
     }
   }
@@ -374,10 +374,10 @@ bool CodeFile::OpenForWriting(std::string* message) {
   return true;
 }
 
-bool CodeFile::Store(Module1& module1, std::string* message) {
+bool CodeFile::Store(ChannelTable& table, std::string* message) {
   std::array<bool, kChannels> learned{};
-  for (int k = 0; k < kChannels; ++k) learned[k] = module1.captured[k] == 1;
-  return StoreMerged(module1.codes, learned, message);
+  for (int k = 0; k < kChannels; ++k) learned[k] = table.captured[k];
+  return StoreMerged(table.codes, learned, message);
 }
 
 bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* message) {

@@ -27,7 +27,7 @@
 #include <string_view>
 #include <vector>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 
@@ -105,13 +105,13 @@ class CodeFile {
     std::vector<int> kept;   // learned in this run: their code stays, the file's differs
   };
   // Reads the file again and merges it as a rewrite does after an edit
-  // outside: channels not learned in this run (`captured[k] != 1`) take the
+  // outside: channels not learned in this run (`!captured[k]`) take the
   // file's codes (the placeholder where it names none), the others keep
   // theirs. A missing file holds no codes, as at start-up; one that cannot
   // be read, is too big or is no regular file changes nothing. A file
   // unreadable at start-up that is read now may be rewritten again: nothing
   // in it is unknown any more.
-  Reloaded Reload(Module1& module1);
+  Reloaded Reload(ChannelTable& table);
 
   // Starts a writing session (the capture window is loaded): clears away
   // temporaries that interrupted writes left. Returns false, with a message,
@@ -119,14 +119,14 @@ class CodeFile {
   bool OpenForWriting(std::string* message);
 
   // Rewrites the file from the table. Channels learned in this run
-  // (`captured[k] == 1`) are written as the table has them; the others take
+  // (`captured[k]`) are written as the table has them; the others take
   // what the file holds now, if it changed since this object last read or
   // wrote it (or this object never looked at it), and the table takes those
   // codes too. Returns true when the file
   // was written; `message` is then set only when the file had changed outside
   // (it says what was merged). On failure (with a message) the old file stays
   // intact and the table keeps its codes.
-  bool Store(Module1& module1, std::string* message);
+  bool Store(ChannelTable& table, std::string* message);
 
   // The same with every channel counted as learned in this run.
   bool Store(const std::array<Code, kChannels>& codes, std::string* message);

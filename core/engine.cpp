@@ -5,7 +5,7 @@
 
 namespace irlpt {
 
-Engine::Engine(SerialControl& receiver, SerialControl& captureReceiver, ParallelPort& port,
+Engine::Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port,
                CodeFile& codeFile, Face face, QObject* parent)
     : QObject(parent),
       codeFile_(codeFile),

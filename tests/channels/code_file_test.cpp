@@ -289,7 +289,7 @@ TEST_F(CodeFileElsewhere, StoreWritesThroughAChainOfLinksAndLeavesThemAlone) {
   EXPECT_EQ(readAll(), CodeFile::ReadStatus::Loaded) << msg;
   EXPECT_EQ(codes[3], "A1B2");
   ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
-  Module1 m;
+  ChannelTable m;
   m.codes = codes;
   m.codes[5] = "five";
   m.captured[5] = 1;
@@ -382,7 +382,7 @@ TEST_F(CodeFileOnDisk, AFileOverSixteenMiBIsRefusedUnreadAndNeverOverwritten) {
 // not learned in this run, the learned ones stay, one message says so.
 TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
   put(Line(2, "two") + Line(6, "six"));
-  Module1 m;
+  ChannelTable m;
   for (int k = 0; k < kChannels; ++k) m.Reset(k);
   LineBuffer lb{};
   ASSERT_EQ(f.ReadAll(m.codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
@@ -425,7 +425,7 @@ TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
 TEST_F(CodeFileOnDisk, TwoWritersKeepEachOthersCodes) {
   put(Line(7, "seven"));
   CodeFile a(path()), b(path());
-  Module1 ma, mb;
+  ChannelTable ma, mb;
   for (int k = 0; k < kChannels; ++k) ma.Reset(k), mb.Reset(k);
   LineBuffer lb{};
   ASSERT_EQ(a.ReadAll(ma.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
@@ -446,7 +446,7 @@ TEST_F(CodeFileOnDisk, TwoWritersKeepEachOthersCodes) {
 // after the lock is free saves it.
 TEST_F(CodeFileOnDisk, AHeldLockMakesTheStoreGiveUpAndKeepTheCode) {
   put(Line(7, "seven"));
-  Module1 m;
+  ChannelTable m;
   for (int k = 0; k < kChannels; ++k) m.Reset(k);
   LineBuffer lb{};
   ASSERT_EQ(f.ReadAll(m.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
@@ -477,7 +477,7 @@ TEST(CodeFileBytes, AFolderNameThatIsNotUtf8IsUsedAsBytesAndShownReplaced) {
   std::string msg;
   ASSERT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
   EXPECT_EQ(codes[3], "A1B2");
-  Module1 m;
+  ChannelTable m;
   m.codes = codes;
   m.codes[5] = "five", m.captured[5] = 1;
   ASSERT_TRUE(f.Store(m, &msg)) << msg;
