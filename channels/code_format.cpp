@@ -48,9 +48,8 @@ std::string FormatCodeFile(const CodeTable& codes) {
 std::optional<CodeLine> ParseCodeLine(std::string_view line) {
   // The channel field as a fixed-width field: a shorter line reads as if
   // padded with spaces.
-  std::string_view index =
-      TrimSpaces(line.size() < kIndexColumn ? std::string_view()
-                                            : line.substr(kIndexColumn - 1, kIndexWidth));
+  std::string_view index = TrimSpaces(
+      line.size() < kIndexColumn ? std::string_view() : line.substr(kIndexColumn - 1, kIndexWidth));
   // A whole number 0-7 ("07" included); a blank, hand-edited or foreign line
   // names no channel and is skipped.
   if (index.empty() || index.find_first_not_of("0123456789") != std::string_view::npos)

@@ -12,9 +12,9 @@ namespace irlpt::mqtt {
 
 // Who the messages name.
 struct BrokerNames {
-  QString broker;    // host:port ([host]:port for an IPv6 address)
-  QString host;      // as given in --mqtt
-  QString user;      // empty: no login
+  QString broker;  // host:port ([host]:port for an IPv6 address)
+  QString host;    // as given in --mqtt
+  QString user;    // empty: no login
   QString clientId;
   bool tls = false;
 };

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqtt_client.h"
 
-
 #include <mosquitto.h>
 #include <mqtt_protocol.h>
 #include <netinet/in.h>
@@ -9,10 +8,10 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QElapsedTimer>
 #include <algorithm>
 
 #include "secret_file.h"
@@ -20,12 +19,9 @@
 namespace irlpt::mqtt {
 namespace {
 
-ReconnectPolicy::Clock Monotonic() {
-  return [since = [] {
-            QElapsedTimer t;
-            t.start();
-            return t;
-          }()] { return since.elapsed(); };
+std::int64_t MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 void InitLibraryOnce() {
@@ -41,7 +37,7 @@ void InitLibraryOnce() {
 MqttClient::MqttClient(Config config, QObject* parent)
     : QObject(parent),
       config_(std::move(config)),
-      policy_(!config_.willTopic.empty(), Monotonic()) {
+      policy_(!config_.willTopic.empty(), &MonotonicMs) {
   InitLibraryOnce();
   misc_.setInterval(1000);  // keep-alive pings and time-outs inside libmosquitto
   connect(&misc_, &QTimer::timeout, this, [this] {
@@ -155,8 +151,7 @@ void MqttClient::connectTo(const std::string& address) {
     return;
   }
   policy_.connecting();
-  awaitedGrants_.clear();
-  refusedNow_.clear();
+  grants_.connecting();
   const int rc = mosquitto_connect_async(mosq_, address.c_str(), config_.broker.port,
                                          config_.keepaliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) {
@@ -285,7 +280,8 @@ void MqttClient::dispatch() {
         emit messageReceived(e.topic, e.payload, e.retained);
         break;
       case Event::Suback:
-        subscribed(e.code, e.refused);
+        if (const QStringList refused = grants_.answered(e.code, e.refused); !refused.isEmpty())
+          emit message(SubscriptionsRefused(names(), refused));
         break;
     }
   }
@@ -330,22 +326,9 @@ bool MqttClient::subscribe(const QString& pattern, int qos) {
   if (!policy_.connected() || !mosq_) return false;
   int mid = 0;
   const int rc = mosquitto_subscribe(mosq_, &mid, pattern.toUtf8().constData(), qos);
-  if (rc == MOSQ_ERR_SUCCESS) awaitedGrants_[mid] = pattern;
+  if (rc == MOSQ_ERR_SUCCESS) grants_.requested(mid, pattern);
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
-}
-
-void MqttClient::subscribed(int mid, bool refused) {
-  const auto it = awaitedGrants_.find(mid);
-  if (it == awaitedGrants_.end()) return;
-  if (refused && !refusedSaid_.contains(it->second)) {
-    refusedNow_ << it->second;
-    refusedSaid_.insert(it->second);
-  }
-  awaitedGrants_.erase(it);
-  if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
-  emit message(SubscriptionsRefused(names(), refusedNow_));
-  refusedNow_.clear();
 }
 
 void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {

@@ -40,11 +40,9 @@
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
-#include <QSet>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,6 +50,7 @@
 #include "client_messages.h"
 #include "mqtt_options.h"
 #include "reconnect_policy.h"
+#include "subscription_grants.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -100,9 +99,9 @@ class MqttClient : public QObject {
   // The user irlpt logs in as, for messages ("bez prijave" without one).
   QString userName() const;
   // The broker refused the subscription to `pattern` in this run.
-  bool refused(const QString& pattern) const { return refusedSaid_.contains(pattern); }
+  bool refused(const QString& pattern) const { return grants_.refused(pattern); }
   // Subscriptions of this connection the broker has not answered yet.
-  bool grantsAwaited() const { return !awaitedGrants_.empty(); }
+  bool grantsAwaited() const { return grants_.awaited(); }
   int retryDelayMs() const { return policy_.retryDelayMs(); }
   // The broker refuses retained messages: they go out as plain ones.
   bool retainRefused() const { return policy_.retainRefused(); }
@@ -152,7 +151,6 @@ class MqttClient : public QObject {
   static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
   static void OnPublish(mosquitto*, void* self, int mid);
   static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
-  void subscribed(int mid, bool refused);
 
   Config config_;
   mosquitto* mosq_ = nullptr;
@@ -167,9 +165,7 @@ class MqttClient : public QObject {
   bool inLibrary_ = false;
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   std::vector<Event> events_;
-  std::map<int, QString> awaitedGrants_;  // message id → pattern, this connection's
-  QStringList refusedNow_;                // this connection's refused patterns
-  QSet<QString> refusedSaid_;
+  SubscriptionGrants grants_;
 };
 
 }  // namespace irlpt::mqtt

@@ -65,11 +65,11 @@ class ReconnectPolicy {
   };
 
   // The events, in the order the broker gives them.
-  void connecting();                 // an attempt starts
-  void refused(int connackCode);     // a CONNACK that refuses: the broker closes next
-  Next accepted();                   // the CONNACK that accepts
+  void connecting();              // an attempt starts
+  void refused(int connackCode);  // a CONNACK that refuses: the broker closes next
+  Next accepted();                // the CONNACK that accepts
   enum class Close { Lost, Tls, Other };
-  Next closed(Close how);            // the connection, or the attempt under way, ended
+  Next closed(Close how);              // the connection, or the attempt under way, ended
   Next failed(mqtt::Trouble trouble);  // an attempt failed without a connection
   // Due at wakeInMs(): whether the connection has lasted.
   Next timePassed();
@@ -94,9 +94,9 @@ class ReconnectPolicy {
   const bool withWill_;
   const Clock clock_;
   int retryMs_ = kFirstRetryMs;
-  int shortLived_ = 0;  // connections in a row that ended before kStableMs
+  int shortLived_ = 0;                       // connections in a row that ended before kStableMs
   std::optional<std::int64_t> connectedAt_;  // while younger than kStableMs
-  int connack_ = 0;  // the refusing CONNACK of this attempt
+  int connack_ = 0;                          // the refusing CONNACK of this attempt
   bool connected_ = false;
   bool stopped_ = false;
   bool retainRefused_ = false;

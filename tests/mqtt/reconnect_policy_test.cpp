@@ -56,9 +56,7 @@ const Expect kNothing{};
 const Expect kProbe{0, true, {}};
 
 Step Failed(std::int64_t at, Trouble t, Expect want) { return {at, Ev::Fail, t, {}, 0, want}; }
-Step Accepted(std::int64_t at, Expect want = kNothing) {
-  return {at, Ev::Accept, {}, {}, 0, want};
-}
+Step Accepted(std::int64_t at, Expect want = kNothing) { return {at, Ev::Accept, {}, {}, 0, want}; }
 Step Closed(std::int64_t at, Expect want, Close how = Close::Lost) {
   return {at, Ev::Close, {}, how, 0, want};
 }
@@ -106,15 +104,25 @@ TEST_P(Policy, GivesTheDelaysAndNoticesOfEachStep) {
       policy.connecting();
     ReconnectPolicy::Next next;
     switch (s.ev) {
-      case Ev::Fail: next = policy.failed(s.trouble); break;
-      case Ev::Accept: next = policy.accepted(); break;
-      case Ev::Close: next = policy.closed(s.how); break;
+      case Ev::Fail:
+        next = policy.failed(s.trouble);
+        break;
+      case Ev::Accept:
+        next = policy.accepted();
+        break;
+      case Ev::Close:
+        next = policy.closed(s.how);
+        break;
       case Ev::Refuse:
         policy.refused(s.connack);
         next = policy.closed(s.how);
         break;
-      case Ev::Wake: next = policy.timePassed(); break;
-      case Ev::Stop: policy.stop(); break;
+      case Ev::Wake:
+        next = policy.timePassed();
+        break;
+      case Ev::Stop:
+        policy.stop();
+        break;
     }
     EXPECT_EQ(next.retryInMs, s.want.retry);
     EXPECT_EQ(next.probeRetain, s.want.probe);
@@ -146,17 +154,15 @@ INSTANTIATE_TEST_SUITE_P(
               Failed(1000, Trouble::UnknownHost, Retry(2000)),
               Failed(3000, Trouble::Unreachable, Retry(4000, {Said(Trouble::Unreachable)})),
               Failed(7000, Trouble::Unreachable, Retry(8000))}},
-        Case{"taken and dropped at once: lost, back, then the flapping said once",
-             true,
+        Case{"taken and dropped at once: lost, back, then the flapping said once", true,
              Then(Flapping(), {Accepted(3400), Closed(3600, Retry(4000)), Accepted(7600),
                                Closed(7800, Retry(8000))})},
-        Case{"a connection that lasts 30 s ends the flapping and starts the delay again",
-             true,
-             Then(Flapping(),
-                  {Accepted(3400), Woken(33400, Says({kBackAfterFlapping})),
-                   Closed(40000, Retry(1000, {Said(Trouble::Lost)})), Accepted(41000, Says({kBack})),
-                   // one short connection after a working one is a broker's restart
-                   Closed(41100, Retry(2000, {Said(Trouble::Lost)}))})},
+        Case{"a connection that lasts 30 s ends the flapping and starts the delay again", true,
+             Then(Flapping(), {Accepted(3400), Woken(33400, Says({kBackAfterFlapping})),
+                               Closed(40000, Retry(1000, {Said(Trouble::Lost)})),
+                               Accepted(41000, Says({kBack})),
+                               // one short connection after a working one is a broker's restart
+                               Closed(41100, Retry(2000, {Said(Trouble::Lost)}))})},
         Case{"a timer that fires before the 30 s is no lasting connection",
              true,
              {Accepted(0), Closed(200, Retry(1000, {Said(Trouble::Lost)})),
@@ -187,8 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"refused by the broker: its CONNACK code said once, no probe",
              true,
              {Refused(0, 5, Retry(1000, {Said(Trouble::Refused, 5)})),
-              Refused(1000, 5, Retry(2000)),
-              Refused(3000, 2, Retry(4000))}},
+              Refused(1000, 5, Retry(2000)), Refused(3000, 2, Retry(4000))}},
         Case{"after the end a close says nothing and nothing is tried",
              true,
              {Accepted(0), Stopped(100), Closed(200, kNothing),
