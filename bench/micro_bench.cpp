@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <fstream>
-#include <sstream>
 
 #include "code_file.h"
 #include "fakes.h"
@@ -27,12 +26,7 @@ std::string BigFile(int lines) {
 void BM_ReadCodes(benchmark::State& state) {
   const std::string file = BigFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::array<Code, kChannels> codes;
-    LineBuffer lb{};
-    int i = 0;
-    std::istringstream in(file);
-    ReadCodes(in, codes, lb, i);
-    benchmark::DoNotOptimize(codes);
+    benchmark::DoNotOptimize(ReadCodes(file));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
   state.counters["lines/s"] = benchmark::Counter(
@@ -48,10 +42,7 @@ void BM_ReadAllFromDisk(benchmark::State& state) {
   std::ofstream(path, std::ios::binary) << file;
   CodeFile cf(path);
   for (auto _ : state) {
-    std::array<Code, kChannels> codes;
-    LineBuffer lb{};
-    int i = 0;
-    benchmark::DoNotOptimize(cf.ReadAll(codes, lb, i, nullptr));
+    benchmark::DoNotOptimize(cf.ReadAll());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }

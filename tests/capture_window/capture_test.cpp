@@ -49,11 +49,7 @@ struct Rig : irlpt::test::WindowRig {
   void setup() { QTest::mouseClick(form1.Command1, Qt::LeftButton); }
   void back() { QTest::mouseClick(form2.Command2, Qt::LeftButton); }
   std::string restartCodes() {  // what a new start would load
-    std::array<Code, kChannels> codes;
-    codes.fill(kPlaceholderCode);
-    LineBuffer lb{};
-    int i = 0;
-    CodeFile(path().toStdString()).ReadAll(codes, lb, i, nullptr);
+    const std::array<Code, kChannels> codes = CodeFile(path().toStdString()).ReadAll().codes;
     std::string out;
     for (int k = 0; k < kChannels; ++k)
       if (codes[k] != kPlaceholderCode) out += std::to_string(k) + "=" + codes[k] + ";";

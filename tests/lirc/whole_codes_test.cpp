@@ -84,11 +84,8 @@ TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
   EXPECT_EQ(channelTable.captured[2], 1);
   EXPECT_EQ(comm.waiting(), 1) << "the second key waits for its own event";
   rig.learner().endCapture();
-  std::array<Code, kChannels> codes;
-  codes.fill(kPlaceholderCode);
-  LineBuffer lb{};
-  int i = 0;
-  CodeFile(rig.dir.filePath("diode.dat").toStdString()).ReadAll(codes, lb, i, nullptr);
+  const std::array<Code, kChannels> codes =
+      CodeFile(rig.dir.filePath("diode.dat").toStdString()).ReadAll().codes;
   EXPECT_EQ(codes[2], "KEY_OK r");
 }
 
