@@ -7,19 +7,22 @@ namespace irlpt {
 
 void DeviceHealth::followReceiver(Reception& reception) {
   reception_ = &reception;
-  // Each change of the receiver comes with one of these: lost() when it
-  // stops by itself, a message when lircd is back, the hand-over when the
-  // capture window takes it or gives it back, and the engine's start
-  // (receiverOpened; a receiver that cannot be opened says so within).
+  // The receiver tells each change of receiving() (opened, lircd connected,
+  // closed, lost) and, after a loss, lost(). The look at a stop waits for
+  // the event loop, so that a loss shows as lost at once, never "closed"
+  // for a moment before it.
+  Receiver& receiver = reception.receiver();
+  connect(&receiver, &Receiver::receivingChanged, this, [this](bool receiving) {
+    if (receiving)
+      lookAtReceiver();
+    else
+      QMetaObject::invokeMethod(this, &DeviceHealth::lookAtReceiver, Qt::QueuedConnection);
+  });
   connect(&reception, &Reception::receiverLost, this, [this] {
     lost_ = true;
     lookAtReceiver();
   });
-  // A message is looked at only for the good news (lircd back): one that
-  // goes before lost() must not show "closed" for a moment.
-  connect(&reception.receiver(), &SerialControl::message, this, [this] {
-    if (reception_->receiver().receiving()) lookAtReceiver();
-  });
+  // Closed or opened as asked: no longer lost.
   connect(&reception, &Reception::portTaken, this, &DeviceHealth::receiverOpened);
   connect(&reception, &Reception::portGivenBack, this, &DeviceHealth::receiverOpened);
   lookAtReceiver();
@@ -31,12 +34,14 @@ void DeviceHealth::receiverOpened() {
 }
 
 void DeviceHealth::lookAtReceiver() {
-  SerialControl& r = reception_->receiver();
+  const Receiver& r = reception_->receiver();
   const bool receiving = r.receiving();
   if (receiving) lost_ = false;
-  const Receiver now = receiving ? Receiver::Receiving : lost_ ? Receiver::Lost : Receiver::Closed;
+  const ReceiverState now = receiving ? ReceiverState::Receiving
+                           : lost_   ? ReceiverState::Lost
+                                     : ReceiverState::Closed;
   const std::optional<bool> lircd =
-      r.deliversWholeCodes() ? std::optional<bool>(receiving) : std::nullopt;
+      r.deliversWholeKeys() ? std::optional<bool>(receiving) : std::nullopt;
   if (now == receiver_ && lircd == lircd_) return;
   receiver_ = now;
   lircd_ = lircd;

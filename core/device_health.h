@@ -5,8 +5,9 @@
 // - the receiver: receiving, closed (the capture window has it, or it could
 //   not be opened) or lost (it stopped by itself: the device vanished, lircd
 //   went away); for a receiver fed by lircd, whether lircd is connected.
-//   The engine has it follow reception (followReceiver): the receiver's lost()
-//   and messages, and the port's hand-over; nothing is looked at on a timer.
+//   The engine has it follow reception (followReceiver): the receiver's
+//   receivingChanged and lost(), and the port's hand-over; nothing is looked
+//   at on a timer.
 // - the outputs: working, or failed until a write works again. The output
 //   register reports it (PortIo's outputsWorking); whoever makes the register
 //   connects it here (Program does).
@@ -25,13 +26,13 @@ class Reception;
 class DeviceHealth : public QObject {
   Q_OBJECT
  public:
-  enum class Receiver { Receiving, Closed, Lost };
+  enum class ReceiverState { Receiving, Closed, Lost };
   // A network part a face runs: not in use (its option not given), or up.
   enum class Link { Unused, Up, Down };
 
   using QObject::QObject;
 
-  Receiver receiver() const { return receiver_; }
+  ReceiverState receiver() const { return receiver_; }
   // Only for a receiver fed by lircd.
   std::optional<bool> lircdConnected() const { return lircd_; }
   // True until a write fails (or the register cannot be opened), and again
@@ -63,7 +64,7 @@ class DeviceHealth : public QObject {
 
   Reception* reception_ = nullptr;
   bool lost_ = false;  // lost() since the receiver was last opened or closed
-  Receiver receiver_ = Receiver::Closed;
+  ReceiverState receiver_ = ReceiverState::Closed;
   std::optional<bool> lircd_;
   bool outputsWorking_ = true;
   Link broker_ = Link::Unused;

@@ -5,7 +5,7 @@
 
 namespace irlpt {
 
-void KnownCodes::update(const Module1& table, const ChannelSettings& settings) {
+void KnownCodes::update(const ChannelTable& table, const ChannelSettings& settings) {
   std::vector<Code> now;
   auto add = [&now](const Code& code) {
     if (!code.empty() && std::find(now.begin(), now.end(), code) == now.end()) now.push_back(code);

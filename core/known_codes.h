@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "channel_settings.h"
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 
@@ -23,7 +23,7 @@ class KnownCodes : public QObject {
   const std::vector<Code>& codes() const { return codes_; }
   // Works them out again from the table and the settings; `changed` if they
   // differ from before.
-  void update(const Module1& table, const ChannelSettings& settings);
+  void update(const ChannelTable& table, const ChannelSettings& settings);
 
  signals:
   void changed();

@@ -9,15 +9,15 @@ namespace irlpt::http {
 
 namespace {
 
-QString ReceiverText(DeviceHealth::Receiver state, Face face) {
+QString ReceiverText(DeviceHealth::ReceiverState state, Face face) {
   switch (state) {
-    case DeviceHealth::Receiver::Receiving:
+    case DeviceHealth::ReceiverState::Receiving:
       return QCoreApplication::translate("DeviceStatus", "otvoren");
-    case DeviceHealth::Receiver::Lost:
+    case DeviceHealth::ReceiverState::Lost:
       return QCoreApplication::translate("DeviceStatus",
                                          "izgubljen (uređaj je nestao ili lircd ne odgovara; "
                                          "vidi poruke)");
-    case DeviceHealth::Receiver::Closed:
+    case DeviceHealth::ReceiverState::Closed:
       break;
   }
   return face == Face::Windows
@@ -33,7 +33,7 @@ Devices DeviceStatus(Engine& engine, const DeviceNames& names) {
   const DeviceHealth& health = engine.health();
   Devices s;
   s.receiver.device = names.receiver;
-  s.receiver.ok = health.receiver() == DeviceHealth::Receiver::Receiving;
+  s.receiver.ok = health.receiver() == DeviceHealth::ReceiverState::Receiving;
   s.receiver.text = ReceiverText(health.receiver(), engine.log().face());
   s.outputs.device = names.outputs;
   s.outputs.ok = health.outputsWorking();

@@ -3,53 +3,61 @@
 // signals (lost, back, handed over to the capture window), what the faces
 // report (the outputs, the broker, the web listener), and one `changed` for
 // each change, none for a report that changes nothing.
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 #include "engine_rig.h"
 
 using namespace irlpt;
-using Receiver = DeviceHealth::Receiver;
+using State = DeviceHealth::ReceiverState;
 using Link = DeviceHealth::Link;
 
 namespace {
 
 // A receiver fed by a daemon, as LircReceiver: open while the daemon is
-// away, but receiving only while connected; it says so in a message when the
-// daemon is back, and with lost() when it goes.
-class DaemonReceiver : public test::FakeComm {
+// away, but receiving only while connected; it tells each change as the real
+// one does (message, receivingChanged, and lost() when the daemon goes).
+class DaemonReceiver : public test::FakeReceiver {
  public:
-  DaemonReceiver() { wholeCodes = true; }
-  bool receiving() const override { return PortOpen() && connected; }
+  DaemonReceiver() { wholeKeys = true; }
+  bool receiving() const override { return isOpen() && connected; }
   void daemonGoes() {
     connected = false;
     emit message(QStringLiteral("lircd went"));
+    noteReceiving();
     emit lost();
   }
   void daemonComes() {
     connected = true;
     emit message(QStringLiteral("lircd is back"));
+    noteReceiving();
   }
   bool connected = true;
 };
 
+// What waits for the event loop (the look after a stop) has run.
+void Settle() { QCoreApplication::processEvents(); }
+
 TEST(DeviceHealth, ASerialReceiverLostThenHandedOverAndBack) {
   test::EngineRig rig;
   DeviceHealth& health = rig.engine.health();
-  EXPECT_EQ(health.receiver(), Receiver::Closed);  // before start-up
+  EXPECT_EQ(health.receiver(), State::Closed);  // before start-up
   rig.start();
-  EXPECT_EQ(health.receiver(), Receiver::Receiving);
+  EXPECT_EQ(health.receiver(), State::Receiving);
   EXPECT_EQ(health.lircdConnected(), std::nullopt);
   QSignalSpy changed(&health, &DeviceHealth::changed);
   rig.fakeComm.lose();  // a pty hung up
-  EXPECT_EQ(health.receiver(), Receiver::Lost);
+  EXPECT_EQ(health.receiver(), State::Lost);
+  Settle();
   EXPECT_EQ(changed.count(), 1);
   // The capture window takes the port (closed as asked: no longer lost),
   // and gives it back.
   ASSERT_TRUE(rig.reception().claimPort());
-  EXPECT_EQ(health.receiver(), Receiver::Closed);
+  EXPECT_EQ(health.receiver(), State::Closed);
+  Settle();
   rig.reception().releasePort();
-  EXPECT_EQ(health.receiver(), Receiver::Receiving);
+  EXPECT_EQ(health.receiver(), State::Receiving);
   EXPECT_EQ(changed.count(), 3);
 }
 
@@ -59,17 +67,18 @@ TEST(DeviceHealth, LircdAwayAndBack) {
   DeviceHealth& health = rig.engine.health();
   receiver.connected = false;  // lircd is not there at start-up
   rig.start();
-  EXPECT_EQ(health.receiver(), Receiver::Closed);
+  EXPECT_EQ(health.receiver(), State::Closed);
   EXPECT_EQ(health.lircdConnected(), std::optional(false));
   QSignalSpy changed(&health, &DeviceHealth::changed);
   receiver.daemonComes();
-  EXPECT_EQ(health.receiver(), Receiver::Receiving);
+  EXPECT_EQ(health.receiver(), State::Receiving);
   EXPECT_EQ(health.lircdConnected(), std::optional(true));
   receiver.daemonGoes();
-  EXPECT_EQ(health.receiver(), Receiver::Lost);
+  EXPECT_EQ(health.receiver(), State::Lost);
   EXPECT_EQ(health.lircdConnected(), std::optional(false));
+  Settle();
   receiver.daemonComes();
-  EXPECT_EQ(health.receiver(), Receiver::Receiving);
+  EXPECT_EQ(health.receiver(), State::Receiving);
   EXPECT_EQ(changed.count(), 3);
 }
 
@@ -105,7 +114,7 @@ TEST(DeviceHealth, WhatTheFacesReportIsKeptAndEachChangeSignalledOnce) {
     EXPECT_TRUE(steps[i].holds());
     EXPECT_EQ(changed.count(), steps[i].changes);
   }
-  EXPECT_EQ(health.receiver(), Receiver::Receiving);  // untouched by the others
+  EXPECT_EQ(health.receiver(), State::Receiving);  // untouched by the others
 }
 
 }  // namespace
