@@ -242,8 +242,9 @@ TEST(Service, InstalledUnitVerifies) {
     const QString said =
         QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 0) << args[0].toStdString() << ": " << said.toStdString();
-    if (args[0] == QLatin1String("verify"))
+    if (args[0] == QLatin1String("verify")) {
       EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
+    }
   }
 }
 
