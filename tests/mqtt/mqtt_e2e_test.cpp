@@ -545,7 +545,7 @@ TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) 
 
 TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
   const std::string secret = "tajna-lozinka-42";
-  Broker broker(Broker::Setup{"irlpt", secret, false});
+  Broker broker(Broker::Setup{"irlpt", secret, false, {}, {}});
   ASSERT_TRUE(broker.start());
   TestClient admin(broker.port(), {"irlpt", secret, ""});
   ASSERT_TRUE(admin.connected());
@@ -589,7 +589,9 @@ TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
 // The broker's ACL refuses irlpt's command subscriptions: the refused ones
 // are named in one message, the granted one is not.
 TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
-  Broker broker(Broker::Setup{.refusedSubscriptions = {T("+/set"), T("+/learn")}});
+  Broker::Setup setup;
+  setup.refusedSubscriptions = {T("+/set"), T("+/learn")};
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
@@ -606,7 +608,9 @@ TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
 // retained before it answers: the cause is named once, irlpt works on with
 // plain messages, which a client subscribed at the time sees.
 TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
-  Broker broker(Broker::Setup{.extra = "retain_available false\n"});
+  Broker::Setup setup;
+  setup.extra = "retain_available false\n";
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   TestClient client(broker.port());
   client.subscribe(T("#"));
@@ -625,7 +629,7 @@ TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
 }
 
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
-  Broker broker(Broker::Setup{"", "", true});
+  Broker broker(Broker::Setup{"", "", true, {}, {}});
   ASSERT_TRUE(broker.start()) << broker.log();
   TestClient client(broker.port(), {"", "", broker.caFile()});
   ASSERT_TRUE(client.connected()) << broker.log();
