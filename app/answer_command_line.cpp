@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "translated.h"
+#include "command_line.h"
 
 namespace irlpt {
 
@@ -16,12 +16,7 @@ std::optional<int> AnswerCommandLine(const CommandLine& commandLine, const char*
       std::fputs(VersionText(program).c_str(), stdout);
       return 0;
     case CommandLine::Action::Error:
-      // One line that names the option: the help's forty lines after it
-      // would scroll it out of sight.
-      std::fprintf(
-          stderr, "%s: %s\n", program,
-          Filled(Translated("CommandLine", "%1 (pomoć: %2 --help)"), {commandLine.error, program})
-              .c_str());
+      std::fputs(UsageErrorLine(program, commandLine.error).c_str(), stderr);
       return kExitUsage;
     case CommandLine::Action::Run:
       break;

@@ -21,7 +21,7 @@ void IgnoreSignalsOfFailedWrites() {
 namespace {
 
 int pipeFds[2] = {-1, -1};
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM};
 
 extern "C" void OnSignal(int sig) {
   const int saved = errno;
@@ -45,8 +45,8 @@ extern "C" void RunAtExit() {
 
 }  // namespace
 
-EndOnSignal::EndOnSignal(std::function<void()> end, QObject* parent)
-    : QObject(parent), end_(std::move(end)) {
+EndOnSignal::EndOnSignal(std::function<void()> end, std::function<void()> reload, QObject* parent)
+    : QObject(parent), end_(std::move(end)), reload_(std::move(reload)) {
   if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0)
     throw std::system_error(errno, std::generic_category(), "pipe2");
   notifier_ = new QSocketNotifier(pipeFds[0], QSocketNotifier::Read, this);
@@ -54,8 +54,11 @@ EndOnSignal::EndOnSignal(std::function<void()> end, QObject* parent)
   struct sigaction sa {};
   sa.sa_handler = OnSignal;
   sigemptyset(&sa.sa_mask);
-  sa.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (int s : kSignals) ::sigaction(s, &sa, nullptr);
+  for (int s : kSignals) {
+    // A reload may be asked for again and again; an end only once.
+    sa.sa_flags = SA_RESTART | (s == SIGHUP && reload_ ? 0 : SA_RESETHAND);
+    ::sigaction(s, &sa, nullptr);
+  }
 }
 
 EndOnSignal::~EndOnSignal() {
@@ -69,12 +72,24 @@ EndOnSignal::~EndOnSignal() {
 void EndOnSignal::readPipe() {
   unsigned char buf[16];
   ssize_t n;
-  bool asked = false;
+  bool endAsked = false;
+  bool reloadAsked = false;
   while ((n = ::read(pipeFds[0], buf, sizeof buf)) > 0) {
-    last_ = buf[n - 1];
-    asked = true;
+    for (ssize_t i = 0; i < n; ++i) {
+      if (buf[i] == SIGHUP && reload_) {
+        reloadAsked = true;
+      } else {
+        last_ = buf[i];
+        endAsked = true;
+      }
+    }
   }
-  if (asked && end_) end_();
+  // An end asked at the same time makes a reload pointless.
+  if (endAsked) {
+    if (end_) end_();
+  } else if (reloadAsked) {
+    reload_();
+  }
 }
 
 ReleaseAtExit::ReleaseAtExit(std::function<void()> release) {

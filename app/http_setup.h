@@ -7,13 +7,12 @@
 
 #include "engine.h"
 #include "mqtt_setup.h"
-#include "port_io.h"
 #include "program_options.h"
 #include "web_link.h"
 
 namespace irlpt {
 
-// A running web face; the wiring to the devices goes with it.
+// A running web face.
 class HttpRun : public QObject {
  public:
   explicit HttpRun(std::unique_ptr<http::WebFace> face) : face_(std::move(face)) {}
@@ -30,7 +29,6 @@ class HttpRun : public QObject {
 // `mqtt` (may be null, else it must outlive the result) gives the broker's
 // state. The token is wiped from
 // `options` once the server has it.
-std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, PortIo& port,
-                                   const MqttRun* mqtt);
+std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, const MqttRun* mqtt);
 
 }  // namespace irlpt

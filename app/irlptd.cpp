@@ -9,15 +9,17 @@
 #include "end_on_signal.h"
 #include "language.h"
 #include "service.h"
+#include "standard_descriptors.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   IgnoreSignalsOfFailedWrites();
   const std::vector<std::string> args(argv + 1, argv + argc);
-  UseLanguage(args);  // first: --help and an error in the command line speak it too
+  UseLanguage(args, "irlptd");  // first: --help and an error in the command line speak it too
   CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlptd")) return *code;
   commandLine.options.noWindow = true;
-  return RunService(argc, argv, commandLine.options);
+  return RunService(argc, argv, commandLine.options, "irlptd");
 }

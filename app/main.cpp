@@ -15,16 +15,18 @@
 #include "message_board.h"
 #include "program.h"
 #include "service.h"
+#include "standard_descriptors.h"
 #include "switcher.h"
 
 using namespace irlpt;
 
 int main(int argc, char** argv) {
+  OpenClosedStandardDescriptors();
   IgnoreSignalsOfFailedWrites();
 
   const std::vector<std::string> args(argv + 1, argv + argc);
   // Chosen first: --help and an error in the command line speak it too.
-  UseLanguage(args);
+  UseLanguage(args, "irlpt");
   CommandLine commandLine = ParseCommandLine(args);
   if (const std::optional<int> code = AnswerCommandLine(commandLine, "irlpt")) return *code;
   Options& options = commandLine.options;
@@ -33,7 +35,7 @@ int main(int argc, char** argv) {
   // made and no display is connected. It stays a run of this executable (its
   // pid, its signals, diode.dat beside it) also where irlptd is not
   // installed beside it.
-  if (options.noWindow) return RunService(argc, argv, options);
+  if (options.noWindow) return RunService(argc, argv, options, "irlpt");
   if (const std::string text = NoDisplayText(args); !text.empty()) {
     std::fprintf(stderr, "irlpt: %s\n", text.c_str());
     return kExitNoDisplay;
@@ -56,12 +58,15 @@ int main(int argc, char** argv) {
   QApplication::setQuitOnLastWindowClosed(false);
   QObject::connect(&form1, &Form1::closing, &app, &QCoreApplication::quit, Qt::QueuedConnection);
 
-  // SIGTERM, SIGINT, SIGHUP end the program as closing the main window does;
-  // an exit() from inside Qt (display lost) still lets the serial port go.
-  EndOnSignal endOnSignal([&form1] {
-    form1.close();
-    QCoreApplication::quit();
-  });
+  // SIGTERM, SIGINT (and the other signals EndOnSignal catches) end the
+  // program as closing the main window does, SIGHUP reloads; an exit() from
+  // inside Qt (display lost) still lets the serial port go.
+  EndOnSignal endOnSignal(
+      [&form1] {
+        form1.close();
+        QCoreApplication::quit();
+      },
+      [&engine] { engine.reload(); });
   ReleaseAtExit releaseAtExit([&program] { program.closeReceivers(); });
 
   form1.Load();

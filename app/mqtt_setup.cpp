@@ -51,8 +51,8 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
       LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
   if (!make) {
     Wipe(options.password);
-    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: ") +
-             QString::fromStdString(error));
+    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: %1")
+                 .arg(QString::fromStdString(error)));
     return nullptr;
   }
   mqtt::LinkSettings settings;
@@ -68,7 +68,7 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
   settings.device.url = pageUrl;
   for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
     const ChannelSetting& s = engine.settings()[k];
-    settings.device.lineNames << QString::fromStdString(s.name);
+    settings.device.lineNames << engine.lines().name(static_cast<int>(k));
     settings.device.pulse[k] = s.mode == LineMode::Pulse;
   }
   settings.broker = options.broker;
@@ -94,9 +94,9 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
     lines.request(k, on ? Lines::Request::On : Lines::Request::Off);
   };
   // A learn takes the next press of any button: never armed unannounced.
+  // The newest request wins: a learn that waits (any face's) is replaced.
   hooks.learnRequested = [&learner, &log](int k) {
-    learner.learn(k);
-    if (learner.waitingFor() == k)
+    if (learner.learn(k, Learner::Asker::Mqtt, Learner::IfBusy::Replace).isEmpty())
       log.post(QCoreApplication::translate(
                    "MqttSetup",
                    "MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
@@ -104,6 +104,13 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    "idućih %2 s; dotad tipke ne uključuju kanale)")
                    .arg(k)
                    .arg(Learner::kWaitMs / 1000));
+  };
+  // Any face's learn; its end comes back on D<k>/learned as any result does.
+  hooks.learnCancelRequested = [&learner, &log](int k) {
+    if (const QString refused = learner.cancel(k); !refused.isEmpty())
+      log.post(QCoreApplication::translate("MqttSetup", "MQTT: D%1/learn CANCEL: %2")
+                   .arg(k)
+                   .arg(refused));
   };
   std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
   Wipe(settings.password);
@@ -118,6 +125,9 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                      l->publishLearned(k, QByteArray::fromStdString(code), stored);
                      l->setKnownCodes(KnownCodes(engine));
                    });
+  // A reload may bring codes of diode.dat and kanali.ini.
+  QObject::connect(&engine, &Engine::reloaded, run.get(),
+                   [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
   // The capture window learns into the table: its codes count once it is closed.
   QObject::connect(&engine.reception(), &Reception::portGivenBack, run.get(),
                    [l, &engine] { l->setKnownCodes(KnownCodes(engine)); });
@@ -129,8 +139,10 @@ std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
                    [l](int k, Learner::Failure why, const QString& text) {
                      l->publishNotLearned(k, Learner::FailureName(why), text);
                    });
-  // A learn that waits when the link goes would have nobody to answer.
-  QObject::connect(run.get(), &QObject::destroyed, &learner, &Learner::cancel);
+  // A learn MQTT asked that waits when the link goes would have nobody to
+  // answer.
+  QObject::connect(run.get(), &QObject::destroyed, &learner,
+                   [&learner] { learner.drop(Learner::Asker::Mqtt); });
   l->start();
   return run;
 }

@@ -42,6 +42,8 @@ Program::Program(Options& options, Face face)
   MessageLog& log = engine_->log();
   QObject::connect(port_.get(), &PortIo::message, &log,
                    qOverload<const QString&>(&MessageLog::post));
+  QObject::connect(port_.get(), &PortIo::outputsWorking, &engine_->health(),
+                   &DeviceHealth::setOutputsWorking);
   for (SerialControl* receiver : {receivers_.MSComm1.get(), receivers_.MSComm2.get()})
     QObject::connect(receiver, &SerialControl::message, &log,
                      qOverload<const QString&>(&MessageLog::post));
@@ -57,25 +59,12 @@ void Program::closeReceivers() {
   receivers_.MSComm2->setPortOpen(false);
 }
 
-namespace {
-
-// The web page's address as another machine reaches it: the host name for a
-// wildcard address, the address itself otherwise.
-QString PageUrl(const http::HttpOptions& http) {
-  if (!http.enabled) return {};
-  QString host = QString::fromStdString(http.address);
-  if (host == u"0.0.0.0" || host == u"::")
-    host = QSysInfo::machineHostName();
-  else if (host.contains(u':'))
-    host = u'[' + host + u']';
-  return QStringLiteral("http://%1:%2/").arg(host).arg(http.port);
-}
-
-}  // namespace
-
 void Program::startNetworkFaces() {
-  mqtt_ = StartMqtt(options_.mqtt, *engine_, PageUrl(options_.http));
-  http_ = StartHttp(options_, *engine_, *port_, mqtt_.get());
+  // The page's address for Home Assistant, as another machine opens it.
+  const std::string pageUrl =
+      http::PageUrl(options_.http, QSysInfo::machineHostName().toStdString());
+  mqtt_ = StartMqtt(options_.mqtt, *engine_, QString::fromStdString(pageUrl));
+  http_ = StartHttp(options_, *engine_, mqtt_.get());
 }
 
 }  // namespace irlpt

@@ -221,6 +221,12 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.http.tokenFile = v;
          return NotEmpty(v, "--http-token-file");
        }},
+      {"--http-public-url", IRLPT_NOOP("CommandLine", "URL"),
+       IRLPT_NOOP("CommandLine",
+                  "adresa stranice kako je otvaraju druga računala (za Home\n"
+                  "Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz\n"
+                  "--http ako nije lokalna (127.0.0.1)"),
+       [&o](const std::string& v) { return http::ParsePublicUrl(v, &o.http); }},
       LanguageChoice(),
   };
 }
@@ -257,7 +263,7 @@ CommandLine Error(std::string text) {
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine c;
-  const ParsedArguments parsed = ParseArguments(args, Table(c.options), {"-v", StrayArgument});
+  const ParsedArguments parsed = ParseArguments(args, Table(c.options), {"-v", StrayArgument, {}});
   if (!parsed.error.empty()) return Error(parsed.error);
   const bool help = parsed.help, version = parsed.version;
   // the first --mqtt-... option, which needs --mqtt

@@ -50,8 +50,9 @@ void Switcher::Setup() {
   }
   if (!engine_.learner().beginCapture()) return;
   // The lines' names (kanali.ini, read at start-up) for the list's tooltips.
-  for (int k = 0; k < kChannels; ++k)
-    form2_.names[k] = QString::fromStdString(engine_.settings()[k].name);
+  // An unnamed line has none: its list entry says D<k> already.
+  const Lines& lines = engine_.lines();
+  for (int k = 0; k < kChannels; ++k) form2_.names[k] = lines.named(k) ? lines.name(k) : QString();
   form2_.Inicijalizacija();
   // The capture window's frame is not known before it is first shown; the
   // window manager gives it the main window's.

@@ -88,8 +88,8 @@ class Client:
 
 
 class Stream:
-    def __init__(self, port, path):
-        self.s = socket.create_connection(("127.0.0.1", port))
+    def __init__(self, port, path, source="127.0.0.1"):
+        self.s = socket.create_connection(("127.0.0.1", port), source_address=(source, 0))
         self.s.sendall(b"GET %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % (path.encode(), port))
         self.buf = b""
         self.events = 0
@@ -193,7 +193,11 @@ def main():
 
         at_rest = press_latencies(15)
         rss_before = rss_kib(pid)
-        load_streams = [Stream(ports["irlpt"], "/api/events") for _ in range(o.streams)]
+        # each client from an address of its own within 127/8: the listener
+        # takes at most 32 connections from one address
+        load_streams = [Stream(ports["irlpt"], "/api/events",
+                               "127.0.%d.%d" % (1 + n // 32, 1 + n % 32))
+                        for n in range(o.streams)]
         time.sleep(0.5)
         for s in load_streams:
             s.drain()

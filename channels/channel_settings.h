@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // kanali.ini: optional settings per line, beside diode.dat. The user writes
-// it; the program only reads it, once at start-up.
+// it; the program only reads it, at start-up and again on SIGHUP
+// (Engine::reload, which takes the whole file or, with any mistake, none).
 //
 //   ; a comment (a line whose first non-blank character is ; or #)
 //   [D3]

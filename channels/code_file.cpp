@@ -278,6 +278,57 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   return ReadStatus::Loaded;
 }
 
+CodeFile::Reloaded CodeFile::Reload(Module1& module1) {
+  Reloaded r;
+  if (!unavailable_.empty()) {
+    r.why = unavailable_;
+    return r;
+  }
+  const LinkTarget target = FollowLinks(path_);
+  if (target.err != 0) {
+    r.why = SystemReason(target.err);
+    return r;
+  }
+  if (target.dangling()) {
+    r.why = Filled(Translated("CodeFile", "to je simbolička veza na %1, a te datoteke nema"),
+                   {Shown(target.path)});
+    return r;
+  }
+  Loaded file = Load(target.path);
+  switch (file.result) {
+    case FileReadStatus::Read:
+    case FileReadStatus::Missing:  // as at start-up and in a rewrite: no codes
+      break;
+    case FileReadStatus::Failed:
+      r.why = SystemReason(file.err);
+      return r;
+    case FileReadStatus::NotRegular:
+      r.why = Translated("CodeFile", "to nije obična datoteka");
+      return r;
+    case FileReadStatus::TooBig:
+      r.why = Translated("CodeFile", "datoteka je veća od 16 MiB");
+      return r;
+  }
+  Table placeholders;
+  placeholders.fill(kPlaceholderCode);
+  int last = -1;
+  const Table theirs = Parse(file.content, placeholders, last);
+  for (int k = 0; k < kChannels; ++k) {
+    if (theirs[k] == module1.codes[k]) continue;
+    if (module1.captured[k] == 1) {
+      r.kept.push_back(k);
+    } else {
+      module1.codes[k] = theirs[k];
+      r.taken.push_back(k);
+    }
+  }
+  known_ = file.stamp;
+  readFailed_ = false;
+  refusal_.clear();
+  r.read = true;
+  return r;
+}
+
 bool CodeFile::OpenForWriting(std::string* message) {
   open_ = true;
   if (!unavailable_.empty() || readFailed_) {

@@ -25,6 +25,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "module1.h"
 
@@ -95,6 +96,22 @@ class CodeFile {
   // never written by this object, so codes nobody could read are not lost.
   ReadStatus ReadAll(std::array<Code, kChannels>& codes, LineBuffer& lineBuffer, int& i,
                      std::string* message);
+
+  // What a reload while running (SIGHUP) found.
+  struct Reloaded {
+    bool read = false;  // false: the table is as it was; `why` says why (UTF-8)
+    std::string why;
+    std::vector<int> taken;  // channels that took a new code from the file
+    std::vector<int> kept;   // learned in this run: their code stays, the file's differs
+  };
+  // Reads the file again and merges it as a rewrite does after an edit
+  // outside: channels not learned in this run (`captured[k] != 1`) take the
+  // file's codes (the placeholder where it names none), the others keep
+  // theirs. A missing file holds no codes, as at start-up; one that cannot
+  // be read, is too big or is no regular file changes nothing. A file
+  // unreadable at start-up that is read now may be rewritten again: nothing
+  // in it is unknown any more.
+  Reloaded Reload(Module1& module1);
 
   // Starts a writing session (the capture window is loaded): clears away
   // temporaries that interrupted writes left. Returns false, with a message,

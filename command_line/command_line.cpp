@@ -30,12 +30,17 @@ CommandLineOption LanguageChoice() {
                      "IRLPT_LANGUAGE, inače prema lokalizaciji (LANGUAGE, LC_ALL,\n"
                      "LC_MESSAGES, LANG): hrvatski za hr, bs, sr, C i POSIX"),
           [](const std::string& v) {
-            return v == "hr" || v == "en"
+            return !LanguageCode(v).empty()
                        ? std::string()
                        : Filled(Translated("CommandLine",
                                            "opcija --language: nepoznat jezik \"%1\" (hr ili en)"),
                                 {v});
           }};
+}
+
+std::string UsageErrorLine(std::string_view program, std::string_view error) {
+  return std::string(program) + ": " +
+         Filled(Translated("CommandLine", "%1 (pomoć: %2 --help)"), {error, program}) + '\n';
 }
 
 std::string NotEmpty(const std::string& value, std::string_view option) {
@@ -53,7 +58,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args,
       p.help = true;
       continue;
     }
-    if (a == syntax.versionShort || a == "--version") {
+    if (a == syntax.versionShort || a == "--version" ||
+        (!syntax.formerVersionShort.empty() && a == syntax.formerVersionShort)) {
       p.version = true;
       continue;
     }

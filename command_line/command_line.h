@@ -29,6 +29,8 @@ struct CommandLineSyntax {
   // What is said of an argument that is no option (args[i]); by default it
   // is named.
   std::function<std::string(const std::vector<std::string>& args, std::size_t i)> stray;
+  // An older short form of --version, still taken but no longer shown.
+  std::string_view formerVersionShort;
 };
 
 struct ParsedArguments {
@@ -49,6 +51,11 @@ std::string NotAnOption(std::string_view argument);
 // The row of --language hr|en, in every program's table (the language itself
 // is chosen before the parse, core/language.h; the row checks the word).
 CommandLineOption LanguageChoice();
+
+// The one line (with its newline) that answers a mistake in the command
+// line on stderr: "PROGRAM: ERROR (pomoć: PROGRAM --help)". The help itself
+// after it would scroll the mistake out of sight.
+std::string UsageErrorLine(std::string_view program, std::string_view error);
 
 // "" when `value` is not empty, else the error for `option`.
 std::string NotEmpty(const std::string& value, std::string_view option);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine.h"
 
+#include <vector>
+
 namespace irlpt {
 
 Engine::Engine(SerialControl& receiver, SerialControl& captureReceiver, ParallelPort& port,
@@ -37,6 +39,69 @@ void Engine::readSettings() {
   std::vector<std::string> messages;
   lines_.setSettings(ReadChannelSettings(ChannelSettingsPath(codeFile_.path()), messages));
   for (const std::string& text : messages) log_.post(text);
+}
+
+namespace {
+
+QString LineList(const std::vector<int>& lines) {
+  QStringList names;
+  for (int k : lines) names << QStringLiteral("D%1").arg(k);
+  return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+void Engine::reload() {
+  ReloadReport report;
+  reloadSettings(report);
+  reloadCodes(report);
+  emit reloading(report);
+  log_.post(report.text());
+  emit reloaded();
+}
+
+void Engine::reloadSettings(ReloadReport& report) {
+  if (codeFile_.path().empty()) return;  // never looked for (readSettings)
+  std::vector<std::string> messages;
+  ChannelSettings next = ReadChannelSettings(ChannelSettingsPath(codeFile_.path()), messages);
+  if (!messages.empty()) {
+    for (const std::string& text : messages) log_.post(text);
+    report.refused(
+        tr("kanali.ini zbog grešaka iz poruka iznad: sve linije zadržavaju "
+           "dosadašnje postavke (ne zadane); popravite datoteku i ponovno pošaljite "
+           "SIGHUP"));
+    return;
+  }
+  std::vector<int> changed, startLater;
+  for (int k = 0; k < kChannels; ++k) {
+    const ChannelSetting& now = lines_.settings()[k];
+    if (next[k].start != now.start) startLater.push_back(k);
+    next[k].start = now.start;
+    if (next[k] != now) changed.push_back(k);
+  }
+  // A pulse under way ends after the time it started with.
+  lines_.setSettings(next);
+  QString what = changed.empty() ? tr("kanali.ini (bez promjena)")
+                                 : tr("kanali.ini (promijenjeno: %1)").arg(LineList(changed));
+  if (!startLater.empty())
+    what += u' ' + tr("(start= za %1 vrijedi od idućeg pokretanja)").arg(LineList(startLater));
+  report.reloaded(what);
+}
+
+void Engine::reloadCodes(ReloadReport& report) {
+  const CodeFile::Reloaded r = codeFile_.Reload(table_);
+  const QString shown = QString::fromStdString(codeFile_.displayPath());
+  if (!r.read) {
+    report.refused(
+        tr("%1 (%2), kodovi su ostali kakvi su bili").arg(shown, QString::fromStdString(r.why)));
+    return;
+  }
+  QString what = r.taken.empty() ? tr("%1 (bez promjena)").arg(shown)
+                                 : tr("%1 (novi kodovi: %2)").arg(shown, LineList(r.taken));
+  if (!r.kept.empty())
+    what +=
+        u' ' + tr("(%1 naučeni u ovom pokretanju zadržavaju svoje kodove)").arg(LineList(r.kept));
+  report.reloaded(what);
 }
 
 }  // namespace irlpt

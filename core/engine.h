@@ -11,6 +11,8 @@
 //   connect(&engine.lines(), &Lines::changed, ...);   // follow the lines
 //   engine.learner().learn(5);                        // learn a code
 //   connect(&engine.log(), &MessageLog::posted, ...); // the messages
+//   engine.health().outputsWorking();                 // the devices' health
+//   engine.reload();                                  // SIGHUP
 //   engine.end();                                     // the program ends
 //
 // The devices stay the caller's and must outlive the engine; the engine
@@ -22,12 +24,14 @@
 #include <QObject>
 
 #include "code_file.h"
+#include "device_health.h"
 #include "learner.h"
 #include "lines.h"
 #include "message_log.h"
 #include "module1.h"
 #include "parallel_port.h"
 #include "reception.h"
+#include "reload_report.h"
 #include "serial_control.h"
 
 namespace irlpt {
@@ -45,6 +49,15 @@ class Engine : public QObject {
   // The program ends: pulses in progress end, stanje.dat gets what is
   // pending; everything else stays.
   void end() { lines_.end(); }
+  // SIGHUP: what can change without a restart is read again. kanali.ini is
+  // taken whole or not at all (a file an editor has half written gives its
+  // messages as at start-up, and every line keeps its settings); `start=`
+  // stays as it was, it counts at start-up only. diode.dat is merged as a
+  // rewrite merges an edit outside: codes learned in this run stay, a learn
+  // that waits goes on. Then `reloading` lets the faces take theirs, one
+  // message says what was taken and what needs a restart, and `reloaded`
+  // follows.
+  void reload();
 
   Module1& table() { return table_; }
   CodeFile& codeFile() { return codeFile_; }
@@ -52,10 +65,21 @@ class Engine : public QObject {
   Lines& lines() { return lines_; }
   Reception& reception() { return reception_; }
   Learner& learner() { return learner_; }
+  DeviceHealth& health() { return health_; }
   const ChannelSettings& settings() const { return lines_.settings(); }
+
+ signals:
+  // Within reload(): a face holding something of its own that can be read
+  // again (the web face's token file) takes it and adds to `report`.
+  // Connect directly (the default on one thread), never queued.
+  void reloading(ReloadReport& report);
+  // After reload(): names, modes and codes may be new.
+  void reloaded();
 
  private:
   void readSettings();
+  void reloadSettings(ReloadReport& report);
+  void reloadCodes(ReloadReport& report);
 
   Module1 table_;
   CodeFile& codeFile_;
@@ -63,6 +87,7 @@ class Engine : public QObject {
   Lines lines_;
   Reception reception_;
   Learner learner_;
+  DeviceHealth health_;
 };
 
 }  // namespace irlpt

@@ -2,6 +2,7 @@
 #include "language.h"
 
 #include <QTranslator>
+#include <cstdio>
 #include <cstdlib>
 
 #include "translated.h"
@@ -47,20 +48,20 @@ bool Known(std::string_view locale, Language& language) {
 }  // namespace
 
 bool LanguageByCode(std::string_view code, Language& language) {
-  if (code == "hr")
-    language = Language::Croatian;
-  else if (code == "en")
-    language = Language::English;
-  else
-    return false;
+  const std::string_view known = LanguageCode(code);
+  if (known.empty()) return false;
+  language = known == "hr" ? Language::Croatian : Language::English;
   return true;
 }
 
 Language ChooseLanguage(std::string_view option,
-                        const std::function<std::string(const char* name)>& variable) {
+                        const std::function<std::string(const char* name)>& variable,
+                        std::string* passedOver) {
   Language language = Language::Croatian;
   if (LanguageByCode(option, language)) return language;
-  if (LanguageByCode(variable("IRLPT_LANGUAGE"), language)) return language;
+  const std::string own = variable("IRLPT_LANGUAGE");
+  if (LanguageByCode(own, language)) return language;
+  if (passedOver && option.empty()) *passedOver = own;
   std::string locale;
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     locale = variable(name);
@@ -88,13 +89,25 @@ std::string LanguageOption(const std::vector<std::string>& args) {
   return value;
 }
 
-Language UseLanguage(const std::vector<std::string>& args) {
-  InUse() = ChooseLanguage(LanguageOption(args), [](const char* name) {
-    const char* value = std::getenv(name);
-    return std::string(value ? value : "");
-  });
+Language UseLanguage(const std::vector<std::string>& args, const char* program) {
+  std::string passedOver;
+  InUse() = ChooseLanguage(
+      LanguageOption(args),
+      [](const char* name) {
+        const char* value = std::getenv(name);
+        return std::string(value ? value : "");
+      },
+      &passedOver);
   if (InUse() == Language::English && Catalogue().load(QStringLiteral(":/i18n/irlpt_en.qm")))
     SetTranslateFunction(&FromCatalogue);
+  // Said in the language chosen instead.
+  if (!passedOver.empty())
+    std::fprintf(stderr, "%s: %s\n", program,
+                 Filled(Translated("Language",
+                                   "varijabla okoline IRLPT_LANGUAGE=%1 zanemaruje se: prima hr "
+                                   "ili en (i HR, EN); jezik bira lokalizacija"),
+                        {passedOver})
+                     .c_str());
   return InUse();
 }
 

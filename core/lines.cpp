@@ -16,6 +16,10 @@ Lines::Lines(Module1& table, ParallelPort& port, MessageLog& log, QObject* paren
   }
 }
 
+QString Lines::name(int k) const {
+  return named(k) ? QString::fromStdString(settings_[k].name) : QStringLiteral("D%1").arg(k);
+}
+
 void Lines::clearAll() { port_.PortOut(kAddress, 0); }
 
 void Lines::switchLine(int k, bool on) {

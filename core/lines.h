@@ -10,6 +10,7 @@
 // face follows (the circles, MQTT's states, stanje.dat a little later).
 
 #include <QObject>
+#include <QString>
 #include <QTimer>
 #include <array>
 #include <cstdint>
@@ -37,7 +38,7 @@ class Lines : public QObject {
 
   // Start-up, first step: all eight lines off with one PortOut.
   void clearAll();
-  // What each line does; read once at start-up.
+  // What each line does; read at start-up and again on a reload (SIGHUP).
   void setSettings(const ChannelSettings& settings) { settings_ = settings; }
   const ChannelSettings& settings() const { return settings_; }
   // In place (tests; a face that edits settings): they count from the next
@@ -49,6 +50,13 @@ class Lines : public QObject {
   void restoreStartStates(const std::filesystem::path& codeFile);
 
   bool isOn(int k) const { return table_.outputOn[k] != 0; }
+
+  // Line k's name, the one rule of every face (the page, the API, MQTT and
+  // Home Assistant): its name= in kanali.ini, else "D<k>"; never empty.
+  QString name(int k) const;
+  // Whether kanali.ini names line k (a face that shows "D<k>" beside the
+  // name shows no name then).
+  bool named(int k) const { return !settings_[k].name.empty(); }
 
   // A line asked on, off or toggled from outside (a face, MQTT): k 0-7, else
   // false and nothing happens. A line already as asked is not switched again.

@@ -2,7 +2,8 @@
 #pragma once
 // The one log every part of the program posts its messages to: what went
 // wrong with a device, a file or the broker, and why a learn ended without a
-// code. Each message goes to standard error ("irlpt: " first) as it is
+// code. Each message goes to standard error (the program's name first,
+// QCoreApplication's applicationName: "irlpt: ", "irlptd: ") as it is
 // posted; a face that shows messages (the main window's message board, a
 // web page) follows `posted`, or reads what came before it from messages().
 //

@@ -18,6 +18,7 @@ Reception::Reception(SerialControl& receiver, SerialControl& captureReceiver, Mo
   connect(&collectTimer_, &QTimer::timeout, this, &Reception::tick);
   collectTimer_.start();
   connect(&receiver_, &SerialControl::OnComm, this, &Reception::onEvent);
+  connect(&receiver_, &SerialControl::lost, this, &Reception::receiverLost);
 }
 
 void Reception::open() {

@@ -66,6 +66,9 @@ class Reception : public QObject {
   void handling(bool busy);
   // A port claim was granted: the receiver is closed now.
   void portTaken();
+  // The receiver stopped receiving by itself (SerialControl::lost): the
+  // device vanished, or lircd went away.
+  void receiverLost();
   void portGivenBack();
   // The matcher compared `text` with every line's codes; `lines` are those
   // it matched (ascending, maybe none). Once per pass: for a receiver that

@@ -47,6 +47,10 @@ class SerialControl : public QObject {
   void OnComm();
   // A fault the user must hear of (device missing, forbidden, busy, gone).
   void message(const QString& text);
+  // It stopped receiving by itself, not asked to close: the device vanished
+  // or stopped answering (the port is closed now), or the daemon that feeds
+  // it went away (receiving() is false until it is back). After message().
+  void lost();
 
  private:
   Advice advice_;

@@ -46,8 +46,6 @@ Ieee1284Register::~Ieee1284Register() {
 }
 
 bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
-  const std::string where =
-      device_.empty() ? "na adresi " + Hex(static_cast<std::uint16_t>(address)) : device_;
   list_ = new parport_list{};
   if (ieee1284_find_ports(list_, 0) != E1284_OK) {
     delete list_;
@@ -66,12 +64,18 @@ bool Ieee1284Register::Open(std::int16_t address, std::string* message) {
       *message = NoAccessText(device_.c_str(), advice());
       return false;
     }
-    *message = Filled(Translated("Ieee1284Register",
-                                 "Paralelni port %1 nije pronađen. Ako računalo ima paralelni "
-                                 "port, učitajte upravljački program ppdev (sudo modprobe "
-                                 "parport_pc ppdev) i provjerite da postoji /dev/parport0; inače "
-                                 "pokrenite program s --parallel sim."),
-                      {where}) +
+    // Each sentence whole in the catalogue: the port by its address (the
+    // default) or by its device.
+    const std::string notFound =
+        device_.empty()
+            ? Filled(Translated("Ieee1284Register", "Paralelni port na adresi %1 nije pronađen."),
+                     {Hex(static_cast<std::uint16_t>(address))})
+            : Filled(Translated("Ieee1284Register", "Paralelni port %1 nije pronađen."), {device_});
+    *message = notFound + " " +
+               Translated("Ieee1284Register",
+                          "Ako računalo ima paralelni port, učitajte upravljački program ppdev "
+                          "(sudo modprobe parport_pc ppdev) i provjerite da postoji "
+                          "/dev/parport0; inače pokrenite program s --parallel sim.") +
                advice().linesMeanwhile();
     return false;
   }

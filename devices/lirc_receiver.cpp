@@ -146,6 +146,7 @@ void LircReceiver::onDisconnected() {
             .arg(path_));
   }
   retry_.start();
+  emit lost();
 }
 
 void LircReceiver::read() {

@@ -106,7 +106,12 @@ Code MSComm::Input() {
 }
 
 void MSComm::onError(QSerialPort::SerialPortError error) {
-  if (!FirstFailure(port_, error, failed_, [this] { dispatch_.cancel(); })) return;
+  // Told once the port is closed (not when it was opened again meanwhile).
+  if (!FirstFailure(port_, error, failed_, [this] {
+        dispatch_.cancel();
+        if (!port_.isOpen()) emit lost();
+      }))
+    return;
   emit message(QCoreApplication::translate(
                    "MSComm",
                    "Serijski port %1 je nestao ili više ne odgovara (je li prijemnik "

@@ -86,7 +86,10 @@ void PortIo::apply(const char* call, std::int16_t address, int arg, std::uint8_t
   std::string text;
   if (state_ == State::Closed) {
     state_ = reg_->Open(address, &text) ? State::Open : State::Failed;
-    if (state_ == State::Failed) emit message(QString::fromStdString(text));
+    if (state_ == State::Failed) {
+      emit message(QString::fromStdString(text));
+      emit outputsWorking(false);
+    }
     if (state_ == State::Open)
       if (const std::string notice = reg_->Notice(); !notice.empty())
         emit message(QString::fromStdString(notice));
@@ -101,10 +104,10 @@ void PortIo::Retry() {
 void PortIo::write(std::uint8_t value) {
   if (state_ != State::Open) return;
   std::string text;
-  if (reg_->Write(value, &text))
-    writeFailing_ = false;
-  else
-    failed(text);
+  if (!reg_->Write(value, &text)) return failed(text);
+  if (!writeFailing_) return;
+  writeFailing_ = false;
+  emit outputsWorking(true);
 }
 
 // A run of failures is reported once: the first.
@@ -112,6 +115,7 @@ void PortIo::failed(const std::string& text) {
   if (writeFailing_) return;
   writeFailing_ = true;
   emit message(QString::fromStdString(text));
+  emit outputsWorking(false);
 }
 
 void PortIo::trace(const char* call, std::int16_t address, int arg) {

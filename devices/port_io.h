@@ -4,7 +4,9 @@
 // the shadow and write the whole byte, so each line's state depends only on
 // its own history. The byte goes to a DataRegister (real hardware or none).
 // A failing register is reported once; the shadow and the trace still follow
-// every call, so the window keeps showing what the lines should be.
+// every call, so the window keeps showing what the lines should be. A write
+// that works after a failure (a board back) is reported as well: the health
+// of the outputs, outputsWorking(false) and (true), follows both.
 //
 // The trace file is opened without blocking (a FIFO nobody reads is refused
 // with a message, not waited for) and written without blocking; the first
@@ -90,8 +92,14 @@ class PortIo : public QObject, public ParallelPort {
   // change. Not a port call: nothing is traced.
   void Retry();
 
+  // False from a failed Open or write until a write succeeds again.
+  bool working() const { return state_ != State::Failed && !writeFailing_; }
+
  signals:
   void message(const QString& text);
+  // The outputs failed (false: their message went out just before), or work
+  // again (true: a write succeeded after a failure).
+  void outputsWorking(bool working);
 
  private:
   void apply(const char* call, std::int16_t address, int arg, std::uint8_t value);

@@ -58,14 +58,31 @@ Access::Verdict Access::check(const RequestHead& h) const {
     if (h.authorization.left(7).toLower() != "bearer ") return Verdict::WrongToken;
     return tokenMatches(h.authorization.mid(7).trimmed()) ? Verdict::Allow : Verdict::WrongToken;
   }
-  const QByteArray session = sessionOf(h.cookie);
+  return sessionOpen(sessionOf(h.cookie)) ? Verdict::Allow : Verdict::NeedLogin;
+}
+
+bool Access::sessionOpen(const QByteArray& session) const {
+  bool open = false;
   for (const QByteArray& s : sessions_)
-    if (!session.isEmpty() && ConstantTimeEqual(s, session)) return Verdict::Allow;
-  return Verdict::NeedLogin;
+    open = (!session.isEmpty() && ConstantTimeEqual(s, session)) || open;
+  return open;
+}
+
+QByteArray Access::sessionOf(const RequestHead& h) const {
+  if (!tokenRequired() || !h.authorization.isEmpty()) return {};
+  const QByteArray session = sessionOf(h.cookie);
+  return sessionOpen(session) ? session : QByteArray();
 }
 
 bool Access::tokenMatches(const QByteArray& candidate) const {
   return tokenRequired() && ConstantTimeEqual(token_, candidate);
+}
+
+bool Access::replaceToken(const QByteArray& token) {
+  if (ConstantTimeEqual(token_, token)) return false;
+  token_ = token;
+  sessions_.clear();
+  return true;
 }
 
 QByteArray Access::openSession() {

@@ -41,9 +41,15 @@ class Access {
   // Everything, for any request but the login.
   Verdict check(const RequestHead& head) const;
   bool tokenMatches(const QByteArray& candidate) const;
+  // The token file read again: a new token ends every session (one opened
+  // with a token that leaked among them). False when it is the same.
+  bool replaceToken(const QByteArray& token);
   // A new session for a login with the right token: the cookie's value.
   QByteArray openSession();
   void closeSession(const QByteArray& cookieHeader);
+  // The open session whose cookie lets `head` in (not a token's), else empty.
+  QByteArray sessionOf(const RequestHead& head) const;
+  bool sessionOpen(const QByteArray& session) const;
 
  private:
   bool hostAllowed(const QByteArray& host) const;

@@ -19,6 +19,7 @@ DeviceWatch::DeviceWatch(Engine& engine, const WebSettings& settings, QObject* p
   connect(&reception, &Reception::portGivenBack, this, &DeviceWatch::look);
   // A fault of a device is a message; a look after it is cheap.
   connect(&engine.log(), &MessageLog::posted, this, &DeviceWatch::look);
+  connect(&engine.health(), &DeviceHealth::changed, this, &DeviceWatch::look);
   last_ = status();
   const bool lirc = reception.receiver().deliversWholeCodes();
   if (brokerConnected_ || lirc) {
@@ -26,11 +27,6 @@ DeviceWatch::DeviceWatch(Engine& engine, const WebSettings& settings, QObject* p
     connect(&poll_, &QTimer::timeout, this, &DeviceWatch::look);
     poll_.start();
   }
-}
-
-void DeviceWatch::outputsFailed() {
-  outputsFailed_ = true;
-  look();
 }
 
 void DeviceWatch::look() {
@@ -52,10 +48,10 @@ Devices DeviceWatch::status() const {
           : QCoreApplication::translate("DeviceWatch",
                                         "zatvoren (nije se mogao otvoriti, ili lircd nije spojen)");
   s.outputs.device = outputsDevice_;
-  s.outputs.ok = !outputsFailed_;
-  s.outputs.text = outputsFailed_
-                       ? QCoreApplication::translate("DeviceWatch", "javio je grešku (vidi poruke)")
-                       : QCoreApplication::translate("DeviceWatch", "u redu");
+  s.outputs.ok = engine_.health().outputsWorking();
+  s.outputs.text =
+      s.outputs.ok ? QCoreApplication::translate("DeviceWatch", "u redu")
+                   : QCoreApplication::translate("DeviceWatch", "javio je grešku (vidi poruke)");
   if (brokerConnected_) {
     s.broker.device = brokerUrl_;
     s.broker.ok = brokerConnected_();

@@ -2,8 +2,9 @@
 #pragma once
 // The devices' state for the page's status panel: the receiver, the outputs
 // and the broker, and a signal when it changed. It follows the engine's
-// signals (a capture session taking or giving back the receiver, a receiver's
-// or the output register's fault, every message of the log); what has no
+// signals (a capture session taking or giving back the receiver, the
+// outputs' health in Engine::health, failed and working again, every message
+// of the log); what has no
 // signal, the broker's connection and lircd coming back, is looked at once a
 // second, and only when that device is in use.
 
@@ -27,7 +28,6 @@ class DeviceWatch : public QObject {
   DeviceWatch(Engine& engine, const WebSettings& settings, QObject* parent = nullptr);
 
   Devices status() const;
-  void outputsFailed();
   // Takes the present state as the one changes are told against (and tells
   // a change): a stream that starts from the present state must hear a
   // change back to what the watch saw last.
@@ -41,7 +41,6 @@ class DeviceWatch : public QObject {
   Engine& engine_;
   QString receiverDevice_, outputsDevice_, brokerUrl_;
   std::function<bool()> brokerConnected_;
-  bool outputsFailed_ = false;
   Devices last_;
   QTimer poll_;
 };

@@ -11,36 +11,46 @@ namespace irlpt::http {
 EventStreams::EventStreams(QObject* parent) : QObject(parent) {
   keepAlive_.setInterval(kKeepAliveMs);
   connect(&keepAlive_, &QTimer::timeout, this, [this] {
-    for (const QPointer<QTcpSocket>& s : streams_)
-      if (s) write(s, ":\n\n");
+    for (const Stream& s : streams_)
+      if (s.socket) write(s.socket, ":\n\n");
     prune();
   });
   keepAlive_.start();
 }
 
 EventStreams::~EventStreams() {
-  for (const QPointer<QTcpSocket>& s : streams_)
-    if (s) s->disconnectFromHost();
+  for (const Stream& s : streams_)
+    if (s.socket) s.socket->disconnectFromHost();
 }
 
-bool EventStreams::open(QHttpServerResponder& responder) {
-  prune();
-  if (count() >= kMaxStreams) return false;
-  QTcpSocket* socket = responder.socket();
+void EventStreams::writeHead(QHttpServerResponder& responder) {
   // No Content-Length: the body is the stream, until either side closes.
   responder.writeStatusLine(QHttpServerResponder::StatusCode::Ok);
   responder.writeHeader("Content-Type", "text/event-stream; charset=utf-8");
   responder.writeHeader("Cache-Control", "no-store");
   responder.writeHeader("X-Content-Type-Options", "nosniff");
   responder.writeHeader("Connection", "close");
+}
+
+bool EventStreams::open(QHttpServerResponder& responder, const QByteArray& session) {
+  prune();
+  if (count() >= kMaxStreams) return false;
+  QTcpSocket* socket = responder.socket();
+  writeHead(responder);
   responder.writeBody("retry: 1000\n\n");
   GuardedListener::streaming(socket);
   // Anything the client sends on a stream is no request.
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
   connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-  streams_.emplace_back(socket);
+  streams_.push_back({socket, session});
   emit opened(socket);
   return true;
+}
+
+void EventStreams::endSessions(const std::function<bool(const QByteArray&)>& ended) {
+  for (const Stream& s : streams_)
+    if (s.socket && !s.session.isEmpty() && ended(s.session)) s.socket->disconnectFromHost();
+  prune();
 }
 
 void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
@@ -51,8 +61,8 @@ void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJson
 void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {
   const QByteArray bytes =
       "event: " + event + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
-  for (const QPointer<QTcpSocket>& s : streams_)
-    if (s) write(s, bytes);
+  for (const Stream& s : streams_)
+    if (s.socket) write(s.socket, bytes);
   prune();
 }
 
@@ -66,8 +76,8 @@ void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {
 }
 
 void EventStreams::prune() {
-  std::erase_if(streams_, [](const QPointer<QTcpSocket>& s) {
-    return !s || s->state() != QAbstractSocket::ConnectedState;
+  std::erase_if(streams_, [](const Stream& s) {
+    return !s.socket || s.socket->state() != QAbstractSocket::ConnectedState;
   });
 }
 

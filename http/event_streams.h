@@ -3,7 +3,8 @@
 // The open server-sent event streams (GET /api/events): every event goes to
 // every stream. A stream whose client does not read (more than kMaxQueued
 // bytes waiting) is closed rather than buffered without end; a comment line
-// every kKeepAliveMs finds streams whose client has gone.
+// every kKeepAliveMs finds streams whose client has gone. A stream opened
+// with a session's cookie ends with the session (logging out).
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -11,6 +12,7 @@
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <functional>
 #include <vector>
 
 class QHttpServerResponder;
@@ -27,8 +29,14 @@ class EventStreams : public QObject {
   explicit EventStreams(QObject* parent = nullptr);
   ~EventStreams() override;
 
-  // Begins the stream's answer; false (nothing written) when full.
-  bool open(QHttpServerResponder& responder);
+  // Begins the stream's answer; false (nothing written) when full. `session`:
+  // the session whose cookie let it open, empty for none (a token, or no
+  // token needed).
+  bool open(QHttpServerResponder& responder, const QByteArray& session);
+  // The status line and headers of a stream's answer (all a HEAD gets).
+  static void writeHead(QHttpServerResponder& responder);
+  // Ends the streams opened with a session for which `ended(session)`.
+  void endSessions(const std::function<bool(const QByteArray&)>& ended);
   void send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data);
   void broadcast(const QByteArray& event, const QJsonObject& data);
   int count() const { return static_cast<int>(streams_.size()); }
@@ -41,7 +49,11 @@ class EventStreams : public QObject {
   void write(QTcpSocket* socket, const QByteArray& bytes);
   void prune();
 
-  std::vector<QPointer<QTcpSocket>> streams_;
+  struct Stream {
+    QPointer<QTcpSocket> socket;
+    QByteArray session;
+  };
+  std::vector<Stream> streams_;
   QTimer keepAlive_;
 };
 

@@ -28,22 +28,83 @@ class Guard : public QObject {
     });
     timer_.start();
   }
-  void counted(qint64 bytes) { pending_ += bytes; }
-  qint64 pending() const { return pending_; }
-  void taken() {
+
+  // Bytes came, before the server reads them.
+  void arrived() {
+    const qint64 bytes = socket_->bytesAvailable();
+    pending_ += bytes;
+    if (pending_ > GuardedListener::kMaxPendingBytes) {
+      RefuseAndClose(socket_, 413, "Payload Too Large",
+                     QCoreApplication::translate("GuardedListener", "Zahtjev je veći od %1 KiB.")
+                         .arg(GuardedListener::kMaxPendingBytes / 1024));
+      return;
+    }
+    // Held: the server finds nothing to read; the transaction keeps the
+    // bytes for release().
+    if (held_)
+      socket_->read(bytes);
+    else if (!lineDone_)
+      watchLine(socket_->peek(bytes));
+  }
+  bool taken() {
+    const bool http10 = lineDone_ && http10_;
     pending_ = 0;
+    line_.clear();
+    lineDone_ = http10_ = false;
+    form = {};
     if (!streaming_) timer_.start();
+    return http10;
   }
   void streaming() {
     streaming_ = true;
     timer_.stop();
   }
+  void answered() {
+    if (held_ || streaming_ || !form.closing) return;
+    socket_->disconnectFromHost();  // once the answer's bytes are written
+  }
+  void hold() {
+    held_ = true;
+    if (!socket_->isTransactionStarted()) socket_->startTransaction();
+    // What came behind the request waits too.
+    const qint64 bytes = socket_->bytesAvailable();
+    pending_ += bytes;
+    socket_->read(bytes);
+  }
+  void release() {
+    if (!held_) return;
+    held_ = false;
+    socket_->rollbackTransaction();  // the bytes that came meanwhile, unread again
+    pending_ = 0;                    // and counted again as they are read
+    answered();
+    if (socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() > 0)
+      QMetaObject::invokeMethod(socket_, &QAbstractSocket::readyRead, Qt::QueuedConnection);
+  }
+
+  AnswerForm form;
 
  private:
+  // The request line's last word is its version ("GET / HTTP/1.0"). Qt
+  // skips blank lines before a request; so does this.
+  void watchLine(const QByteArray& bytes) {
+    for (const char c : bytes) {
+      if (c == '\n') {
+        lineDone_ = true;
+        http10_ = line_.trimmed().endsWith(" HTTP/1.0");
+        return;
+      }
+      if (line_.isEmpty() && (c == '\r' || c == ' ' || c == '\t' || c == '\v')) continue;
+      line_.append(c);
+    }
+  }
+
   QTcpSocket* socket_;
   QTimer timer_;
   qint64 pending_ = 0;
   bool streaming_ = false;
+  bool held_ = false;
+  QByteArray line_;  // the request line so far
+  bool lineDone_ = false, http10_ = false;
 };
 
 Guard* GuardOf(QTcpSocket* socket) {
@@ -65,12 +126,32 @@ void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QS
   socket->disconnectFromHost();
 }
 
-void GuardedListener::requestTaken(QTcpSocket* socket) {
-  if (Guard* g = GuardOf(socket)) g->taken();
+bool GuardedListener::requestTaken(QTcpSocket* socket) {
+  Guard* g = GuardOf(socket);
+  return g && g->taken();
+}
+
+AnswerForm& GuardedListener::form(QTcpSocket* socket) {
+  static AnswerForm none;
+  if (Guard* g = GuardOf(socket)) return g->form;
+  none = {};
+  return none;
 }
 
 void GuardedListener::streaming(QTcpSocket* socket) {
   if (Guard* g = GuardOf(socket)) g->streaming();
+}
+
+void GuardedListener::answered(QTcpSocket* socket) {
+  if (Guard* g = GuardOf(socket)) g->answered();
+}
+
+void GuardedListener::hold(QTcpSocket* socket) {
+  if (Guard* g = GuardOf(socket)) g->hold();
+}
+
+void GuardedListener::release(QTcpSocket* socket) {
+  if (Guard* g = GuardOf(socket)) g->release();
 }
 
 void GuardedListener::incomingConnection(qintptr descriptor) {
@@ -79,25 +160,35 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     delete socket;
     return;
   }
-  if (connections_ >= kMaxConnections) {
-    RefuseAndClose(
-        socket, 503, "Service Unavailable",
-        QCoreApplication::translate("GuardedListener",
-                                    "Previše otvorenih veza; pokušajte ponovno malo kasnije."));
+  // A client of a listener on [::] comes as ::ffff:a.b.c.d: the same peer.
+  QHostAddress peer = socket->peerAddress();
+  bool v4 = false;
+  if (const quint32 a = peer.toIPv4Address(&v4); v4) peer = QHostAddress(a);
+  const QString refusal =
+      connections_ >= kMaxConnections
+          ? QCoreApplication::translate("GuardedListener",
+                                        "Previše otvorenih veza; pokušajte ponovno malo kasnije.")
+      : perPeer_.value(peer) >= kMaxPerPeer
+          ? QCoreApplication::translate("GuardedListener",
+                                        "Previše otvorenih veza s adrese %1 (najviše %2); "
+                                        "zatvorite neke ili pokušajte ponovno malo kasnije.")
+                .arg(peer.toString())
+                .arg(kMaxPerPeer)
+          : QString();
+  if (!refusal.isEmpty()) {
+    RefuseAndClose(socket, 503, "Service Unavailable", refusal);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     return;
   }
   ++connections_;
-  connect(socket, &QObject::destroyed, this, [this] { --connections_; });
+  ++perPeer_[peer];
+  connect(socket, &QObject::destroyed, this, [this, peer] {
+    --connections_;
+    if (--perPeer_[peer] == 0) perPeer_.remove(peer);
+  });
   auto* guard = new Guard(socket, timeoutMs_);
   // Before the server's own handler: the bytes are counted before it reads.
-  connect(socket, &QTcpSocket::readyRead, guard, [socket, guard] {
-    guard->counted(socket->bytesAvailable());
-    if (guard->pending() > kMaxPendingBytes)
-      RefuseAndClose(socket, 413, "Payload Too Large",
-                     QCoreApplication::translate("GuardedListener", "Zahtjev je veći od %1 KiB.")
-                         .arg(kMaxPendingBytes / 1024));
-  });
+  connect(socket, &QTcpSocket::readyRead, guard, [guard] { guard->arrived(); });
   addPendingConnection(socket);
 }
 

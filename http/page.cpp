@@ -54,7 +54,7 @@ constexpr PageText kScriptTexts[] = {
     {"silent", QT_TRANSLATE_NOOP("Page", "Program se ne javlja: %1")},
     {"error", QT_TRANSLATE_NOOP("Page", "Greška.")},
     {"live", QT_TRANSLATE_NOOP("Page", "uživo")},
-    {"lost", QT_TRANSLATE_NOOP("Page", "veza prekinuta")},
+    {"lost", QT_TRANSLATE_NOOP("Page", "veza prekinuta od %1")},
 };
 
 QByteArray WithTexts(QByteArray page) {
@@ -79,7 +79,8 @@ QString ModeText(const QString& mode) {
 }
 
 QString LineCard(int k, const PageState& s) {
-  const QString name = s.names.value(k);
+  // The label says "D<k>" already: an unnamed line shows no name beside it.
+  const QString name = s.named[k] ? s.names.value(k) : QString();
   const bool pulse = s.modes.value(k) == u"pulse";
   QString buttons;
   if (pulse) {
@@ -105,7 +106,7 @@ QString LineCard(int k, const PageState& s) {
              "<div class=\"result\" aria-live=\"polite\"></div></li>\n")
       .arg(s.on[k] ? QStringLiteral("on") : QStringLiteral("off"))
       .arg(k)
-      .arg(Esc(s.modes.value(k)), name.isEmpty() ? QStringLiteral("D%1").arg(k) : Esc(name),
+      .arg(Esc(s.modes.value(k)), Esc(name),
            s.on[k] ? T(QT_TRANSLATE_NOOP("Page", "uključena"))
                    : T(QT_TRANSLATE_NOOP("Page", "isključena")),
            ModeText(s.modes.value(k)), buttons, learning ? QString() : QStringLiteral(" hidden"),
@@ -129,6 +130,13 @@ QByteArray Fill(QByteArray page, const char* marker, const QString& html) {
   return page.replace(marker, html.toUtf8());
 }
 
+// The header's line: which machine, and the device its lines drive.
+QString Where(const PageState& s) {
+  return QStringLiteral("<span class=\"host\">%1</span> · <span class=\"outputs\">%2</span>")
+      .arg(Esc(T(QT_TRANSLATE_NOOP("Page", "računalo %1")).arg(s.host)),
+           Esc(T(QT_TRANSLATE_NOOP("Page", "linije: %1")).arg(s.outputs)));
+}
+
 }  // namespace
 
 QByteArray MainPage(const PageState& s) {
@@ -143,6 +151,9 @@ QByteArray MainPage(const PageState& s) {
       DeviceRow("broker", QStringLiteral("MQTT"), s.status.broker);
   QByteArray page = WithTexts(Resource(QStringLiteral("index.html")));
   page = page.replace("<!--TEXTS-->", ScriptTexts());
+  page = Fill(page, "<!--TITLE-HOST-->",
+              s.host.isEmpty() ? QString() : QStringLiteral(" – ") + Esc(s.host));
+  page = Fill(page, "<!--WHERE-->", Where(s));
   page = Fill(page, "<!--LINES-->", lines);
   page = Fill(page, "<!--STATUS-->", status);
   page = Fill(page, "<!--MESSAGES-->", messages);

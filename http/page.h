@@ -28,12 +28,14 @@ struct Devices {
 };
 
 struct PageState {
-  QStringList names, modes;
-  std::array<bool, kChannels> on{};
+  QStringList names, modes;  // names: Lines::name, never empty
+  std::array<bool, kChannels> on{}, named{};
   std::optional<int> learning;
   Devices status;
   QStringList messages;
   bool loggedIn = false;  // a token is in use: the page offers to log out
+  QString host;           // the machine's name
+  QString outputs;        // the device the lines drive ("paralelni port /dev/parport0")
 };
 
 // The newest this many messages are shown.

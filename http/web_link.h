@@ -23,21 +23,23 @@ struct WebSettings {
   HttpOptions listen;      // its token is wiped by the module once the server has it
   QString receiverDevice;  // the serial port or lircd's socket
   QString outputsDevice;
+  QString outputsTitle;                   // the kind of device and its name, for the page's header
   QString brokerUrl;                      // empty without --mqtt
   std::function<bool()> brokerConnected;  // empty without --mqtt
 };
 
+// The face as the program holds it: deleting it ends the server. What it
+// shows of the devices' health it reads from the engine (Engine::health).
 class WebFace {
  public:
   virtual ~WebFace() = default;
-  // The output register reported a fault (its message is in the log).
-  virtual void outputsFailed() = 0;
 };
 
 inline constexpr char kModuleFile[] = "libirlpt-http.so";
 inline constexpr char kModuleEntry[] = "irlpt_make_web_face";
 // Owned by the caller; a listen that fails is said in the engine's log and
-// the face stays (without a socket). The module stays loaded to the end.
+// the face stays (without a socket; one whose cause may heal, tried again
+// until it works). The module stays loaded to the end.
 using MakeWebFace = WebFace* (*)(Engine& engine, WebSettings& settings);
 
 }  // namespace irlpt::http

@@ -8,9 +8,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSysInfo>
 #include <QTime>
 #include <QTimer>
 #include <QUrlQuery>
+#include <functional>
 #include <memory>
 
 #include "engine.h"
@@ -33,16 +35,20 @@ const std::initializer_list<std::pair<QByteArray, QByteArray>> kCommonHeaders = 
     {"Referrer-Policy", "same-origin"},
 };
 
+// An answer in the form its request asks (GuardedListener::form): a HEAD's
+// without the body, one that ends the connection saying so.
 void WriteBody(QHttpServerResponder& r, const QByteArray& body, const QByteArray& type,
                Status status = Status::Ok, const QByteArray& extraName = {},
                const QByteArray& extraValue = {}) {
+  const AnswerForm& form = GuardedListener::form(r.socket());
   r.writeStatusLine(status);
   r.writeHeader("Content-Type", type);
   r.writeHeader("Content-Length", QByteArray::number(body.size()));
   r.writeHeaders(kCommonHeaders);
   r.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
   if (!extraName.isEmpty()) r.writeHeader(extraName, extraValue);
-  r.writeBody(body);
+  if (form.closing) r.writeHeader("Connection", "close");
+  r.writeBody(form.withoutBody ? QByteArray() : body);
 }
 
 void WriteJson(QHttpServerResponder& r, const QJsonObject& o, Status status = Status::Ok,
@@ -58,6 +64,30 @@ void WriteHtml(QHttpServerResponder& r, const QByteArray& page, Status status = 
 void WriteError(QHttpServerResponder& r, Status status, const QString& text,
                 const QByteArray& extraName = {}, const QByteArray& extraValue = {}) {
   WriteJson(r, QJsonObject{{"error", text}}, status, extraName, extraValue);
+}
+
+// HEAD is answered as GET, without the body (WriteBody).
+Method AsGet(Method m) { return m == Method::Head ? Method::Get : m; }
+
+// The connection ends after the answer: HTTP/1.0 (whose keep-alive is not
+// kept), or "Connection: close".
+bool WantsClose(const QHttpServerRequest& request, bool http10) {
+  if (http10) return true;
+  for (const QByteArray& option : request.value("connection").split(','))
+    if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0) return true;
+  return false;
+}
+
+// A body framed two ways (Content-Length beside Transfer-Encoding, or two
+// lengths) is read one way here and maybe another by a proxy in front: the
+// rest of such a connection cannot be trusted to be the next request.
+bool AmbiguousLength(const QHttpServerRequest& request) {
+  int lengths = 0, encodings = 0;
+  for (const auto& [name, value] : request.headers()) {
+    lengths += name.compare("content-length", Qt::CaseInsensitive) == 0;
+    encodings += name.compare("transfer-encoding", Qt::CaseInsensitive) == 0;
+  }
+  return lengths > 1 || (lengths > 0 && encodings > 0);
 }
 
 bool IsChange(Method m) {
@@ -89,9 +119,15 @@ QString LineText(int k) {
       .arg(k);
 }
 
+// A learn that ended without a code, as the API and the event stream give it.
+QJsonObject FailureJson(int k, Learner::Failure why, const QString& text) {
+  return QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}};
+}
+
 // Why a listen failed and what to do, in the program's words (Qt's own
-// error strings are English).
-QString ListenFailure(QAbstractSocket::SocketError error, int port) {
+// error strings are English; `detail` is one, said only for a failure not
+// foreseen here).
+QString ListenFailure(QAbstractSocket::SocketError error, int port, const QString& detail) {
   switch (error) {
     case QAbstractSocket::AddressInUseError:
       return QCoreApplication::translate(
@@ -108,13 +144,36 @@ QString ListenFailure(QAbstractSocket::SocketError error, int port) {
     case QAbstractSocket::SocketAddressNotAvailableError:
       return QCoreApplication::translate(
           "WebServer",
-          "ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih "
-          "sučelja (ip -brief address) ili 0.0.0.0 s --http.");
+          "ta adresa ne pripada ovom računalu (ili mreža još nije spremna). Navedite adresu "
+          "jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.");
+    case QAbstractSocket::UnsupportedSocketOperationError:
+      return QCoreApplication::translate(
+          "WebServer",
+          "ovo računalo ne podržava tu vrstu adrese (IPv6 je možda isključen). Navedite adresu "
+          "IPv4 s --http, npr. 127.0.0.1:8080 ili 0.0.0.0:8080.");
+    case QAbstractSocket::SocketResourceError:
+      return QCoreApplication::translate(
+          "WebServer",
+          "sustavu su ponestale utičnice ili memorija (previše otvorenih datoteka). Zatvorite "
+          "programe koji ih drže i ponovno pokrenite irlpt.");
     default:
       return QCoreApplication::translate("WebServer",
-                                         "greška mreže %1. Provjerite adresu i port u --http.")
-          .arg(static_cast<int>(error));
+                                         "neočekivana greška mreže (%1). Provjerite adresu i port "
+                                         "u --http.")
+          .arg(detail);
   }
+}
+
+// A wrong token's answer, kWrongTokenDelayMs late. The connection is not
+// read meanwhile: a request behind it is answered after it, in order.
+void AnswerLate(QHttpServerResponder&& r, std::function<void(QHttpServerResponder&)> write) {
+  QTcpSocket* socket = r.socket();
+  GuardedListener::hold(socket);
+  auto held = std::make_shared<QHttpServerResponder>(std::move(r));
+  QTimer::singleShot(WebServer::kWrongTokenDelayMs, socket, [held, write = std::move(write)] {
+    write(*held);
+    GuardedListener::release(held->socket());
+  });
 }
 
 qsizetype HeaderBytes(const QHttpServerRequest& request) {
@@ -129,6 +188,8 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     : QAbstractHttpServer(parent),
       engine_(engine),
       devices_(engine, settings),
+      host_(QSysInfo::machineHostName()),
+      outputsTitle_(settings.outputsTitle),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   Wipe(settings.listen.token);
   connect(&engine_.lines(), &Lines::changed, this,
@@ -140,31 +201,19 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     if (!busy && !code.empty())
       streams_.broadcast("code", CodeJson(code));
   });
-  auto result = [this](int k, const QJsonObject& o) {
-    if (ownLearn_ == k) ownLearn_.reset();
-    lastLearn_[k] = o;
-    streams_.broadcast("learn", o);
-  };
+  // Every learn, whichever face asked; a request of this face refused at
+  // once is answered as the request's 409 instead.
   Learner& learner = engine_.learner();
-  connect(&learner, &Learner::learned, this, [this, result](int k, const Code& code, bool stored) {
-    QJsonObject o = CodeJson(code);
-    o["line"] = k;
-    o["state"] = "learned";
-    o["stored"] = stored;
-    o["text"] = stored ? QString()
-                       : QCoreApplication::translate("WebServer",
-                                                     "kod nije spremljen u diode.dat (vidi poruke)");
-    result(k, o);
-  });
-  connect(
-      &learner, &Learner::notLearned, this,
-      [this, result](int k, Learner::Failure why, const QString& text) {
-        if (inLearn_) {  // refused at once: said as the request's answer
-          refusal_ = text;
-          return;
-        }
-        result(k, QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}});
-      });
+  // A wait the page did not ask for shows too, with its cancel.
+  connect(&learner, &Learner::started, this,
+          [this](int k) { streams_.broadcast("learn", learnJson(k)); });
+  connect(&learner, &Learner::learned, this,
+          [this](int k, const Code&, bool) { streams_.broadcast("learn", learnJson(k)); });
+  connect(&learner, &Learner::notLearned, this,
+          [this](int k, Learner::Failure why, const QString& text) {
+            if (engine_.learner().refusingAtOnce() == Learner::Asker::Web) return;
+            streams_.broadcast("learn", FailureJson(k, why, text));
+          });
   connect(&engine_.log(), &MessageLog::posted, this, [this](const QString& text) {
     streams_.broadcast(
         "message",
@@ -181,60 +230,74 @@ WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
   });
 }
 
-QString WebServer::name(int k) const { return QString::fromStdString(engine_.settings()[k].name); }
-
 bool WebServer::isOn(int k) const { return engine_.lines().isOn(k); }
 
-QString WebServer::learn(int k) {
-  const std::optional<int> waiting = engine_.learner().waitingFor();
-  if (waiting && waiting == ownLearn_) {
-    if (*waiting == k) return {};
-    return QCoreApplication::translate(
-               "WebServer",
-               "Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to "
-               "učenje (Odustani) ili pričekajte da završi.")
-        .arg(k)
-        .arg(*waiting);
-  }
-  // The learner would give another face's wait up for this one; that face
-  // asked first.
-  if (waiting)
-    return QCoreApplication::translate(
-               "WebServer",
-               "Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 "
-               "(učenje preko MQTT-a). Pričekajte da završi.")
-        .arg(k)
-        .arg(*waiting);
-  inLearn_ = true;
-  refusal_.clear();
-  engine_.learner().learn(k);
-  inLearn_ = false;
-  if (refusal_.isEmpty()) ownLearn_ = k;
-  return refusal_;
+bool WebServer::MayHeal(QAbstractSocket::SocketError error) {
+  return error == QAbstractSocket::SocketAddressNotAvailableError ||
+         error == QAbstractSocket::AddressInUseError;
 }
 
-QString WebServer::listen(const QHostAddress& address, int port) {
+void WebServer::listen(const QHostAddress& address, int port) {
+  address_ = address;
+  port_ = port;
+  retry_.setSingleShot(true);
+  connect(&retry_, &QTimer::timeout, this, &WebServer::attemptListen, Qt::UniqueConnection);
+  attemptListen();
+}
+
+void WebServer::attemptListen() {
+  const QHostAddress& address = address_;
+  const int port = port_;
   auto* listener = new GuardedListener(this);
   if (!listener->listen(address, static_cast<quint16>(port))) {
     const QAbstractSocket::SocketError error = listener->serverError();
+    const QString detail = listener->errorString();
     delete listener;
-    return QCoreApplication::translate("WebServer",
-                                       "HTTP: adresa %1 port %2 ne može se otvoriti: %3")
-        .arg(address.toString())
-        .arg(port)
-        .arg(ListenFailure(error, port));
+    const bool again = MayHeal(error);
+    // Said once for each cause, not at every attempt.
+    if (!failure_ || *failure_ != error) {
+      QString text = QCoreApplication::translate("WebServer",
+                                                 "HTTP: adresa %1 port %2 ne može se otvoriti: %3")
+                         .arg(address.toString())
+                         .arg(port)
+                         .arg(ListenFailure(error, port, detail));
+      if (again)
+        text += QCoreApplication::translate("WebServer",
+                                            " Program pokušava ponovno (razmak do %1 s) i javit "
+                                            "će kad stranica radi.")
+                    .arg(kMaxRetryMs / 1000);
+      engine_.log().post(text);
+      failure_ = error;
+    }
+    if (again) {
+      retry_.start(retryMs_);
+      retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
+    }
+    return;
   }
+  if (failure_)
+    engine_.log().post(QCoreApplication::translate("WebServer",
+                                                   "HTTP: adresa %1 port %2 sada je otvorena; "
+                                                   "stranica radi.")
+                           .arg(address.toString())
+                           .arg(port));
+  failure_.reset();
   const QByteArray ownHost = address.protocol() == QAbstractSocket::IPv6Protocol
                                 ? '[' + address.toString().toLatin1() + ']'
                                 : address.toString().toLatin1();
   access_.emplace(address.isLoopback(), ownHost, listener->serverPort(), token_);
   bind(listener);
-  return {};
+}
+
+bool WebServer::replaceToken(const QByteArray& token) {
+  token_ = token;
+  return access_ && access_->replaceToken(token);
 }
 
 QJsonObject WebServer::lineJson(int k) const {
   return QJsonObject{{"line", k},
-                     {"name", name(k)},
+                     {"name", engine_.lines().name(k)},
+                     {"named", engine_.lines().named(k)},
                      {"mode", ModeName(engine_.settings()[k].mode)},
                      {"state", isOn(k) ? "ON" : "OFF"},
                      {"learning", engine_.learner().waitingFor() == k}};
@@ -259,16 +322,37 @@ QJsonObject WebServer::statusJson() const {
 }
 
 QJsonObject WebServer::learnJson(int k) const {
-  if (engine_.learner().waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
-  if (const auto it = lastLearn_.find(k); it != lastLearn_.end()) return it->second;
-  return QJsonObject{{"line", k}, {"state", "none"}};
+  const Learner& learner = engine_.learner();
+  if (learner.waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
+  const std::optional<Learner::Result>& r = learner.lastResult(k);
+  if (!r) return QJsonObject{{"line", k}, {"state", "none"}};
+  if (!r->learned) return FailureJson(k, r->why, r->text);
+  QJsonObject o = CodeJson(r->code);
+  o["line"] = k;
+  o["state"] = "learned";
+  o["stored"] = r->stored;
+  o["text"] = r->stored ? QString()
+                        : QCoreApplication::translate(
+                              "WebServer", "kod nije spremljen u diode.dat (vidi poruke)");
+  return o;
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
-  GuardedListener::requestTaken(socket);
+  // Closing after an answer that ended it: what came behind is not answered.
+  if (socket->state() != QAbstractSocket::ConnectedState) return true;
+  const bool http10 = GuardedListener::requestTaken(socket);
+  AnswerForm& form = GuardedListener::form(socket);
+  form.withoutBody = request.method() == Method::Head;
+  form.closing = WantsClose(request, http10);
   QHttpServerResponder responder = makeResponder(request, socket);
   const qsizetype headerBytes = HeaderBytes(request);
-  if (request.url().toEncoded().size() > kMaxUrlBytes)
+  if (AmbiguousLength(request)) {
+    form.closing = true;
+    WriteError(responder, Status::BadRequest,
+               QCoreApplication::translate("WebServer",
+                                           "Zahtjev ima i Content-Length i Transfer-Encoding (ili "
+                                           "dva Content-Length): pošaljite samo jedno."));
+  } else if (request.url().toEncoded().size() > kMaxUrlBytes)
     WriteError(responder, Status::UriTooLong,
                QCoreApplication::translate("WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
                    .arg(kMaxUrlBytes));
@@ -282,6 +366,7 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
                    .arg(kMaxBodyBytes / 1024));
   else
     dispatch(request, responder);
+  GuardedListener::answered(socket);
   return true;
 }
 
@@ -312,7 +397,7 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
           "Allow", "POST");
     return login(request, responder);
   }
-  if (request.method() == Method::Get)
+  if (AsGet(request.method()) == Method::Get)
     if (const std::optional<Asset> a = PageAsset(path)) {
       if (const auto v = access_->checkSite(head); v != Access::Verdict::Allow)
         return refuse(request, std::move(responder), v);
@@ -320,39 +405,43 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
     }
 
   const Access::Verdict verdict = access_->check(head);
-  if (verdict == Access::Verdict::NeedLogin && path == u"/" && request.method() == Method::Get) {
+  if (verdict == Access::Verdict::NeedLogin && path == u"/" &&
+      AsGet(request.method()) == Method::Get) {
     return WriteHtml(responder, LoginPage({}));
   }
   if (verdict != Access::Verdict::Allow) return refuse(request, std::move(responder), verdict);
 
   if (path == u"/") {
-    if (request.method() != Method::Get)
+    if (AsGet(request.method()) != Method::Get)
       return WriteError(responder, Status::MethodNotAllowed,
                         QCoreApplication::translate("WebServer", "Stranica se samo čita (GET)."),
                         "Allow", "GET");
-    QStringList names, modes;
-    std::array<bool, kChannels> on{};
+    PageState state;
     for (int k = 0; k < kChannels; ++k) {
-      names << name(k);
-      modes << ModeName(engine_.settings()[k].mode);
-      on[k] = isOn(k);
+      state.names << engine_.lines().name(k);
+      state.named[k] = engine_.lines().named(k);
+      state.modes << ModeName(engine_.settings()[k].mode);
+      state.on[k] = isOn(k);
     }
-    PageState state{names,
-                    modes,
-                    on,
-                    engine_.learner().waitingFor(),
-                    devices_.status(),
-                    Messages(engine_.log()),
-                    access_->tokenRequired()};
+    state.learning = engine_.learner().waitingFor();
+    state.status = devices_.status();
+    state.messages = Messages(engine_.log());
+    state.loggedIn = access_->tokenRequired();
+    state.host = host_;
+    state.outputs = outputsTitle_;
     return WriteHtml(responder, MainPage(state));
   }
   if (path == u"/api/events" || path == u"/events") {
-    if (request.method() != Method::Get)
+    if (AsGet(request.method()) != Method::Get)
       return WriteError(
           responder, Status::MethodNotAllowed,
           QCoreApplication::translate("WebServer", "Tok događaja se samo čita (GET)."), "Allow",
           "GET");
-    if (!streams_.open(responder))
+    if (request.method() == Method::Head) {  // a stream's head, and no stream
+      GuardedListener::form(responder.socket()).closing = true;
+      return EventStreams::writeHead(responder);
+    }
+    if (!streams_.open(responder, access_->sessionOf(head)))
       WriteError(responder, Status::ServiceUnavailable,
                  QCoreApplication::translate("WebServer", "Otvoreno je već %1 tokova događaja.")
                      .arg(EventStreams::kMaxStreams));
@@ -366,7 +455,7 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
 bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder& r) {
   static const QRegularExpression kLine(QStringLiteral("^/api/lines/(\\d{1,3})(/learn)?$"));
   const QString path = request.url().path();
-  const Method m = request.method();
+  const Method m = AsGet(request.method());
   if (path == u"/api/lines") {
     if (m != Method::Get) {
       WriteError(r, Status::MethodNotAllowed,
@@ -433,41 +522,20 @@ bool WebServer::serveApi(const QHttpServerRequest& request, QHttpServerResponder
   if (m == Method::Get) {
     WriteJson(r, learnJson(k));
   } else if (m == Method::Post) {
-    if (const QString refused = learn(k); !refused.isEmpty()) {
+    // The learn that waits was asked first: refused rather than replaced.
+    const QString refused =
+        engine_.learner().learn(k, Learner::Asker::Web, Learner::IfBusy::Refuse);
+    if (!refused.isEmpty()) {
       WriteError(r, Status::Conflict, refused);
       return true;
     }
-    const QJsonObject o = learnJson(k);
-    streams_.broadcast("learn", o);
-    WriteJson(r, o, Status::Accepted);
+    WriteJson(r, learnJson(k), Status::Accepted);
   } else if (m == Method::Delete) {
-    if (engine_.learner().waitingFor() != k) {
-      WriteError(
-          r, Status::Conflict,
-          QCoreApplication::translate("WebServer", "Za D%1 se ne čeka kod: nema se što prekinuti.")
-              .arg(k));
+    // Any face's learn: its result (cancelled) reaches every face.
+    if (const QString refused = engine_.learner().cancel(k); !refused.isEmpty()) {
+      WriteError(r, Status::Conflict, refused);
       return true;
     }
-    if (ownLearn_ != k) {  // its face would never hear an answer
-      WriteError(
-          r, Status::Conflict,
-          QCoreApplication::translate("WebServer",
-                                      "Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili "
-                                      "završava samo.")
-              .arg(k));
-      return true;
-    }
-    engine_.learner().cancel();
-    ownLearn_.reset();
-    const QJsonObject o{
-        {"line", k},
-        {"state", "cancelled"},
-        {"text", QCoreApplication::translate("WebServer",
-                                             "Učenje koda za D%1 prekinuto; kanal zadržava "
-                                             "svoj kod.")
-                     .arg(k)}};
-    lastLearn_[k] = o;
-    streams_.broadcast("learn", o);
     WriteJson(r, learnJson(k));
   } else {
     WriteError(r, Status::MethodNotAllowed,
@@ -489,7 +557,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
     return true;
   }
   const QString action = match.captured(2);
-  const Method m = request.method();
+  const Method m = AsGet(request.method());
   if (action.isEmpty() && m != Method::Get) {
     WriteError(r, Status::MethodNotAllowed,
                QCoreApplication::translate(
@@ -512,7 +580,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
   }
   const bool on = isOn(k);
   WriteJson(r, QJsonObject{{"id", QStringLiteral("switch-d%1").arg(k)},
-                           {"name", name(k).isEmpty() ? QStringLiteral("D%1").arg(k) : name(k)},
+                           {"name", engine_.lines().name(k)},
                            {"value", on},
                            {"state", on ? "ON" : "OFF"}});
   return true;
@@ -521,6 +589,7 @@ bool WebServer::serveSwitch(const QHttpServerRequest& request, QHttpServerRespon
 void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r) {
   if (request.url().path() == u"/logout") {
     access_->closeSession(request.value("cookie"));
+    endClosedSessions();
     r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie({})}}, Status::SeeOther);
     return;
   }
@@ -534,16 +603,19 @@ void WebServer::login(const QHttpServerRequest& request, QHttpServerResponder& r
       form.queryItemValue(QStringLiteral("token"), QUrl::FullyDecoded).toUtf8();
   if (!access_->tokenMatches(token)) {
     wrongToken(request.remoteAddress());
-    auto held = std::make_shared<QHttpServerResponder>(std::move(r));
-    QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-      WriteHtml(*held,
+    return AnswerLate(std::move(r), [](QHttpServerResponder& held) {
+      WriteHtml(held,
                 LoginPage(QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ.")),
                 Status::Unauthorized);
     });
-    return;
   }
-  r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie(access_->openSession())}},
-          Status::SeeOther);
+  const QByteArray session = access_->openSession();
+  endClosedSessions();  // the oldest session may have made room for it
+  r.write({{"Location", "/"}, {"Set-Cookie", SessionCookie(session)}}, Status::SeeOther);
+}
+
+void WebServer::endClosedSessions() {
+  streams_.endSessions([this](const QByteArray& s) { return !access_->sessionOpen(s); });
 }
 
 void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&& r,
@@ -576,16 +648,13 @@ void WebServer::refuse(const QHttpServerRequest& request, QHttpServerResponder&&
                                       "Potreban je pristupni ključ: zaglavlje Authorization: "
                                       "Bearer KLJUČ, ili prijava na stranici."),
           "WWW-Authenticate", "Bearer");
-    case Access::Verdict::WrongToken: {
+    case Access::Verdict::WrongToken:
       wrongToken(request.remoteAddress());
-      auto held = std::make_shared<QHttpServerResponder>(std::move(r));
-      QTimer::singleShot(kWrongTokenDelayMs, held->socket(), [held] {
-        WriteError(*held, Status::Unauthorized,
+      return AnswerLate(std::move(r), [](QHttpServerResponder& held) {
+        WriteError(held, Status::Unauthorized,
                    QCoreApplication::translate("WebServer", "Pogrešan pristupni ključ."),
                    "WWW-Authenticate", "Bearer error=\"invalid_token\"");
       });
-      return;
-    }
   }
 }
 

@@ -9,7 +9,7 @@
 //   POST /api/lines/<k>                  {"state":"ON"|"OFF"|"TOGGLE"}
 //   POST /api/lines/<k>/learn            arms the learner (202)
 //   GET  /api/lines/<k>/learn            waiting, or the last result
-//   DELETE /api/lines/<k>/learn          gives the wait up
+//   DELETE /api/lines/<k>/learn          gives the wait up (any face's)
 //   GET  /api/status                     devices and recent messages
 //   GET  /api/events                     state, code, learn, message, status
 //   GET  /switch/d<k>                    {"id":"switch-d<k>","value":..,"state":..}
@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QJsonObject>
+#include <QTimer>
 #include <map>
 #include <optional>
 
@@ -52,10 +53,20 @@ class WebServer : public QAbstractHttpServer {
   // `settings.listen.token` is taken (and wiped there).
   WebServer(Engine& engine, WebSettings& settings, QObject* parent = nullptr);
 
-  // Empty on success, else why not (Croatian, naming the address).
-  QString listen(const QHostAddress& address, int port);
+  // Listens, or says in the log why not (naming the address, in the user's
+  // language). A cause that can heal by itself (MayHeal) is tried again with
+  // back-off, from kFirstRetryMs to kMaxRetryMs, until it works, which is
+  // said too.
+  void listen(const QHostAddress& address, int port);
+  // The address not (yet) on an interface: the network comes up after the
+  // program at boot. The port in use: another program or irlpt ending.
+  // Everything else (a privileged port, no IPv6) needs the user.
+  static bool MayHeal(QAbstractSocket::SocketError error);
+  static constexpr int kFirstRetryMs = 1000;
+  static constexpr int kMaxRetryMs = 30000;
 
-  void outputsFailed() { devices_.outputsFailed(); }
+  // See Access::replaceToken.
+  bool replaceToken(const QByteArray& token);
 
  protected:
   bool handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) override;
@@ -70,28 +81,31 @@ class WebServer : public QAbstractHttpServer {
   void refuse(const QHttpServerRequest& request, QHttpServerResponder&& responder,
               Access::Verdict verdict);
   void wrongToken(const QHostAddress& from);
+  // Ends the event streams of sessions no longer open.
+  void endClosedSessions();
+  void attemptListen();
 
   QJsonObject lineJson(int k) const;
   // A state event: the line, with the id and value of /switch/d<k>.
   QJsonObject stateJson(int k) const;
   QJsonObject statusJson() const;
   QJsonObject learnJson(int k) const;
-  QString name(int k) const;
   bool isOn(int k) const;
-  // Empty when line k waits for its code now; otherwise why not.
-  QString learn(int k);
 
   Engine& engine_;
   DeviceWatch devices_;
-  std::optional<int> ownLearn_;  // the line a learn from this face waits for
-  bool inLearn_ = false;         // within learn(): a refusal is its answer
-  QString refusal_;
+  QString host_;          // this machine's name, in the page's title and header
+  QString outputsTitle_;  // the device the lines drive, in the page's header
   QByteArray token_;
   std::optional<Access> access_;  // from listen(): it knows the address
   EventStreams streams_;
-  std::map<int, QJsonObject> lastLearn_;
   QElapsedTimer sinceReport_;
   int unreported_ = 0;
+  QHostAddress address_;
+  int port_ = 0;
+  QTimer retry_;
+  int retryMs_ = kFirstRetryMs;
+  std::optional<QAbstractSocket::SocketError> failure_;  // the cause last said
 };
 
 }  // namespace irlpt::http

@@ -213,6 +213,14 @@
         <source>Datoteka %1 promijenjena je izvan programa otkad ju je program pročitao ili spremio (ručna izmjena ili drugi irlpt u istoj mapi). Izmjene su spojene: kanali koji u ovom pokretanju nisu naučeni preuzeli su kodove iz datoteke, a za %2, naučene u ovom pokretanju, vrijede novi kodovi umjesto onih iz datoteke.</source>
         <translation>The file %1 was changed outside the program since the program read or saved it (a hand edit or another irlpt in the same folder). The changes were merged: the channels not learned in this run took the codes from the file, and for %2, learned in this run, the new codes hold instead of those in the file.</translation>
     </message>
+    <message>
+        <source>to nije obična datoteka</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>datoteka je veća od 16 MiB</source>
+        <translation>the file is larger than 16 MiB</translation>
+    </message>
 </context>
 <context>
     <name>CommandLine</name>
@@ -442,6 +450,14 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>broj porta</source>
         <translation>port number</translation>
     </message>
+    <message>
+        <source>adresa stranice kako je otvaraju druga računala (za Home
+Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz
+--http ako nije lokalna (127.0.0.1)</source>
+        <translation>the page&apos;s address as other machines open it (for Home
+Assistant), e.g. https://irlpt.home.lan/; default: the
+--http address unless it is a local one (127.0.0.1)</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -626,6 +642,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>Zahtjev je veći od %1 KiB.</source>
         <translation>The request is larger than %1 KiB.</translation>
     </message>
+    <message>
+        <source>Previše otvorenih veza s adrese %1 (najviše %2); zatvorite neke ili pokušajte ponovno malo kasnije.</source>
+        <translation>Too many open connections from the address %1 (at most %2); close some or try again a little later.</translation>
+    </message>
 </context>
 <context>
     <name>HttpOptions</name>
@@ -657,6 +677,53 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source>opcija --http: adresa %1 dostupna je s mreže, pa traži i --http-token-file DATOTEKA s pristupnim ključem (ili koristite 127.0.0.1)</source>
         <translation>option --http: the address %1 is reachable from the network, so it also needs --http-token-file FILE with an access token (or use 127.0.0.1)</translation>
     </message>
+    <message>
+        <source>opcija --http-public-url: adresa ne smije sadržavati korisnika ni lozinku (dobio bi ih svatko kome se adresa pokaže, npr. Home Assistant)</source>
+        <translation>option --http-public-url: the address must not contain a user or password (anyone shown the address would get them, Home Assistant for one)</translation>
+    </message>
+    <message>
+        <source>opcija --http-public-url: to nije adresa stranice; napišite http://IME[:PORT]/ ili https://IME[:PORT]/ (npr. https://irlpt.kuca.lan/), kako je otvaraju druga računala</source>
+        <translation>option --http-public-url: that is not a page&apos;s address; write http://NAME[:PORT]/ or https://NAME[:PORT]/ (e.g. https://irlpt.home.lan/), as other machines open it</translation>
+    </message>
+    <message>
+        <source>opcija --http-public-url vrijedi samo uz --http</source>
+        <translation>option --http-public-url is valid only with --http</translation>
+    </message>
+</context>
+<context>
+    <name>HttpSetup</name>
+    <message>
+        <source>relejna pločica %1</source>
+        <translation>relay board %1</translation>
+    </message>
+    <message>
+        <source>GPIO linije čipa %1</source>
+        <translation>GPIO lines of chip %1</translation>
+    </message>
+    <message>
+        <source>simulirani port (--parallel sim)</source>
+        <translation>simulated port (--parallel sim)</translation>
+    </message>
+    <message>
+        <source>paralelni port na adresi 0x378</source>
+        <translation>parallel port at address 0x378</translation>
+    </message>
+    <message>
+        <source>paralelni port %1</source>
+        <translation>parallel port %1</translation>
+    </message>
+    <message>
+        <source>bez porta (sim)</source>
+        <translation>no port (sim)</translation>
+    </message>
+    <message>
+        <source>paralelni port 0x378</source>
+        <translation>parallel port 0x378</translation>
+    </message>
+    <message>
+        <source>Web stranica (--http) ne radi: %1</source>
+        <translation>The web page (--http) does not work: %1</translation>
+    </message>
 </context>
 <context>
     <name>Ieee1284Register</name>
@@ -665,16 +732,31 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <translation>You have no permission for the parallel port %1. </translation>
     </message>
     <message>
-        <source>Paralelni port %1 nije pronađen. Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
-        <translation>Parallel port %1 not found. If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
-    </message>
-    <message>
         <source>Paralelni port %1 ne može se otvoriti: drži ga drugi program ili upravljački program (npr. lp za pisač). Zatvorite ga (sudo rmmod lp) i ponovno pokrenite program.</source>
         <translation>The parallel port %1 cannot be opened: another program or driver holds it (e.g. lp for a printer). Close it (sudo rmmod lp) and start the program again.</translation>
     </message>
     <message>
         <source>Paralelni port %1 je zauzet: koristi ga drugi program. Zatvorite taj program i ponovno pokrenite ovaj.</source>
         <translation>The parallel port %1 is busy: another program uses it. Close that program and start this one again.</translation>
+    </message>
+    <message>
+        <source>Paralelni port na adresi %1 nije pronađen.</source>
+        <translation>The parallel port at address %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Paralelni port %1 nije pronađen.</source>
+        <translation>The parallel port %1 was not found.</translation>
+    </message>
+    <message>
+        <source>Ako računalo ima paralelni port, učitajte upravljački program ppdev (sudo modprobe parport_pc ppdev) i provjerite da postoji /dev/parport0; inače pokrenite program s --parallel sim.</source>
+        <translation>If the computer has a parallel port, load the ppdev driver (sudo modprobe parport_pc ppdev) and check that /dev/parport0 exists; otherwise start the program with --parallel sim.</translation>
+    </message>
+</context>
+<context>
+    <name>Language</name>
+    <message>
+        <source>varijabla okoline IRLPT_LANGUAGE=%1 zanemaruje se: prima hr ili en (i HR, EN); jezik bira lokalizacija</source>
+        <translation>the environment variable IRLPT_LANGUAGE=%1 is ignored: it takes hr or en (or HR, EN); the locale chooses the language</translation>
     </message>
 </context>
 <context>
@@ -888,6 +970,10 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
         <source> (još %1 zanemarenih od prošle poruke)</source>
         <translation> (%1 more ignored since the last message)</translation>
     </message>
+    <message>
+        <source>MQTT poslužitelj %1 prihvatio je pretplate, ali irlpt ne dobiva poruke s tema %2 (korisnik: %3): vlastiti &quot;online&quot; na %4 nije se vratio ni za %5 s. ACL poslužitelja (npr. mosquittov acl_file) tom korisniku vjerojatno dopušta samo pisanje, pa naredbe (D&lt;k&gt;/set, D&lt;k&gt;/learn) ne stižu do irlpt; dopustite mu i čitanje tih tema (npr. topic readwrite %6/#)</source>
+        <translation>MQTT broker %1 granted the subscriptions, but irlpt gets no messages on the topics %2 (user: %3): its own &quot;online&quot; on %4 did not come back within %5 s. The broker&apos;s ACL (mosquitto&apos;s acl_file, say) probably lets that user only write, so commands (D&lt;k&gt;/set, D&lt;k&gt;/learn) never reach irlpt; let it read those topics as well (e.g. topic readwrite %6/#)</translation>
+    </message>
 </context>
 <context>
     <name>MqttClient</name>
@@ -1086,12 +1172,16 @@ npr. --http 8080; druga adresa samo uz --http-token-file</source>
 <context>
     <name>MqttSetup</name>
     <message>
-        <source>MQTT ne radi: </source>
-        <translation>MQTT does not work: </translation>
-    </message>
-    <message>
         <source>MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u idućih %2 s; dotad tipke ne uključuju kanale)</source>
         <translation>MQTT: a learn of the code for D%1 was asked for; the next code from the receiver becomes the code of the channel D%1 (press a key of the remote control within %2 s; until then keys switch no channels)</translation>
+    </message>
+    <message>
+        <source>MQTT: D%1/learn CANCEL: %2</source>
+        <translation>MQTT: D%1/learn CANCEL: %2</translation>
+    </message>
+    <message>
+        <source>MQTT ne radi: %1</source>
+        <translation>MQTT does not work: %1</translation>
     </message>
 </context>
 <context>
@@ -1287,10 +1377,6 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <translation>live</translation>
     </message>
     <message>
-        <source>veza prekinuta</source>
-        <translation>connection lost</translation>
-    </message>
-    <message>
         <source>impuls</source>
         <translation>pulse</translation>
     </message>
@@ -1345,6 +1431,18 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Odjava</source>
         <translation>Log out</translation>
+    </message>
+    <message>
+        <source>veza prekinuta od %1</source>
+        <translation>connection lost since %1</translation>
+    </message>
+    <message>
+        <source>računalo %1</source>
+        <translation>computer %1</translation>
+    </message>
+    <message>
+        <source>linije: %1</source>
+        <translation>lines: %1</translation>
     </message>
 </context>
 <context>
@@ -1405,30 +1503,29 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
 </context>
 <context>
+    <name>ReloadReport</name>
+    <message>
+        <source>Ponovno učitavanje (SIGHUP): ništa.</source>
+        <translation>Reload (SIGHUP): nothing.</translation>
+    </message>
+    <message>
+        <source>Ponovno učitano (SIGHUP): %1.</source>
+        <translation>Reloaded (SIGHUP): %1.</translation>
+    </message>
+    <message>
+        <source>Nije ponovno učitano: %1.</source>
+        <translation>Not reloaded: %1.</translation>
+    </message>
+    <message>
+        <source>Tek nakon ponovnog pokretanja vrijede promjene opcija naredbenog retka (prijemnik, izlazi, adrese za MQTT i --http), stanja na pokretanju (start=) te imena i vrste linija koje MQTT najavljuje Home Assistantu.</source>
+        <translation>Only a restart applies changes of the command-line options (receiver, outputs, the MQTT and --http addresses), of the start states (start=) and of the lines&apos; names and kinds that MQTT announces to Home Assistant.</translation>
+    </message>
+</context>
+<context>
     <name>Remote</name>
     <message>
         <source>nepoznata tipka: &quot;%1&quot;</source>
         <translation>unknown key: &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
-
-Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
-njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
-2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
-Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
-
-Opcije:
-</source>
-        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
-
-A virtual IR remote control for irlpt. It opens a pseudo-terminal and
-plays a receiver on it: every key press sends its code at 2400 baud
-(8N1), and a held key repeats the code every 110 ms.
-The device&apos;s path is written as one line to standard output.
-
-Options:
-</translation>
     </message>
     <message>
         <source>
@@ -1445,6 +1542,28 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>ne mogu napraviti pseudoterminal (%1)</source>
         <translation>cannot make a pseudo-terminal (%1)</translation>
+    </message>
+    <message>
+        <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
+                      [--language hr|en]
+
+Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
+njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
+2400 bauda (8N1), a držana tipka ponavlja kod svakih 110 ms.
+Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
+
+Opcije:
+</source>
+        <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
+                    [--language hr|en]
+
+A virtual IR remote control for irlpt. It opens a pseudo-terminal and
+plays a receiver on it: every key press sends its code at 2400 baud
+(8N1), and a held key repeats the code every 110 ms.
+The device&apos;s path is written as one line to standard output.
+
+Options:
+</translation>
     </message>
 </context>
 <context>
@@ -1616,6 +1735,21 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     </message>
 </context>
 <context>
+    <name>WebModule</name>
+    <message>
+        <source>%1, pa vrijedi dosadašnji ključ</source>
+        <translation>%1, so the previous token stays in force</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (novi; dosadašnje prijave su završene)</source>
+        <translation>the access token from %1 (new; the sessions logged in so far have ended)</translation>
+    </message>
+    <message>
+        <source>pristupni ključ iz %1 (bez promjena)</source>
+        <translation>the access token from %1 (unchanged)</translation>
+    </message>
+</context>
+<context>
     <name>WebServer</name>
     <message>
         <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
@@ -1624,14 +1758,6 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>kod nije spremljen u diode.dat (vidi poruke)</source>
         <translation>the code was not saved in diode.dat (see the messages)</translation>
-    </message>
-    <message>
-        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
-        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
-    </message>
-    <message>
-        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (učenje preko MQTT-a). Pričekajte da završi.</source>
-        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (learning over MQTT). Wait until it ends.</translation>
     </message>
     <message>
         <source>Adresa zahtjeva dulja je od %1 bajtova.</source>
@@ -1682,18 +1808,6 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>A line is read with GET and changed with POST.</translation>
     </message>
     <message>
-        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
-        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
-    </message>
-    <message>
-        <source>Kod za D%1 čeka učenje preko MQTT-a: prekida se ondje, ili završava samo.</source>
-        <translation>The code for D%1 awaits learning over MQTT: cancel it there, or it ends by itself.</translation>
-    </message>
-    <message>
-        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
-        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
-    </message>
-    <message>
         <source>Učenje: POST ga počinje, GET čita ishod, DELETE prekida.</source>
         <translation>Learning: POST starts it, GET reads the result, DELETE cancels.</translation>
     </message>
@@ -1742,20 +1856,75 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>permission denied. Choose another port with --http.</translation>
     </message>
     <message>
-        <source>ta adresa ne pripada ovom računalu. Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
-        <translation>that address does not belong to this computer. Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
-    </message>
-    <message>
-        <source>greška mreže %1. Provjerite adresu i port u --http.</source>
-        <translation>network error %1. Check the address and port in --http.</translation>
-    </message>
-    <message>
         <source>HTTP: adresa %1 port %2 ne može se otvoriti: %3</source>
         <translation>HTTP: address %1 port %2 cannot be opened: %3</translation>
     </message>
     <message>
         <source>Zahtjev nema zaglavlje Host (ili ima više od 100 zaglavlja): pošaljite Host: 127.0.0.1 ili localhost s brojem porta.</source>
         <translation>The request has no Host header (or more than 100 headers): send Host: 127.0.0.1 or localhost with the port number.</translation>
+    </message>
+    <message>
+        <source>ta adresa ne pripada ovom računalu (ili mreža još nije spremna). Navedite adresu jednog od njegovih mrežnih sučelja (ip -brief address) ili 0.0.0.0 s --http.</source>
+        <translation>that address does not belong to this computer (or the network is not up yet). Give the address of one of its network interfaces (ip -brief address) or 0.0.0.0 with --http.</translation>
+    </message>
+    <message>
+        <source>ovo računalo ne podržava tu vrstu adrese (IPv6 je možda isključen). Navedite adresu IPv4 s --http, npr. 127.0.0.1:8080 ili 0.0.0.0:8080.</source>
+        <translation>this computer does not support that kind of address (IPv6 may be switched off). Give an IPv4 address with --http, e.g. 127.0.0.1:8080 or 0.0.0.0:8080.</translation>
+    </message>
+    <message>
+        <source>sustavu su ponestale utičnice ili memorija (previše otvorenih datoteka). Zatvorite programe koji ih drže i ponovno pokrenite irlpt.</source>
+        <translation>the system has run out of sockets or memory (too many open files). Close programs that hold them and restart irlpt.</translation>
+    </message>
+    <message>
+        <source>neočekivana greška mreže (%1). Provjerite adresu i port u --http.</source>
+        <translation>unexpected network error (%1). Check the address and port in --http.</translation>
+    </message>
+    <message>
+        <source> Program pokušava ponovno (razmak do %1 s) i javit će kad stranica radi.</source>
+        <translation> The program keeps trying (at most %1 s apart) and will say when the page works.</translation>
+    </message>
+    <message>
+        <source>HTTP: adresa %1 port %2 sada je otvorena; stranica radi.</source>
+        <translation>HTTP: address %1 port %2 is open now; the page works.</translation>
+    </message>
+    <message>
+        <source>Zahtjev ima i Content-Length i Transfer-Encoding (ili dva Content-Length): pošaljite samo jedno.</source>
+        <translation>The request has both Content-Length and Transfer-Encoding (or two Content-Length): send only one.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Engine</name>
+    <message>
+        <source>kanali.ini zbog grešaka iz poruka iznad: sve linije zadržavaju dosadašnje postavke (ne zadane); popravite datoteku i ponovno pošaljite SIGHUP</source>
+        <translation>kanali.ini, because of the mistakes in the messages above: every line keeps its previous settings (not the defaults); fix the file and send SIGHUP again</translation>
+    </message>
+    <message>
+        <source>kanali.ini (bez promjena)</source>
+        <translation>kanali.ini (unchanged)</translation>
+    </message>
+    <message>
+        <source>kanali.ini (promijenjeno: %1)</source>
+        <translation>kanali.ini (changed: %1)</translation>
+    </message>
+    <message>
+        <source>(start= za %1 vrijedi od idućeg pokretanja)</source>
+        <translation>(start= for %1 applies from the next start)</translation>
+    </message>
+    <message>
+        <source>%1 (%2), kodovi su ostali kakvi su bili</source>
+        <translation>%1 (%2), the codes stay as they were</translation>
+    </message>
+    <message>
+        <source>%1 (bez promjena)</source>
+        <translation>%1 (unchanged)</translation>
+    </message>
+    <message>
+        <source>%1 (novi kodovi: %2)</source>
+        <translation>%1 (new codes: %2)</translation>
+    </message>
+    <message>
+        <source>(%1 naučeni u ovom pokretanju zadržavaju svoje kodove)</source>
+        <translation>(%1, learned in this run, keep their codes)</translation>
     </message>
 </context>
 <context>
@@ -1779,6 +1948,38 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik šalje bez prestanka (više od %2 znakova). Provjerite prijemnik i pokušajte ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver sends without a stop (more than %2 characters). Check the receiver and try again.</translation>
+    </message>
+    <message>
+        <source>Nema linije %1: linije su 0 do 7 (D0-D7).</source>
+        <translation>There is no line %1: the lines are 0 to 7 (D0-D7).</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: čeka se kod za D%2. Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: a code for D%2 is awaited. Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>učenje preko MQTT-a</source>
+        <translation>learning over MQTT</translation>
+    </message>
+    <message>
+        <source>učenje s web stranice</source>
+        <translation>learning from the web page</translation>
+    </message>
+    <message>
+        <source>Kod za D%1 ne može se sada učiti: prijemnik već čeka kod za D%2 (%3). Prekinite to učenje (Odustani) ili pričekajte da završi.</source>
+        <translation>The code for D%1 cannot be learned now: the receiver is already waiting for a code for D%2 (%3). Cancel that learning (Cancel) or wait until it ends.</translation>
+    </message>
+    <message>
+        <source>Za D%1 se ne čeka kod: nema se što prekinuti.</source>
+        <translation>No code is awaited for D%1: there is nothing to cancel.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto; kanal zadržava svoj kod.</source>
+        <translation>Learning the code for D%1 cancelled; the channel keeps its code.</translation>
+    </message>
+    <message>
+        <source>Učenje koda za D%1 prekinuto: prijemnik je prestao primati (nestao je uređaj ili je lircd zaustavljen; vidi poruku prije ove). Kanal zadržava svoj kod; kad prijemnik ponovno radi, zatražite učenje ponovno.</source>
+        <translation>Learning the code for D%1 stopped: the receiver stopped receiving (the device vanished or lircd was stopped; see the message before this one). The channel keeps its code; once the receiver works again, ask for learning again.</translation>
     </message>
 </context>
 <context>

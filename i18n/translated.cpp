@@ -38,4 +38,13 @@ std::string Filled(std::string_view text, std::initializer_list<std::string_view
   return out;
 }
 
+std::string_view LanguageCode(std::string_view word) {
+  std::string lower(word);
+  for (char& c : lower)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  if (lower == "hr") return "hr";
+  if (lower == "en") return "en";
+  return {};
+}
+
 }  // namespace irlpt

@@ -35,4 +35,9 @@ inline std::string Translated(const char* context, std::string_view source) {
 // argument that holds "%2" (a file name, say) stays as it is.
 std::string Filled(std::string_view text, std::initializer_list<std::string_view> args);
 
+// "hr" or "en" for a word that names one of the program's languages in any
+// letter case ("EN", "Hr"), as --language and IRLPT_LANGUAGE take it; empty
+// for any other word.
+std::string_view LanguageCode(std::string_view word);
+
 }  // namespace irlpt

@@ -48,13 +48,21 @@ Form1::Form1(Engine& engine, QWidget* parent)
           [this](int k, bool on) { Shape1[k]->setFillColor(on ? kOn : kOff); });
   connect(&engine_.reception(), &Reception::handling, this,
           [this](bool busy) { Shape1[8]->setFillColor(busy ? kBusy : kIdle); });
+  connect(&engine_, &Engine::reloaded, this, &Form1::showNames);
 }
 
 void Form1::Load() {
   LPTadresa = Lines::kAddress;
   engine_.start();
+  showNames();
+}
+
+void Form1::showNames() {
+  // A named line's circle tells its name; an unnamed one has no tooltip (the
+  // circle's place says D<k> already).
+  const Lines& lines = engine_.lines();
   for (int k = 0; k < kChannels; ++k)
-    Shape1[k]->setToolTip(PlainToolTip(QString::fromStdString(engine_.settings()[k].name)));
+    Shape1[k]->setToolTip(PlainToolTip(lines.named(k) ? lines.name(k) : QString()));
 }
 
 void Form1::Inicijalizacija() { engine_.reception().open(); }

@@ -28,7 +28,7 @@ class Form1 : public QWidget {
 
   // Start-up: the engine's (port cleared, table reset, code file and
   // channel settings read, start states, receiver opened), then the lines'
-  // names as the circles' tooltips.
+  // names as the circles' tooltips (again after each reload).
   void Load();
   // Readies the window for reception: empty collector, port open.
   void Inicijalizacija();
@@ -65,6 +65,8 @@ class Form1 : public QWidget {
   void closeEvent(QCloseEvent*) override;
 
  private:
+  void showNames();
+
   Engine& engine_;
   bool shown_ = false;
 };

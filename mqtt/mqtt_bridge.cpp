@@ -28,6 +28,8 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
       ignored(config_.topics.command(k, QStringLiteral("learn")),
               QCoreApplication::translate(
                   "MqttBridge", "prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
+    else if (p == kCancelPayload)
+      emit learnCancelRequested(k);
     else
       emit learnRequested(k);
   };
@@ -41,6 +43,10 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
       announced_.insert(c.topic);
   republish_.setSingleShot(true);
   connect(&republish_, &QTimer::timeout, this, &MqttBridge::publishDiscoveryAndStates);
+  ownOnlineWait_.setSingleShot(true);
+  ownOnlineWait_.setInterval(kOwnOnlineWaitMs);
+  connect(&ownOnlineWait_, &QTimer::timeout, this, &MqttBridge::topicsWithheld);
+  connect(&client_, &MqttClient::disconnected, &ownOnlineWait_, &QTimer::stop);
 }
 
 MqttBridge::~MqttBridge() { client_.closeWith(config_.topics.status(), "offline"); }
@@ -60,7 +66,30 @@ void MqttBridge::connected() {
   if (!t.discovery.isEmpty()) client_.subscribe(t.discovery + QStringLiteral("/status"));
   ownOnlineComing_ = 0;
   publishOnline();
+  if (ownOnlineComing_ > 0 && !withheldSaid_) ownOnlineWait_.start();
   publishDiscoveryAndStates();
+}
+
+void MqttBridge::topicsWithheld() {
+  const Topics& t = config_.topics;
+  // A refused subscription has been said already, with its own advice.
+  if (!client_.isConnected() || withheldSaid_ || client_.refused(t.status())) return;
+  // A broker that has not even answered the subscriptions is slow, or hangs:
+  // not one that withholds.
+  if (client_.grantsAwaited()) return ownOnlineWait_.start();
+  withheldSaid_ = true;
+  QString topics = t.prefix + QStringLiteral("/#");
+  if (!t.discovery.isEmpty())
+    topics += QStringLiteral(", ") + t.discovery + QStringLiteral("/status");
+  emit message(QCoreApplication::translate(
+                   "MqttBridge",
+                   "MQTT poslužitelj %1 prihvatio je pretplate, ali irlpt ne dobiva poruke s "
+                   "tema %2 (korisnik: %3): vlastiti \"online\" na %4 nije se vratio ni za %5 s. "
+                   "ACL poslužitelja (npr. mosquittov acl_file) tom korisniku vjerojatno dopušta "
+                   "samo pisanje, pa naredbe (D<k>/set, D<k>/learn) ne stižu do irlpt; dopustite "
+                   "mu i čitanje tih tema (npr. topic readwrite %6/#)")
+                   .arg(client_.brokerName(), topics, client_.userName(), t.status(),
+                        QString::number(kOwnOnlineWaitMs / 1000), t.prefix));
 }
 
 void MqttBridge::publishDiscoveryAndStates() {
@@ -138,9 +167,10 @@ void MqttBridge::received(const QString& topic, const QByteArray& payload, bool 
     if (retained) return;
     if (payload == "offline") publishOnline();
     // The broker sends our own back in order: one more is someone else's.
-    if (payload == "online" && ownOnlineComing_ > 0)
+    if (payload == "online" && ownOnlineComing_ > 0) {
       --ownOnlineComing_;
-    else if (payload == "online" && !otherOnlineSaid_) {
+      ownOnlineWait_.stop();
+    } else if (payload == "online" && !otherOnlineSaid_) {
       otherOnlineSaid_ = true;
       emit message(
           QCoreApplication::translate("MqttBridge",

@@ -8,8 +8,10 @@
 // into setLineState, which publishes the state. ON for a line that is
 // already on asks for nothing and publishes the state again.
 // A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
-// one clears a retained message and is ignored) becomes learnRequested(k); the learner's answer comes back through
-// publishLearned / publishNotLearned onto D<k>/learned (QoS 1, not retained).
+// one clears a retained message and is ignored) becomes learnRequested(k),
+// the payload CANCEL learnCancelRequested(k); the learner's answer (also to
+// a cancel, and to any face's learn) comes back through publishLearned /
+// publishNotLearned onto D<k>/learned (QoS 1, not retained).
 // With discovery, the configs of this node under the discovery prefix
 // that this run does not announce (a line whose kind changed; all of them
 // once discovery is turned off) are removed with an empty retained message,
@@ -20,7 +22,10 @@
 // An "offline" that arrives on the status topic while connected is a stale
 // last will of an earlier connection: "online" is published again. An
 // "online" that is not the copy of our own is another client on this prefix
-// (a second irlpt): said once.
+// (a second irlpt): said once. Our own "online" that does not come back
+// within kOwnOnlineWaitMs of subscribing means the broker withholds our
+// topics although it granted the subscriptions (mosquitto's acl_file with a
+// user who may only write does that, and no refusal ever comes): said once.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -52,6 +57,8 @@ class MqttBridge : public QObject {
   static constexpr int kRepublishMaxMs = 2500;
   // Ignored commands are reported at most this often.
   static constexpr int kReportIntervalMs = 60000;
+  // A broker on the other side of the world answers well within this.
+  static constexpr int kOwnOnlineWaitMs = 5000;
 
   MqttBridge(MqttClient::Config client, Config config, QObject* parent = nullptr);
   // A clean exit: a retained "offline", then the connection is closed.
@@ -79,6 +86,8 @@ class MqttBridge : public QObject {
   void lineRequested(int k, bool on);
   // A learn asks for the next code received to become line k's.
   void learnRequested(int k);
+  // CANCEL asks to end the learn that waits for line k, whoever asked it.
+  void learnCancelRequested(int k);
   void message(const QString& text);
 
  private:
@@ -90,6 +99,8 @@ class MqttBridge : public QObject {
   void publishState(int k);
   void publishOnline();
   void publishDiscoveryAndStates();
+  // Our own "online" did not come back: the broker withholds our topics.
+  void topicsWithheld();
   // A config of this node under `under`: true (handled) for one it no
   // longer announces, which is removed, and for the rest of its own.
   bool ownConfig(const QString& topic, const QByteArray& payload, bool retained);
@@ -106,6 +117,8 @@ class MqttBridge : public QObject {
   int unreported_ = 0;
   int ownOnlineComing_ = 0;  // our "online"s whose copies the broker has yet to send back
   bool otherOnlineSaid_ = false;
+  QTimer ownOnlineWait_;  // from subscribing until our "online" is back
+  bool withheldSaid_ = false;
 };
 
 }  // namespace irlpt::mqtt

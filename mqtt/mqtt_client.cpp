@@ -69,6 +69,11 @@ QString MqttClient::brokerName() const {
          QString::number(config_.broker.port);
 }
 
+QString MqttClient::userName() const {
+  return config_.user.empty() ? QCoreApplication::translate("MqttClient", "bez prijave")
+                              : QString::fromStdString(config_.user);
+}
+
 // A fresh client for every attempt: destroying the old one closes a socket
 // that may hang in a connect nobody answers, which libmosquitto offers no
 // other way to drop.
@@ -443,9 +448,7 @@ void MqttClient::subscribed(int mid, bool refused) {
   }
   awaitedGrants_.erase(it);
   if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
-  const QString user = config_.user.empty()
-                           ? QCoreApplication::translate("MqttClient", "bez prijave")
-                           : QString::fromStdString(config_.user);
+  const QString user = userName();
   emit message(QCoreApplication::translate(
                    "MqttClient",
                    "MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "

@@ -91,6 +91,12 @@ class MqttClient : public QObject {
   void closeWith(const QString& topic, const QByteArray& payload);
   static constexpr int kCloseWaitMs = 500;
   QString brokerName() const;
+  // The user irlpt logs in as, for messages ("bez prijave" without one).
+  QString userName() const;
+  // The broker refused the subscription to `pattern` in this run.
+  bool refused(const QString& pattern) const { return refusedSaid_.contains(pattern); }
+  // Subscriptions of this connection the broker has not answered yet.
+  bool grantsAwaited() const { return !awaitedGrants_.empty(); }
   int retryDelayMs() const { return retryMs_; }
   // The broker refuses retained messages: they go out as plain ones.
   bool retainRefused() const { return retainRefused_; }

@@ -33,6 +33,7 @@ struct LinkHooks {
   std::function<void(const QString& text)> message;
   std::function<void(int k, bool on)> lineRequested;
   std::function<void(int k)> learnRequested;
+  std::function<void(int k)> learnCancelRequested;  // CANCEL on D<k>/learn
 };
 
 class Link {

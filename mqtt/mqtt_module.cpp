@@ -21,6 +21,8 @@ class BridgeLink : public Link {
                      [this](int k, bool on) { hooks_.lineRequested(k, on); });
     QObject::connect(&bridge_, &MqttBridge::learnRequested, &bridge_,
                      [this](int k) { hooks_.learnRequested(k); });
+    QObject::connect(&bridge_, &MqttBridge::learnCancelRequested, &bridge_,
+                     [this](int k) { hooks_.learnCancelRequested(k); });
   }
   void start() override { bridge_.start(); }
   void setLineState(int k, bool on) override { bridge_.setLineState(k, on); }

@@ -50,5 +50,8 @@ std::string CompleteMqttOptions(MqttOptions& options);
 enum class Command { On, Off, Toggle };
 inline constexpr std::size_t kMaxPayload = 64;
 std::optional<Command> ParseCommand(std::string_view payload);
+// The D<k>/learn payload that ends the learn waiting for line k (any other
+// starts one).
+inline constexpr char kCancelPayload[] = "CANCEL";
 
 }  // namespace irlpt::mqtt

@@ -95,9 +95,7 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
   std::vector<DiscoveryConfig> configs;
   for (int k = 0; k < kChannels; ++k) {
     const QString id = node + QStringLiteral("_d%1").arg(k);
-    const QString name = k < d.lineNames.size() && !d.lineNames[k].isEmpty()
-                             ? d.lineNames[k]
-                             : QStringLiteral("D%1").arg(k);
+    const QString name = d.lineNames.value(k);
     // object_id for Home Assistant before 2025.10, default_entity_id since:
     // the entity id stays switch.<node>_d<k> whatever the line is called.
     // An entity of its own (the learn button, its result) has its own id
@@ -208,8 +206,9 @@ CodeText CodeAsText(const QByteArray& code) {
 }
 
 QStringList LearnEventTypes() {
-  return {QStringLiteral("learned"), QStringLiteral("timeout"), QStringLiteral("replaced"),
-          QStringLiteral("flood"), QStringLiteral("receiver_closed")};
+  return {QStringLiteral("learned"),         QStringLiteral("timeout"),
+          QStringLiteral("replaced"),        QStringLiteral("flood"),
+          QStringLiteral("receiver_closed"), QStringLiteral("cancelled")};
 }
 
 QByteArray LearnedPayload(const QByteArray& code, bool stored) {

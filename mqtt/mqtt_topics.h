@@ -50,7 +50,7 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
 struct DiscoveryDevice {
   QString name;     // the device's name (--mqtt-name, or the host name)
   QString version;  // irlpt's
-  QStringList lineNames;           // the entities' names; missing ones are "D<k>"
+  QStringList lineNames;           // the entities' names: the engine's (Lines::name), all eight
   std::array<bool, 8> pulse = {};  // a pulse line: a button and its state
   // The codes announced as the remote's keys (device triggers): the learned
   // ones and those of kanali.ini, each once.

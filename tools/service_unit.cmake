@@ -15,6 +15,16 @@ endfunction()
 
 set(bindir "${CMAKE_INSTALL_PREFIX}/${IRLPT_BINDIR}")
 irlpt_unit_quoted(IRLPT_SERVICE_BIN "${bindir}/irlptd")
-# (a "-" first: a folder that is not there is no reason not to start)
-irlpt_unit_quoted(IRLPT_SERVICE_DATA_DIR "-${bindir}")
+# The folder beside the program stays writable for diode.dat and stanje.dat
+# (a "-" first: a folder that is not there is no reason not to start),
+# except under the prefix /usr, a distribution's package: /usr/bin is the
+# system's, nobody's data goes there, and the user gives --data-dir instead.
+get_filename_component(real_bindir "${bindir}" ABSOLUTE)
+if(real_bindir STREQUAL "/usr/bin" OR real_bindir STREQUAL "/bin")
+  set(IRLPT_SERVICE_DATA_DIR_LINE
+      "# ${real_bindir} is the system's: the data goes into a --data-dir of the user's own.")
+else()
+  irlpt_unit_quoted(data_dir "-${bindir}")
+  set(IRLPT_SERVICE_DATA_DIR_LINE "ReadWritePaths=${data_dir}")
+endif()
 configure_file("${IRLPT_SERVICE_IN}" "${IRLPT_SERVICE_OUT}" @ONLY)

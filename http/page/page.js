@@ -98,10 +98,62 @@ lines.addEventListener('click', async (e) => {
   }
 });
 
+// The time of day as the messages give it, HH:MM:SS.
+function now() {
+  const d = new Date();
+  return [d.getHours(), d.getMinutes(), d.getSeconds()]
+      .map((n) => String(n).padStart(2, '0'))
+      .join(':');
+}
+
+// Without the stream the page no longer knows the lines: their states go
+// grey, no button asks anything, and the header says since when. When the
+// stream is back the page is loaded again (the program may have restarted
+// with other names, another token, or missed presses and messages).
+let lostSince = null;
+function showLost() {
+  if (lostSince === null) lostSince = now();
+  document.body.classList.add('lost');
+  for (const b of lines.querySelectorAll('button')) b.disabled = true;
+  live.textContent = text('lost', lostSince);
+  live.classList.remove('on');
+  live.classList.add('lost');
+}
+
+// A stream the server refused is not tried again by the browser: the page
+// asks whether the program is there. Logged out (a restart with a token, a
+// session ended): the login page; there: a new stream; away: later.
+async function retry() {
+  try {
+    const r = await fetch('/api/status', { cache: 'no-store' });
+    if (r.status === 401) {
+      location.reload();
+      return;
+    }
+    if (r.ok) {
+      connect();
+      return;
+    }
+  } catch (e) {
+    // still away
+  }
+  setTimeout(retry, 3000);
+}
+
 function connect() {
   const es = new EventSource('/api/events');
-  es.onopen = () => { live.textContent = text('live'); live.classList.add('on'); };
-  es.onerror = () => { live.textContent = text('lost'); live.classList.remove('on'); };
+  es.onopen = () => {
+    if (lostSince !== null) {
+      location.reload();
+      return;
+    }
+    live.textContent = text('live');
+    live.classList.add('on');
+  };
+  es.onerror = () => {
+    showLost();
+    if (es.readyState === EventSource.CLOSED) setTimeout(retry, 3000);
+  };
   es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
   es.addEventListener('code', (e) => {
     document.getElementById('last-code').textContent = JSON.parse(e.data).code;

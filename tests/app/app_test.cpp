@@ -206,9 +206,9 @@ TEST(App, CommandLineWithoutADisplay) {
 
 // A signal ends the program as closing its window does: exit code 0, the
 // lock file gone, the terminal's exclusive mode released, so that the next
-// run, as another user, gets the port.
+// run, as another user, gets the port. (SIGHUP reloads: signals_test.cpp.)
 TEST(App, EndsCleanlyOnASignalAndTheNextRunGetsThePort) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+  for (int sig : {SIGTERM, SIGINT, SIGQUIT}) {
     SCOPED_TRACE(strsignal(sig));
     irlpt::test::Pty pty;
     ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);

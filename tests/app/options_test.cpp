@@ -120,6 +120,67 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
   }
 }
 
+// The page's address for Home Assistant: only one another machine can open
+// (a loopback address would open the viewer's own), or --http-public-url.
+TEST(Options, ThePagesAddressForOtherMachines) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string url;
+    bool reachable = false;  // from the network: with a token
+  };
+  for (const Case& c : {
+           Case{{}, ""},
+           Case{{"--http", "8080"}, ""},
+           Case{{"--http", "127.0.0.2:8080"}, ""},
+           Case{{"--http", "[::1]:8080"}, ""},
+           Case{{"--http", "[::ffff:127.0.0.1]:8080"}, ""},
+           Case{{"--http", "192.168.1.5:8080"}, "http://192.168.1.5:8080/", true},
+           Case{{"--http", "0.0.0.0:8080"}, "http://radionica:8080/", true},
+           Case{{"--http", "[::]:81"}, "http://radionica:81/", true},
+           Case{{"--http", "[fd00::5]:8080"}, "http://[fd00::5]:8080/", true},
+           Case{{"--http", "8080", "--http-public-url", "https://irlpt.kuca.lan/"},
+                "https://irlpt.kuca.lan/"},
+           Case{{"--http", "0.0.0.0:8080", "--http-public-url", "http://10.0.0.2:9000/irlpt/"},
+                "http://10.0.0.2:9000/irlpt/",
+                true},
+       }) {
+    std::vector<std::string> args = c.args;
+    QTemporaryDir dir;
+    if (c.reachable) {
+      QFile token(dir.filePath("token"));
+      ASSERT_TRUE(token.open(QIODevice::WriteOnly));
+      token.write("kljuc-od-dvadeset-znakova\n");
+      token.close();
+      args.insert(args.end(), {"--http-token-file", token.fileName().toStdString()});
+    }
+    const CommandLine cl = ParseCommandLine(args);
+    ASSERT_EQ(cl.action, CommandLine::Action::Run) << cl.error;
+    EXPECT_EQ(http::PageUrl(cl.options.http, "radionica"), c.url) << (args.empty() ? "" : args[1]);
+  }
+  struct Bad {
+    std::vector<std::string> args;
+    std::string words;
+  };
+  for (const Bad& c : {
+           Bad{{"--http", "8080", "--http-public-url", "irlpt.lan"}, "nije adresa stranice"},
+           Bad{{"--http", "8080", "--http-public-url", "ftp://irlpt.lan/"}, "nije adresa stranice"},
+           Bad{{"--http", "8080", "--http-public-url", "http:///x"}, "nije adresa stranice"},
+           Bad{{"--http", "8080", "--http-public-url", "http://a b/"}, "nije adresa stranice"},
+           Bad{{"--http", "8080", "--http-public-url", ""}, "nije adresa stranice"},
+           Bad{{"--http-public-url", "http://irlpt.lan/"}, "samo uz --http"},
+       }) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    ASSERT_EQ(cl.action, CommandLine::Action::Error) << c.args.back();
+    EXPECT_NE(cl.error.find(c.words), std::string::npos) << cl.error;
+  }
+  // a password in it is refused without being repeated
+  const CommandLine cl = ParseCommandLine(
+      {"--http", "8080", "--http-public-url", "http://ana:tajna-lozinka@irlpt.lan/"});
+  ASSERT_EQ(cl.action, CommandLine::Action::Error);
+  EXPECT_NE(cl.error.find("korisnika ni lozinku"), std::string::npos) << cl.error;
+  EXPECT_EQ(cl.error.find("tajna"), std::string::npos) << cl.error;
+}
+
 namespace {
 
 // Characters, not UTF-8 bytes.

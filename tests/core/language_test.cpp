@@ -73,7 +73,33 @@ INSTANTIATE_TEST_SUITE_P(
              "en",
              {{"IRLPT_LANGUAGE", "hr"}, {"LANG", "hr_HR"}},
              en},
-        Case{"--language hr in an English locale", "hr", {{"LANG", "en_US.UTF-8"}}, hr}));
+        Case{"--language hr in an English locale", "hr", {{"LANG", "en_US.UTF-8"}}, hr},
+        Case{"--language in capitals", "EN", {{"LANG", "hr_HR"}}, en},
+        Case{"IRLPT_LANGUAGE in capitals", "", {{"IRLPT_LANGUAGE", "Hr"}, {"LANG", "en_US"}}, hr}));
+
+// The value of IRLPT_LANGUAGE passed over is handed back (to be said), and
+// only when it was read and is no language.
+TEST(LanguageChoice, AnIrlptLanguagePassedOverIsHandedBack) {
+  const struct {
+    std::string option, variable, passedOver;
+  } cases[] = {
+      {"", "xx", "xx"},
+      {"", "EN", ""},
+      {"", "", ""},
+      // not read: --language decides, or its own mistake is said by the
+      // command line
+      {"en", "xx", ""},
+      {"de", "xx", ""},
+  };
+  for (const auto& c : cases) {
+    std::string passedOver;
+    ChooseLanguage(
+        c.option,
+        [&c](const char* name) { return std::string(name) == "IRLPT_LANGUAGE" ? c.variable : ""; },
+        &passedOver);
+    EXPECT_EQ(passedOver, c.passedOver) << c.option << " " << c.variable;
+  }
+}
 
 TEST(LanguageOption, TheLastOneGivenInEitherForm) {
   EXPECT_EQ(LanguageOption({"--serial", "/dev/ttyS1"}), "");

@@ -65,14 +65,78 @@ TEST(PortIo, AFailingRegisterIsReportedOnceAndTheShadowStillFollows) {
   EXPECT_EQ(io.shadow(888), 0x24);
 }
 
+// A register whose writes fail while `working` is false (a board unplugged).
+struct FlakyRegister : DataRegister {
+  bool Open(std::int16_t, std::string*) override { return true; }
+  bool Write(std::uint8_t d, std::string* m) override {
+    if (!working)
+      *m = "nema pločice";
+    else
+      written.push_back(d);
+    return working;
+  }
+  bool working = false;
+  std::vector<int> written;
+};
+
+// A write that fails marks the outputs failed (after its one message); the
+// first write that works again, a change or a Retry, reports them working;
+// a fault after that is a new failure with its own message.
+TEST(PortIo, OutputsFailAndRecoverWithTheirWrites) {
+  auto owned = std::make_unique<FlakyRegister>();
+  FlakyRegister& reg = *owned;
+  PortIo io(std::move(owned));
+  QSignalSpy messages(&io, &PortIo::message);
+  QSignalSpy health(&io, &PortIo::outputsWorking);
+  auto said = [&] {
+    std::vector<bool> v;
+    for (const QList<QVariant>& args : health) v.push_back(args[0].toBool());
+    return v;
+  };
+  io.PortOut(888, 0);
+  io.SetPortBit(888, 2);
+  EXPECT_FALSE(io.working());
+  EXPECT_EQ(said(), (std::vector<bool>{false}));
+  EXPECT_EQ(messages.count(), 1);
+  reg.working = true;
+  io.SetPortBit(888, 4);
+  EXPECT_TRUE(io.working());
+  io.ClrPortBit(888, 2);  // working already: nothing more is said
+  EXPECT_EQ(said(), (std::vector<bool>{false, true}));
+  EXPECT_EQ(reg.written, (std::vector<int>{0x14, 0x10}));
+  reg.working = false;
+  io.SetPortBit(888, 1);
+  reg.working = true;
+  io.Retry();  // the whole byte again, without a port call
+  EXPECT_EQ(said(), (std::vector<bool>{false, true, false, true}));
+  EXPECT_EQ(messages.count(), 2);
+  EXPECT_EQ(reg.written.back(), 0x12);
+}
+
+// A register that cannot be opened stays failed: its outputs never work.
+TEST(PortIo, ARegisterThatCannotBeOpenedIsFailedOnce) {
+  std::vector<int> bytes;
+  PortIo io(std::make_unique<ByteLog>(&bytes, false));
+  QSignalSpy health(&io, &PortIo::outputsWorking);
+  io.PortOut(888, 0);
+  io.SetPortBit(888, 1);
+  EXPECT_FALSE(io.working());
+  ASSERT_EQ(health.count(), 1);
+  EXPECT_FALSE(health[0][0].toBool());
+}
+
 TEST(PortIo, TraceThatCannotBeOpenedIsReported) {
   PortIo io(std::make_unique<SimulatedRegister>(), "/nonexistent-dir/trace");
   QSignalSpy messages(&io, &PortIo::message);
+  QSignalSpy health(&io, &PortIo::outputsWorking);
   io.PortOut(888, 0);
   io.SetPortBit(888, 1);
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages[0][0].toString().contains("/nonexistent-dir/trace"));
   EXPECT_EQ(io.shadow(888), 0x02);
+  // the trace is not the outputs: they work
+  EXPECT_TRUE(io.working());
+  EXPECT_EQ(health.count(), 0);
 }
 
 // A trace whose writes fail (a full disk, here /dev/full): said once, with a

@@ -4,7 +4,8 @@
 
   check_docs.py options README irlpt.1 irlpt-remote.1
       The README's option table names the options of irlpt(1) (made from
-      irlpt --help), and its irlpt-remote synopsis those of irlpt-remote(1).
+      irlpt --help), and its irlpt-remote synopsis those of irlpt-remote(1),
+      whose own synopsis (the usage line of --help) names them all too.
   check_docs.py manuals PAGE...
       man renders every page without a warning.
   check_docs.py english PAGE...
@@ -32,6 +33,13 @@ def manual_options(path):
     tags = re.findall(r"^\.TP\n(.*)$", text, re.M)
     bold = [b.replace("\\-", "-") for tag in tags for b in re.findall(r"\\fB(.*?)\\fR", tag)]
     return {b for b in bold if re.fullmatch(r"--[\w-]+", b)}
+
+
+def synopsis_options(path):
+    """The long options of a page's synopsis (its second section)."""
+    sections = re.split(r"^\.SH .*$", open(path, encoding="utf-8").read(), flags=re.M)
+    text = sections[2].replace("\\-", "-") if len(sections) > 2 else ""
+    return set(re.findall(r"--[\w-]+", text))
 
 
 def readme_section(readme, heading):
@@ -62,6 +70,8 @@ def check_options(readme_path, irlpt_page, remote_page):
         problems.append(remote_page + ": no options found")
     for o in sorted(remote ^ remote_readme):
         problems.append("irlpt-remote " + o + ": in one of README and irlpt-remote --help only")
+    for o in sorted(remote - synopsis_options(remote_page)):
+        problems.append(remote_page + ": the synopsis (irlpt-remote --help's usage line) lacks " + o)
     if problems:
         fail("\n".join(problems))
 

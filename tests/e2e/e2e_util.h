@@ -30,11 +30,13 @@ inline QStringList TraceLines(const QString& path) {
   return lines;
 }
 
-// Messages the program posts go to stderr as "irlpt: ...".
-inline QStringList Messages(const QString& stderrText) {
+// Messages the program posts go to stderr as "irlpt: ...", irlptd's as
+// "irlptd: ...": each program by its own name.
+inline QStringList Messages(const QString& stderrText,
+                            const QString& program = QStringLiteral("irlpt")) {
   QStringList out;
   for (const QString& line : stderrText.split(u'\n'))
-    if (line.startsWith(QLatin1String("irlpt: "))) out << line;
+    if (line.startsWith(program + QLatin1String(": "))) out << line;
   return out;
 }
 

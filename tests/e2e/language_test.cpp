@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -73,6 +74,16 @@ INSTANTIATE_TEST_SUITE_P(
                  {"IRLPT_LANGUAGE=en"},
                  kNone,
                  "Usage: irlptd [options]"},
+        HelpCase{"IRLPT_LANGUAGE in capitals",
+                 IRLPT_BINARY,
+                 {"IRLPT_LANGUAGE=EN"},
+                 kNone,
+                 "Usage: irlpt [options]"},
+        HelpCase{"--language in capitals",
+                 IRLPTD_BINARY,
+                 kNone,
+                 {"--language", "En"},
+                 "Usage: irlptd [options]"},
         HelpCase{"--language over the locale",
                  IRLPTD_BINARY,
                  {"LC_ALL=en_US.UTF-8"},
@@ -86,8 +97,14 @@ INSTANTIATE_TEST_SUITE_P(
         HelpCase{"the virtual remote, C locale", IRLPT_REMOTE_BIN, kNone, kNone,
                  "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]"}));
 
+// Croatian's own letters, and words of Croatian messages that English has
+// not (the parts of a message once put together outside the catalogue).
+const QRegularExpression kCroatian(
+    QStringLiteral(R"([čćžšđČĆŽŠĐ]|\b(na|nije|ne|radi|adresi|stranica|porta|Paralelni)\b)"));
+
 // A message of a device (and the reason the system gives), of a file, of a
-// device's module and of an option on stderr, in either language.
+// device's module and of an option on stderr, in either language, by irlptd
+// under its own name; an English one holds no Croatian word.
 TEST(E2eLanguage, AMessageOnStandardErrorInEitherLanguage) {
   QTemporaryDir data;
   ASSERT_TRUE(data.isValid());
@@ -101,30 +118,92 @@ TEST(E2eLanguage, AMessageOnStandardErrorInEitherLanguage) {
   const QStringList noBoard{"--serial", "/nonexistent/ttyIR", "--relay-board",
                             "/nonexistent/ttyUSB9"};
   const QStringList badTopic{"--mqtt", "mqtt://127.0.0.1", "--mqtt-topic", "a/+"};
+  const QStringList noPort{"--serial", "/nonexistent/ttyIR"};  // the port at 0x378
+  // (the program is a copy with no module beside it)
+  const QStringList noModule{"--serial", "/nonexistent/ttyIR", "--parallel", "sim",
+                             "--http",   "127.0.0.1:38471"};
   const struct {
     QStringList environment;
     QStringList args;
     const char* expected;
   } cases[] = {
-      {{}, noSerial, "irlpt: Serijski port /nonexistent/ttyIR ne postoji. Priključite IR prijemnik"},
-      {{"LANG=en_GB.UTF-8"}, noSerial,
-       "irlpt: The serial port /nonexistent/ttyIR does not exist. Plug in"},
+      {{},
+       noSerial,
+       "irlptd: Serijski port /nonexistent/ttyIR ne postoji. Priključite IR prijemnik"},
+      {{"LANG=en_GB.UTF-8"},
+       noSerial,
+       "irlptd: The serial port /nonexistent/ttyIR does not exist. Plug in"},
+      {{}, noPort, "irlptd: Paralelni port na adresi 0x378 nije pronađen. Ako računalo ima"},
+      {{"LANG=en_GB.UTF-8"},
+       noPort,
+       "irlptd: The parallel port at address 0x378 was not found. If the computer has"},
+      {{}, noModule, "irlptd: Web stranica (--http) ne radi: Modul libirlpt-http.so nije pronađen"},
+      {{"LANG=en_GB.UTF-8"},
+       noModule,
+       "irlptd: The web page (--http) does not work: Module libirlpt-http.so was not found"},
       {{}, badSettings, "redak 1, nepoznata skupina \"[D9]\"; očekuje se [D0], [D1], … [D7]."},
-      {{"LANG=en_GB.UTF-8"}, badSettings,
+      {{"LANG=en_GB.UTF-8"},
+       badSettings,
        "line 1, unknown section \"[D9]\"; expected [D0], [D1], … [D7]. Its settings are ignored."},
       {{}, noBoard, "Relejna pločica /nonexistent/ttyUSB9 nije priključena (uređaj ne postoji)."},
-      {{"LANG=en_GB.UTF-8"}, noBoard,
+      {{"LANG=en_GB.UTF-8"},
+       noBoard,
        "Relay board /nonexistent/ttyUSB9 is not plugged in (the device does not exist)."},
       {{}, badTopic, "opcija --mqtt-topic: prefiks tema ne smije sadržavati + ni #"},
-      {{"LANG=en_GB.UTF-8"}, badTopic,
+      {{"LANG=en_GB.UTF-8"},
+       badTopic,
        "option --mqtt-topic: the topic prefix must not contain + or #"},
   };
   for (const auto& c : cases) {
+    QTemporaryDir alone;  // irlptd without its modules
+    const QString exe = alone.filePath(QStringLiteral("irlptd"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(IRLPTD_BINARY), exe));
     Child program(With(QProcessEnvironment::systemEnvironment(), c.environment));
-    ASSERT_TRUE(program.start(QStringLiteral(IRLPTD_BINARY), c.args));
+    ASSERT_TRUE(program.start(exe, c.args));
     const QString expected = QString::fromUtf8(c.expected);
     EXPECT_TRUE(WaitFor([&] { return program.err().contains(expected); }, 10000))
         << program.err().toStdString();
+    if (c.environment.isEmpty()) continue;
+    for (const QString& line : program.err().split(u'\n').filter(expected))
+      EXPECT_FALSE(line.contains(kCroatian)) << line.toStdString();
+  }
+}
+
+// An IRLPT_LANGUAGE that names no language is said once, in the language
+// the locale gives, and the program goes on in it; hr and en count in any
+// letter case.
+TEST(E2eLanguage, AnIrlptLanguageThatIsNoLanguageIsSaidOnce) {
+  const QStringList noSerial{"--serial", "/nonexistent/ttyIR", "--parallel", "sim"};
+  const struct {
+    QStringList environment;
+    const char* said;  // nullptr: nothing is said of it
+    const char* then;  // the program's next message, in the language chosen
+  } cases[] = {
+      {{"IRLPT_LANGUAGE=xx", "LANG=en_GB.UTF-8"},
+       "irlptd: the environment variable IRLPT_LANGUAGE=xx is ignored: it takes hr or en",
+       "irlptd: The serial port /nonexistent/ttyIR does not exist."},
+      {{"IRLPT_LANGUAGE=english"},
+       "irlptd: varijabla okoline IRLPT_LANGUAGE=english zanemaruje se: prima hr ili en",
+       "irlptd: Serijski port /nonexistent/ttyIR ne postoji."},
+      {{"IRLPT_LANGUAGE=EN"},
+       nullptr,
+       "irlptd: The serial port /nonexistent/ttyIR does not exist."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.environment.join(' ').toStdString());
+    Child program(With(QProcessEnvironment::systemEnvironment(), c.environment));
+    ASSERT_TRUE(program.start(QStringLiteral(IRLPTD_BINARY), noSerial));
+    ASSERT_TRUE(WaitFor([&] { return program.err().contains(QString::fromUtf8(c.then)); }, 10000))
+        << program.err().toStdString();
+    EXPECT_TRUE(program.running());
+    const QStringList said = program.err().split(u'\n').filter(QStringLiteral("IRLPT_LANGUAGE"));
+    if (!c.said) {
+      EXPECT_TRUE(said.isEmpty()) << program.err().toStdString();
+      continue;
+    }
+    ASSERT_EQ(said.size(), 1) << program.err().toStdString();
+    EXPECT_TRUE(said[0].startsWith(QString::fromUtf8(c.said))) << said[0].toStdString();
+    EXPECT_TRUE(program.err().startsWith(said[0])) << "before anything else";
   }
 }
 

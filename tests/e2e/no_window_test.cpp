@@ -13,6 +13,7 @@
 
 #include "channels_util.h"
 #include "code_file.h"
+#include "headless.h"
 
 // (Linux 6.3; not yet in every system's headers)
 #ifndef PR_SET_MDWE
@@ -25,19 +26,8 @@ namespace {
 
 using namespace irlpt::e2e;
 
-// The two ways to run without windows: irlpt --no-window, and irlptd (which
-// takes --no-window as well, so a unit written for either starts both).
-struct Headless {
-  const char* name;
-  const char* binary;
-  QStringList options;
-};
-const Headless kHeadless[] = {
-    {"irlpt_no_window", IRLPT_BINARY, {QStringLiteral("--no-window")}},
-    {"irlptd", IRLPTD_BINARY, {}},
-};
-
-void PrintTo(const Headless& h, std::ostream* os) { *os << h.name; }
+// The name it gives itself in its messages: irlpt for --no-window, irlptd.
+QString ProgramName(const Headless& h) { return QFileInfo(QString::fromUtf8(h.binary)).fileName(); }
 
 class NoWindow : public ::testing::TestWithParam<std::tuple<Headless, int>> {};
 
@@ -68,11 +58,11 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
   EXPECT_EQ(station.lines(), lines) << "lines are left as they are";
   // Messages on stderr only, and nothing else from the program there.
   const QString err = station.program().err();
-  const QStringList messages = Messages(err);
+  const QStringList messages = Messages(err, ProgramName(headless));
   ASSERT_EQ(messages.size(), 1) << err.toStdString();
   EXPECT_TRUE(messages[0].contains(QStringLiteral("[D6] mode"))) << err.toStdString();
   for (const QString& line : err.split(u'\n', Qt::SkipEmptyParts))
-    EXPECT_TRUE(line.startsWith(QLatin1String("irlpt: ")) ||
+    EXPECT_TRUE(line.startsWith(ProgramName(headless) + QLatin1String(": ")) ||
                 line.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR")))
         << line.toStdString();
   // The serial port was let go: its lock file is gone.
@@ -82,10 +72,7 @@ TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {
 INSTANTIATE_TEST_SUITE_P(Signals, NoWindow,
                          ::testing::Combine(::testing::ValuesIn(kHeadless),
                                             ::testing::Values(SIGTERM, SIGINT)),
-                         [](const auto& info) {
-                           return std::string(std::get<0>(info.param).name) +
-                                  (std::get<1>(info.param) == SIGTERM ? "_SIGTERM" : "_SIGINT");
-                         });
+                         [](const auto& info) { return RunAndSignalName(info); });
 
 class NoWindowMessages : public ::testing::TestWithParam<Headless> {};
 
@@ -125,8 +112,10 @@ TEST_P(NoWindowMessages, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
   ASSERT_TRUE(station.start(1, NoDisplay(), GetParam().options))
       << station.program().err().toStdString();
   station.pty().closeMaster();  // the receiver unplugged
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return !Messages(station.program().err()).isEmpty(); }, 5000));
-  const QStringList m = Messages(station.program().err());
+  const QString name = ProgramName(GetParam());
+  ASSERT_TRUE(irlpt::test::WaitFor(
+      [&] { return !Messages(station.program().err(), name).isEmpty(); }, 5000));
+  const QStringList m = Messages(station.program().err(), name);
   ASSERT_EQ(m.size(), 1) << station.program().err().toStdString();
   EXPECT_TRUE(m[0].contains(QStringLiteral("je nestao"))) << m[0].toStdString();
   EXPECT_FALSE(m[0].contains(QStringLiteral("Setup"))) << m[0].toStdString();
@@ -144,11 +133,11 @@ TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
   QString err;
   ASSERT_TRUE(irlpt::test::WaitFor([&] {
     err += QString::fromLocal8Bit(p.readAllStandardError());
-    return !Messages(err).isEmpty();
+    return !Messages(err, ProgramName(GetParam())).isEmpty();
   }, 5000)) << err.toStdString();
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
-  const QString m = Messages(err).front();
+  const QString m = Messages(err, ProgramName(GetParam())).front();
   EXPECT_TRUE(m.contains(QStringLiteral("Paralelni port"))) << m.toStdString();
   EXPECT_TRUE(m.contains(QStringLiteral("program pamti kakve bi linije"))) << m.toStdString();
   EXPECT_FALSE(m.contains(QStringLiteral("krug"))) << m.toStdString();
@@ -184,44 +173,63 @@ TEST(NoWindowOption, InTheHelp) {
   EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("--no-window")));
 }
 
-// irlptd's help and version name irlptd, and its help promises no exit code
-// for a missing display, which it never looks for.
-TEST(Irlptd, HelpAndVersionNameIt) {
-  auto run = [](const char* option) {
+// irlptd's help, version and mistakes name irlptd (its messages too, above),
+// and its help promises no exit code for a missing display, which it never
+// looks for.
+TEST(Irlptd, HelpVersionAndMistakesNameIt) {
+  auto run = [](const char* option, int exitCode) {
     QProcess p;
     p.setProcessEnvironment(NoDisplay());
     p.start(QStringLiteral(IRLPTD_BINARY), {QString::fromLatin1(option)});
     EXPECT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitCode(), 0);
-    return QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), exitCode);
+    return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
   };
-  const QString help = run("--help");
+  const QString help = run("--help", 0);
   EXPECT_TRUE(help.startsWith(QStringLiteral("Uporaba: irlptd "))) << help.toStdString();
   EXPECT_FALSE(help.contains(QStringLiteral("grafičkog zaslona"))) << help.toStdString();
-  EXPECT_TRUE(run("--version").startsWith(QStringLiteral("irlptd "))) << "version";
+  EXPECT_TRUE(run("--version", 0).startsWith(QStringLiteral("irlptd "))) << "version";
+  EXPECT_EQ(run("--bogus", 2),
+            QStringLiteral("irlptd: nepoznata opcija: --bogus (pomoć: irlptd --help)\n"));
+}
+
+// cmake --install of the build tree under PREFIX (below DESTDIR if given);
+// the text of the user unit it made.
+QString InstallUserUnit(const QString& prefix, const QString& destdir = {}) {
+  QProcess install;
+  if (!destdir.isEmpty()) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DESTDIR"), destdir);
+    install.setProcessEnvironment(env);
+  }
+  install.start(QStringLiteral("cmake"),
+                {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
+                 QStringLiteral("--prefix"), prefix});
+  EXPECT_TRUE(install.waitForFinished(60000));
+  EXPECT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  return ReadAll(destdir + prefix + QStringLiteral("/lib/systemd/user/irlpt.service"));
 }
 
 // cmake --install puts the unit into <prefix>/lib/systemd/user with
 // ExecStart naming the installed program, quoted (a prefix may hold a space
-// or a %); systemd-analyze finds nothing to complain of, and rates its
-// sandboxing at most 5.0 ("OK").
+// or a %), and the folder beside it writable (diode.dat, stanje.dat);
+// systemd-analyze finds nothing to complain of, and rates its sandboxing at
+// most 5.0 ("OK").
 TEST(Service, InstalledUnitVerifies) {
   const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
   if (analyze.isEmpty()) GTEST_SKIP() << "systemd-analyze is not installed";
   QTemporaryDir top, home, runtime;
   const QString prefix = top.filePath(QStringLiteral("x y%"));
-  QProcess install;
-  install.start(QStringLiteral("cmake"), {QStringLiteral("--install"), QStringLiteral(IRLPT_BUILD_DIR),
-                                          QStringLiteral("--prefix"), prefix});
-  ASSERT_TRUE(install.waitForFinished(60000));
-  ASSERT_EQ(install.exitCode(), 0) << install.readAllStandardError().toStdString();
+  const QString text = InstallUserUnit(prefix);
   const QString unit = prefix + QStringLiteral("/lib/systemd/user/irlpt.service");
-  const QString text = ReadAll(unit);
-  QString bin = prefix + QStringLiteral("/bin/irlptd");
-  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1\" $IRLPT_OPTIONS\n")
-                                .arg(bin.replace(u'%', QStringLiteral("%%")))))
+  const QString bin = QString(prefix + QStringLiteral("/bin")).replace(u'%', QStringLiteral("%%"));
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"%1/irlptd\" $IRLPT_OPTIONS\n").arg(bin)))
+      << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nReadWritePaths=\"-%1\"\n").arg(bin)))
       << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("\nEnvironmentFile=-%h/.config/irlpt/irlpt.env\n")));
+  // systemctl --user reload irlpt: SIGHUP reads the files again.
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecReload=/bin/kill -HUP $MAINPID\n")));
   // A mistake in the options (exit code 2) is not started again and again.
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
@@ -246,6 +254,17 @@ TEST(Service, InstalledUnitVerifies) {
       EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
     }
   }
+}
+
+// With the prefix /usr (a distribution's package) /usr/bin is the system's:
+// the unit keeps it read-only, the user's data goes into --data-dir.
+TEST(Service, UnitOfTheSystemPrefixLeavesItsBinReadOnly) {
+  QTemporaryDir destdir;
+  const QString text = InstallUserUnit(QStringLiteral("/usr"), destdir.path());
+  EXPECT_TRUE(text.contains(QStringLiteral("\nExecStart=\"/usr/bin/irlptd\" $IRLPT_OPTIONS\n")))
+      << text.toStdString();
+  EXPECT_FALSE(text.contains(QStringLiteral("ReadWritePaths="))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nProtectSystem=full\n"))) << text.toStdString();
 }
 
 // The unit denies memory that is writable and executable at once

@@ -2,16 +2,22 @@
 """The HTTP API through the real binary: switching, the per-line REST shape,
 the event stream, learning, every error answer, the bounds, and who may ask."""
 
+import contextlib
+import http.client
 import json
 import os
+import re
+import signal
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from rig import BINARY, EventStream, Program, code_line, free_port, wait_for  # noqa: E402
+from rig import (BINARY, EventStream, Program, code_line, cpu_seconds, free_port,  # noqa: E402
+                 raw_exchange, wait_for)
 
 KANALI = "[D1]\nname=Lampa <b>&amp;\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=200\n"
 
@@ -36,6 +42,17 @@ class Api(unittest.TestCase):
         self.assertEqual(body["lines"][1]["name"], "Lampa <b>&amp;")
         self.assertEqual(body["lines"][3]["name"], "Garažna vrata")
         self.assertEqual(body["lines"][3]["mode"], "pulse")
+        # one name for every shape of the API: kanali.ini's, else "D<k>"; `named` tells which
+        for k in range(8):
+            with self.subTest(line=k):
+                named = k in (1, 3)
+                self.assertEqual(body["lines"][k]["named"], named)
+                if not named:
+                    self.assertEqual(body["lines"][k]["name"], "D%d" % k)
+                self.assertEqual(self.p.json("GET", "/api/lines/%d" % k)[1]["name"],
+                                 body["lines"][k]["name"])
+                self.assertEqual(self.p.json("GET", "/switch/d%d" % k)[1]["name"],
+                                 body["lines"][k]["name"])
         self.assertEqual(body["lines"][0]["mode"], "toggle")
         self.assertEqual(body["receiver"]["device"], self.p.tty)
         self.assertTrue(body["receiver"]["ok"])
@@ -130,26 +147,53 @@ class Api(unittest.TestCase):
         self.assertTrue(answer.startswith(b"HTTP/1.1 413 "), answer[:80])
 
     def test_a_slow_client_is_closed(self):
-        with socket.create_connection(("127.0.0.1", self.p.port)) as s:
-            s.sendall(b"GET /api/lines HTTP/1.1\r\nHost: ")
-            s.settimeout(12)
+        # one that stops in its head, and one that keeps sending a header line
+        # a second: the time to a whole request is bounded for both
+        quiet = socket.create_connection(("127.0.0.1", self.p.port))
+        trickle = socket.create_connection(("127.0.0.1", self.p.port))
+        try:
+            quiet.sendall(b"GET /api/lines HTTP/1.1\r\nHost: ")
+            trickle.sendall(b"GET /api/lines HTTP/1.1\r\n")
             start = time.monotonic()
-            answer = s.recv(4096)
+            answers = {}
+            for n in range(60):  # 12 s at most
+                for name, s in (("quiet", quiet), ("trickle", trickle)):
+                    s.setblocking(False)
+                    try:
+                        answers.setdefault(name, s.recv(4096))
+                    except BlockingIOError:
+                        pass
+                if len(answers) == 2:
+                    break
+                if n % 5 == 0 and "trickle" not in answers:
+                    trickle.sendall(b"X-Line-%d: 1\r\n" % n)
+                time.sleep(0.2)
             waited = time.monotonic() - start
-        self.assertTrue(answer.startswith(b"HTTP/1.1 408 "), answer[:80])
+        finally:
+            quiet.close()
+            trickle.close()
+        for name in ("quiet", "trickle"):
+            self.assertTrue(answers.get(name, b"").startswith(b"HTTP/1.1 408 "), answers)
         self.assertLess(waited, 11)
         self.assertEqual(self.p.json("GET", "/api/lines")[0], 200)  # the server goes on
 
     def test_connections_are_bounded(self):
+        # 256 in all, 32 from each of eight addresses (the bound per address)
         held = []
         try:
-            for _ in range(256):
-                held.append(socket.create_connection(("127.0.0.1", self.p.port)))
-            extra = socket.create_connection(("127.0.0.1", self.p.port))
+            for n in range(256):
+                held.append(socket.create_connection(
+                    ("127.0.0.1", self.p.port), source_address=("127.0.1.%d" % (1 + n // 32), 0)))
+            extra = socket.create_connection(("127.0.0.1", self.p.port),
+                                             source_address=("127.0.1.9", 0))
             extra.settimeout(5)
             answer = extra.recv(4096)
             extra.close()
             self.assertTrue(answer.startswith(b"HTTP/1.1 503 "), answer[:80])
+            self.assertNotIn(b"127.0.1.9", answer)  # the bound of all, not of its address
+            for s in held:  # accepted before it, and taken
+                s.setblocking(False)
+                self.assertRaises(BlockingIOError, s.recv, 1)
         finally:
             for s in held:
                 s.close()
@@ -171,6 +215,96 @@ class Api(unittest.TestCase):
         finally:
             stream.close()
             self.p.json("POST", "/api/lines/5", {"state": "OFF"})
+
+
+class WithToken(unittest.TestCase):
+    """A program of the class's own whose listener asks for TOKEN."""
+
+    TOKEN = ""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.p = Program(token=cls.TOKEN)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.p.stop()
+
+
+class Protocol(WithToken):
+    """How requests and answers travel on a connection (raw bytes)."""
+
+    TOKEN = "protokol-kljuc-0123456789"
+
+    def ask(self, method, path, version="HTTP/1.1", token=None, extra=b""):
+        return b"%s %s %s\r\nHost: %s\r\nAuthorization: Bearer %s\r\n%s\r\n" % (
+            method.encode(), path.encode(), version.encode(), self.p.host().encode(),
+            (token or self.TOKEN).encode(), extra)
+
+    def test_a_connection_that_asks_to_end_is_closed_after_its_answer(self):
+        cases = [  # (version, Connection header, closed after the answer)
+            ("HTTP/1.1", b"", False),
+            ("HTTP/1.1", b"Connection: close\r\n", True),
+            ("HTTP/1.1", b"Connection: Keep-Alive, Close\r\n", True),
+            ("HTTP/1.0", b"", True),
+            ("HTTP/1.0", b"Connection: keep-alive\r\n", True),  # HTTP/1.0's is not kept
+        ]
+        for version, connection, closed in cases:
+            with self.subTest(version=version, connection=connection):
+                # a second request behind: answered only where the first kept it open
+                data = self.ask("GET", "/switch/d1", version, extra=connection) + \
+                    self.ask("GET", "/switch/d2")
+                answers, ended = raw_exchange(self.p.port, data, [False, False])
+                self.assertEqual(answers[0][0], 200)
+                self.assertEqual(answers[0][1].get("connection") == "close", closed)
+                self.assertEqual(answers[1] is None, closed)
+                if not closed:
+                    self.assertEqual(json.loads(answers[1][2])["id"], "switch-d2")
+                self.assertEqual(ended, closed)
+
+    def test_pipelined_answers_keep_the_order_of_their_requests(self):
+        data = (self.ask("GET", "/switch/d1") + self.ask("GET", "/switch/d2", token="krivi-kljuc") +
+                self.ask("GET", "/switch/d3") + self.ask("GET", "/switch/d4", token="krivi-kljuc") +
+                self.ask("GET", "/switch/d5"))
+        answers, _ = raw_exchange(self.p.port, data, [False] * 5)
+        self.assertEqual([a[0] for a in answers], [200, 401, 200, 401, 200])
+        self.assertEqual([json.loads(a[2]).get("id") for a in answers],
+                         ["switch-d1", None, "switch-d3", None, "switch-d5"])
+
+    def test_head_is_answered_as_get_without_the_body(self):
+        for path in ("/", "/api/lines", "/switch/d1", "/page.css", "/nema"):
+            with self.subTest(path=path):
+                data = self.ask("HEAD", path) + self.ask("GET", path)
+                (head, get), _ = raw_exchange(self.p.port, data, [True, False])
+                self.assertEqual(head[0], get[0])
+                self.assertNotIn("allow", head[1])
+                for name in ("content-type", "content-length", "content-security-policy"):
+                    self.assertEqual(head[1][name], get[1][name], name)
+                self.assertEqual(int(get[1]["content-length"]), len(get[2]))
+        # a stream's head, and no stream: the answer ends there
+        (head,), closed = raw_exchange(self.p.port, self.ask("HEAD", "/api/events"), [True])
+        self.assertEqual(head[0], 200)
+        self.assertTrue(head[1]["content-type"].startswith("text/event-stream"))
+        self.assertTrue(closed)
+
+    def test_a_body_framed_two_ways_is_refused_and_what_follows_is_not_read(self):
+        before = self.p.trace_lines()
+        smuggled = self.ask("POST", "/switch/d2/turn_on", extra=b"Content-Length: 0\r\n")
+        cases = [  # the framing headers
+            b"Content-Length: %d\r\nTransfer-Encoding: chunked\r\n",
+            b"Transfer-Encoding: chunked\r\nContent-Length: %d\r\n",
+            b"Content-Length: %d\r\nContent-Length: 5\r\n",
+        ]
+        for framing in cases:
+            with self.subTest(framing=framing):
+                body = b"0\r\n\r\n" + smuggled
+                data = self.ask("POST", "/api/lines/2", extra=framing % len(body)) + body
+                answers, closed = raw_exchange(self.p.port, data, [False, False])
+                self.assertEqual(answers[0][0], 400)
+                self.assertIn("Content-Length", json.loads(answers[0][2])["error"])
+                self.assertIsNone(answers[1])
+                self.assertTrue(closed)
+        self.assertEqual(self.p.trace_lines(), before)  # nothing switched
 
 
 class Learning(unittest.TestCase):
@@ -262,9 +396,60 @@ class Broker:
         subprocess.run(["mosquitto_pub", "-h", "127.0.0.1", "-p", str(self.port), "-t", topic,
                         "-m", payload], check=True, timeout=5)
 
+    def subscribe(self, topic):
+        """A mosquitto_sub on `topic`, once subscribed: it takes the program's
+        retained status first, so the broker holds the subscription."""
+        sub = subprocess.Popen(["mosquitto_sub", "-h", "127.0.0.1", "-p", str(self.port), "-W",
+                                "20", "-t", "web-test/status", "-t", topic],
+                               stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        assert sub.stdout.readline().strip() == "online", "no retained status"
+        return sub
+
+    def next_payload(self, sub):
+        return sub.stdout.readline()
+
     def stop(self):
         self.process.terminate()
         self.process.wait(5)
+
+
+class Outputs(unittest.TestCase):
+    """The outputs' health in the status: failed while the relay board is away,
+    working again with the first write that reaches it."""
+
+    def test_a_relay_board_away_then_back(self):
+        import tempfile
+        import tty
+        with tempfile.TemporaryDirectory() as d:
+            link = os.path.join(d, "relays")
+            os.symlink("/dev/irlpt-no-board", link)
+            p = Program(outputs=["--relay-board", link])
+            master, slave = os.openpty()
+            events = None
+            try:
+                def outputs():
+                    return p.json("GET", "/api/status")[1]["outputs"]
+                self.assertTrue(wait_for(lambda: not outputs()["ok"]), outputs())
+                self.assertEqual(outputs()["device"], link)
+                events = EventStream(p)
+                events.next("status", lambda s: not s["outputs"]["ok"])
+                # the board is plugged in: the next switch reaches it
+                tty.setraw(slave)
+                os.remove(link)
+                os.symlink(os.ttyname(slave), link)
+                self.assertEqual(p.json("POST", "/api/lines/2", {"state": "ON"})[0], 200)
+                self.assertTrue(events.next("status", lambda s: s["outputs"]["ok"]))
+                self.assertEqual(outputs(), {"device": link, "ok": True, "text": "u redu"})
+                os.set_blocking(master, False)
+                self.assertTrue(wait_for(lambda: bytes.fromhex("a00301a4") in os.read(master, 4096)))
+                self.assertEqual(len([m for m in p.messages() if "nije priključena" in m]), 1,
+                                 p.err())
+            finally:
+                if events:
+                    events.close()
+                p.stop()
+                os.close(master)
+                os.close(slave)
 
 
 class LearnersOfOtherFaces(unittest.TestCase):
@@ -284,8 +469,10 @@ class LearnersOfOtherFaces(unittest.TestCase):
             finally:
                 p.stop()
 
-    def test_a_learn_over_mqtt_holds_the_learner(self):
-        import tempfile
+    @contextlib.contextmanager
+    def connected_to_a_broker(self):
+        """A mosquitto of the test's own, the program connected to it, and an
+        event stream of the page."""
         with tempfile.TemporaryDirectory() as d:
             broker = Broker(d)
             p = Program(extra=["--mqtt", "mqtt://127.0.0.1:%d" % broker.port,
@@ -294,26 +481,58 @@ class LearnersOfOtherFaces(unittest.TestCase):
             try:
                 self.assertTrue(wait_for(
                     lambda: (p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
-                self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
-                # MQTT asks later: the learner gives the page's wait up for it
-                broker.publish("web-test/D5/learn", "1")
-                d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
-                self.assertEqual(d2["state"], "replaced")
-                self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
-                # ... and the page may neither learn nor cancel meanwhile
-                status, body = p.json("POST", "/api/lines/4/learn")
-                self.assertEqual(status, 409)
-                self.assertIn("MQTT", body["error"])
-                self.assertEqual(p.json("DELETE", "/api/lines/5/learn")[0], 409)
-                # every face hears the result
-                p.press("M5Q")
-                d5 = stream.next("learn", lambda d: d["state"] == "learned")
-                self.assertEqual((d5["line"], d5["code"]), (5, "M5Q"))
-                self.assertEqual(p.code_file(), code_line(5, "M5Q"))
+                yield broker, p, stream
             finally:
                 stream.close()
                 p.stop()
                 broker.stop()
+
+    def test_a_learn_over_mqtt_holds_the_learner(self):
+        with self.connected_to_a_broker() as (broker, p, stream):
+            self.assertEqual(p.json("POST", "/api/lines/2/learn")[0], 202)
+            # MQTT asks later: the learner gives the page's wait up for it
+            broker.publish("web-test/D5/learn", "1")
+            d2 = stream.next("learn", lambda d: d["line"] == 2 and d["state"] != "waiting")
+            self.assertEqual(d2["state"], "replaced")
+            self.assertTrue(wait_for(lambda: p.json("GET", "/api/lines/5")[1]["learning"]))
+            # ... and the page may not learn meanwhile (it may cancel: see below)
+            status, body = p.json("POST", "/api/lines/4/learn")
+            self.assertEqual(status, 409)
+            self.assertIn("MQTT", body["error"])
+            # every face hears the result
+            p.press("M5Q")
+            d5 = stream.next("learn", lambda d: d["state"] == "learned")
+            self.assertEqual((d5["line"], d5["code"]), (5, "M5Q"))
+            self.assertEqual(p.code_file(), code_line(5, "M5Q"))
+
+    def test_any_face_cancels_any_learn(self):
+        with self.connected_to_a_broker() as (broker, p, stream):
+            results = broker.subscribe("web-test/D5/learned")
+            try:
+                # the page sees a learn MQTT asked, and cancels it: MQTT hears its end
+                broker.publish("web-test/D5/learn", "1")
+                stream.next("learn", lambda d: d["line"] == 5 and d["state"] == "waiting")
+                self.assertTrue(p.json("GET", "/api/lines/5")[1]["learning"])
+                status, body = p.json("DELETE", "/api/lines/5/learn")
+                self.assertEqual((status, body["state"]), (200, "cancelled"))
+                d5 = stream.next("learn", lambda d: d["line"] == 5 and d["state"] != "waiting")
+                self.assertEqual(d5["state"], "cancelled")
+                published = json.loads(broker.next_payload(results))
+                self.assertEqual((published["event_type"], published["learned"]),
+                                 ("cancelled", False))
+                self.assertEqual(published["message"], d5["text"])
+            finally:
+                results.kill()
+                results.wait(5)
+            # MQTT cancels the page's learn: the page hears its end
+            self.assertEqual(p.json("POST", "/api/lines/6/learn")[0], 202)
+            broker.publish("web-test/D6/learn", "CANCEL")
+            d6 = stream.next("learn", lambda d: d["line"] == 6 and d["state"] != "waiting")
+            self.assertEqual(d6["state"], "cancelled")
+            self.assertEqual(p.json("GET", "/api/lines/6/learn")[1]["state"], "cancelled")
+            p.press("KD6E")  # reception matches again, and nothing was learned
+            time.sleep(0.4)
+            self.assertEqual(p.code_file(), "")
 
 
 class BrokerStatus(unittest.TestCase):
@@ -429,16 +648,8 @@ class Access(unittest.TestCase):
         self.p.json("POST", "/api/lines/0", {"state": "OFF"})
 
 
-class Token(unittest.TestCase):
+class Token(WithToken):
     TOKEN = "tajni-kljuc-0123456789"
-
-    @classmethod
-    def setUpClass(cls):
-        cls.p = Program(token=cls.TOKEN)
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.p.stop()
 
     def test_the_api_takes_a_bearer_token(self):
         cases = [  # (headers, status, delayed)
@@ -492,6 +703,157 @@ class Token(unittest.TestCase):
         self.assertEqual(status, 303)
         self.assertEqual(self.p.request("GET", "/api/lines", None, session)[0], 401)
 
+    def login(self):
+        status, h, _ = self.p.request("POST", "/login", "token=" + self.TOKEN,
+                                      {"Content-Type": "application/x-www-form-urlencoded"})
+        self.assertEqual(status, 303)
+        return {"Cookie": h["set-cookie"].split(";")[0]}
+
+    def test_logging_out_ends_the_sessions_event_streams(self):
+        leaving, staying = self.login(), self.login()
+        streams = {"leaving": EventStream(self.p, leaving), "staying": EventStream(self.p, staying),
+                   "token": EventStream(self.p, {"Authorization": "Bearer " + self.TOKEN})}
+        try:
+            for stream in streams.values():
+                self.assertEqual(stream.status, 200)
+                stream.next("status")
+            self.assertEqual(self.p.request("POST", "/logout", None, leaving)[0], 303)
+            self.p.request("POST", "/switch/d5/toggle", None,
+                           {"Authorization": "Bearer " + self.TOKEN})
+            for name, stream in streams.items():
+                with self.subTest(stream=name):
+                    if name == "leaving":  # ended: nothing more comes
+                        self.assertRaises(EOFError, stream.next_or_end, "state")
+                    else:
+                        self.assertEqual(stream.next("state", lambda d: d["line"] == 5)["line"], 5)
+        finally:
+            for stream in streams.values():
+                stream.close()
+            self.p.request("POST", "/switch/d5/turn_off", None,
+                           {"Authorization": "Bearer " + self.TOKEN})
+
+    def test_slow_clients_of_one_address_leave_room_for_the_others(self):
+        # 300 clients at 127.0.0.2 that send a header line a second and never
+        # end their request, reconnecting when closed; a browser at 127.0.0.1.
+        def attacker():
+            s = socket.create_connection(("127.0.0.1", self.p.port), timeout=5,
+                                         source_address=("127.0.0.2", 0))
+            s.sendall(b"GET / HTTP/1.1\r\n")
+            return s
+
+        def refusal(s):
+            """The 503 a connection was answered with at once, or None."""
+            s.setblocking(False)
+            try:
+                return s.recv(4096) or None
+            except BlockingIOError:
+                return None
+            finally:
+                s.settimeout(5)
+
+        attackers = [attacker() for _ in range(300)]
+        try:
+            time.sleep(0.5)
+            refused = [a for a in (refusal(s) for s in attackers) if a]
+            self.assertGreaterEqual(len(refused), 300 - 32)
+            self.assertTrue(refused[0].startswith(b"HTTP/1.1 503 "), refused[0][:80])
+            self.assertIn(b"127.0.0.2", refused[0])
+            for round_ in range(3):
+                status, _, page = self.p.request("GET", "/")
+                self.assertEqual(status, 200)
+                self.assertIn(b'name="token"', page)
+                for i, s in enumerate(attackers):
+                    try:
+                        s.sendall(b"X-Line-%d: %d\r\n" % (round_, i))
+                    except OSError:  # closed by the server: again
+                        s.close()
+                        attackers[i] = attacker()
+                time.sleep(1)
+        finally:
+            for s in attackers:
+                s.close()
+
+
+class DeviceNames(unittest.TestCase):
+    """The devices' status (/api/status, the page's "Devices") in the program's
+    language: the output device's name and every text."""
+
+    def test_the_output_device_is_named_in_the_programs_language(self):
+        croatian = re.compile(r"[čćžšđČĆŽŠĐ]|\b(na|nije|ne|bez|porta|paralelni|adresi)\b")
+        cases = [  # (--language, the outputs' options, the device's name)
+            ("hr", None, "bez porta (sim)"),
+            ("en", None, "no port (sim)"),
+            ("hr", [], "paralelni port 0x378"),
+            ("en", [], "parallel port 0x378"),  # found or not, by its address
+        ]
+        for language, outputs, name in cases:
+            with self.subTest(language=language, name=name):
+                p = Program(extra=["--language", language], outputs=outputs)
+                try:
+                    status, body = p.json("GET", "/api/status")
+                    self.assertEqual(status, 200)
+                    self.assertEqual(body["outputs"]["device"], name)
+                    if language == "en":
+                        self.assertIsNone(croatian.search(json.dumps(body, ensure_ascii=False)),
+                                          body)
+                finally:
+                    p.stop()
+
+
+class Reload(unittest.TestCase):
+    """SIGHUP: the token file and kanali.ini read again, the program goes on."""
+
+    OLD = "stari-kljuc-0123456789"
+    NEW = "novi-kljuc-9876543210"
+
+    def reload(self, p):
+        before = len(p.messages())
+        p.process.send_signal(signal.SIGHUP)
+        self.assertTrue(wait_for(lambda: len(p.messages()) > before), p.err())
+        time.sleep(0.1)
+        self.assertIsNone(p.process.poll(), "ended on SIGHUP")
+        return p.messages()[before:]
+
+    def status(self, p, token, path="/api/lines"):
+        return p.request("GET", path, None, {"Authorization": "Bearer " + token})[0]
+
+    def test_a_new_token_and_names_without_a_restart(self):
+        p = Program(token=self.OLD, kanali="[D2]\nname=Lampa\n")
+        try:
+            form = {"Content-Type": "application/x-www-form-urlencoded"}
+            status, h, _ = p.request("POST", "/login", "token=" + self.OLD, form)
+            self.assertEqual(status, 303)
+            session = {"Cookie": h["set-cookie"].split(";")[0]}
+            with open(p.token_file, "w") as f:
+                f.write(self.NEW + "\n")
+            with open(os.path.join(p.dir, "kanali.ini"), "w") as f:
+                f.write("[D2]\nname=Svjetlo\nmode=pulse\n")
+            said = self.reload(p)
+            self.assertEqual(len(said), 1, said)
+            self.assertIn("pristupni ključ iz " + p.token_file + " (novi", said[0])
+            self.assertIn("kanali.ini (promijenjeno: D2)", said[0])
+            self.assertNotIn(self.NEW, p.err())
+            self.assertNotIn(self.OLD, p.err())
+            self.assertEqual(self.status(p, self.NEW), 200)
+            self.assertEqual(self.status(p, self.OLD), 401)
+            # a session opened with the old token (it may have leaked) is over
+            self.assertEqual(p.request("GET", "/api/lines", None, session)[0], 401)
+            line = p.json("GET", "/api/lines/2", None,
+                          {"Authorization": "Bearer " + self.NEW})[1]
+            self.assertEqual((line["name"], line["mode"]), ("Svjetlo", "pulse"))
+
+            # a token file that went wrong keeps the token that works
+            with open(p.token_file, "w") as f:
+                f.write("kratak\n")
+            said = self.reload(p)
+            self.assertEqual(len(said), 1, said)
+            self.assertIn("Nije ponovno učitano: opcija --http-token-file", said[0])
+            self.assertIn("dosadašnji ključ", said[0])
+            self.assertEqual(self.status(p, self.NEW), 200)
+        finally:
+            p.stop()
+        self.assertEqual(p.process.returncode, 0)
+
 
 class Options(unittest.TestCase):
     def run_irlpt(self, *args, token=None):
@@ -543,6 +905,7 @@ class Options(unittest.TestCase):
             port = taken.getsockname()[1]
             cases = [  # (--http, token, words of the one message)
                 ("127.0.0.1:%d" % port, None, "port je zauzet"),
+                # not this machine's (TEST-NET-1): the bind fails, nothing is sent
                 ("192.0.2.1:%d" % free_port(), "t" * 20, "ne pripada ovom računalu"),
             ]
             for address, token, words in cases:
@@ -551,14 +914,68 @@ class Options(unittest.TestCase):
                     try:
                         self.assertTrue(wait_for(lambda: any("ne može se otvoriti" in m
                                                              for m in p.messages()), 5), p.err())
+                        # both may heal: tried again (at 1, 3 and 7 s), said once, no spin
+                        cpu = cpu_seconds(p.process.pid)
+                        time.sleep(3.5)
+                        self.assertLess(cpu_seconds(p.process.pid) - cpu, 0.5)
                         http = [m for m in p.messages() if "HTTP" in m]
                         self.assertEqual(len(http), 1, http)
                         self.assertIn(words, http[0])
+                        self.assertIn("pokušava ponovno", http[0])
                         self.assertNotRegex(http[0], r"\((The|Unknown) ")  # no system text in English
                         p.press("KD1E")
                         self.assertIsNone(p.process.poll())
                     finally:
                         p.stop()
+
+    def test_a_port_in_use_is_taken_once_it_is_free(self):
+        taken = socket.socket()
+        taken.bind(("127.0.0.1", 0))
+        taken.listen()
+        port = taken.getsockname()[1]
+        p = Program(http=False, extra=["--http", "127.0.0.1:%d" % port])
+        try:
+            self.assertTrue(wait_for(lambda: any("port je zauzet" in m for m in p.messages()), 5),
+                            p.err())
+            taken.close()
+            self.assertTrue(wait_for(lambda: any("sada je otvorena" in m for m in p.messages()),
+                                     10), p.err())
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+            c.request("GET", "/api/lines")
+            self.assertEqual(c.getresponse().status, 200)
+            c.close()
+            http_messages = [m for m in p.messages() if "HTTP" in m]
+            self.assertEqual(len(http_messages), 2, http_messages)
+        finally:
+            taken.close()
+            p.stop()
+
+    def test_a_v4_mapped_address_is_the_address_it_maps_to(self):
+        port = free_port()
+        p = Program(http=False, extra=["--http", "[::ffff:127.0.0.1]:%d" % port])
+        try:
+            # a loopback listener on 127.0.0.1: no token, its Host rule
+            self.assertTrue(wait_for(lambda: self._status(port, "127.0.0.1:%d" % port) == 200,
+                                     5), p.err())
+            self.assertEqual(self._status(port, "evil.example:%d" % port), 421)
+            self.assertFalse([m for m in p.messages() if "HTTP" in m])
+        finally:
+            p.stop()
+        status, err = self.run_irlpt("--http", "[::ffff:192.0.2.1]:%d" % port)
+        self.assertEqual(status, 2, err)
+        self.assertIn("192.0.2.1", err)
+        self.assertIn("--http-token-file", err)
+
+    @staticmethod
+    def _status(port, host):
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        try:
+            c.request("GET", "/api/lines", headers={"Host": host})
+            return c.getresponse().status
+        except OSError:
+            return None
+        finally:
+            c.close()
 
     def test_a_module_that_cannot_be_loaded_is_one_message_and_the_program_goes_on(self):
         import shutil
@@ -568,6 +985,7 @@ class Options(unittest.TestCase):
             whole = f.read()
         cases = [  # (what lies where the module belongs, words of the message)
             (None, "nije pronađen"),
+            (None, "The web page (--http) does not work: Module libirlpt-http.so was not found"),
             (whole[:4096], "krnja"),  # an install cut short: the loader would die of SIGBUS
             (b"\x7fELF" + b"\0" * 60, "nije modul"),
             (b"nije modul\n", "nije modul"),
@@ -582,8 +1000,10 @@ class Options(unittest.TestCase):
                 elif content is not None:
                     with open(os.path.join(d, "libirlpt-http.so"), "wb") as f:
                         f.write(content)
+                english = words.startswith("The ")
                 p = subprocess.Popen([exe, "--no-window", "--parallel", "sim", "--data-dir", d,
-                                      "--http", str(free_port())],
+                                      "--http", str(free_port()),
+                                      "--language", "en" if english else "hr"],
                                      stdin=subprocess.DEVNULL, stderr=subprocess.PIPE)
                 try:
                     p.wait(1.5)
@@ -595,6 +1015,7 @@ class Options(unittest.TestCase):
                 self.assertEqual(len(lines), 1, err)
                 self.assertIn("libirlpt-http.so", lines[0])
                 self.assertIn(words, lines[0])
+                self.assertTrue(lines[0].startswith(os.path.basename(BINARY) + ": "), lines[0])
 
     def test_without_http_no_socket_is_opened(self):
         p = Program(http=False)

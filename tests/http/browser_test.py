@@ -4,6 +4,7 @@ trace shows it), a press on the remote shows on the page, a code is learned
 from the page, and a token-protected page logs in."""
 
 import os
+import socket
 import sys
 import unittest
 
@@ -41,6 +42,44 @@ class Page(unittest.TestCase):
         self.b.click("#d3 button[data-state=ON]")
         self.assertTrue(wait_for(lambda: self.p.trace_lines()[before:] ==
                                  ["SetPortBit 888 3", "ClrPortBit 888 3"], 3))
+
+    def test_the_page_names_its_machine_its_device_and_each_line_once(self):
+        self.assertEqual(self.b.js("document.title"), "irlpt – linije – " + socket.gethostname())
+        where = self.b.js("document.getElementById('where').textContent")
+        self.assertIn(socket.gethostname(), where)
+        self.assertIn("simulirani port (--parallel sim)", where)
+        # an unnamed line is "D0" once; a named one its label and its name
+        self.assertEqual(self.b.js("document.querySelector('#d0 .head').textContent"), "D0isključena")
+        self.assertEqual(self.b.js("document.querySelector('#d2 .head').textContent"),
+                         "D2Svjetloisključena")
+
+    def buttons_disabled(self):
+        return self.b.js("[...document.querySelectorAll('#lines button')].map(b => b.disabled)")
+
+    def test_a_lost_connection_greys_the_page_until_the_program_is_back(self):
+        self.b.click("#d2 button[data-state=ON]")
+        self.assertTrue(self.b.wait(lambda: self.state_shown(2) == "uključena"))
+        self.p.process.terminate()
+        self.p.process.wait(5)
+        self.assertTrue(self.b.wait(lambda: self.b.js("document.body.classList.contains('lost')")))
+        live = self.b.js("document.getElementById('live').textContent")
+        self.assertRegex(live, r"^veza prekinuta od \d\d:\d\d:\d\d$")
+        self.assertEqual(set(self.buttons_disabled()), {True})
+        # the line that was on no longer looks on
+        self.assertEqual(self.b.js("getComputedStyle(document.querySelector('#d2')).filter"),
+                         "grayscale(1)")
+        self.assertNotEqual(self.b.js("getComputedStyle(document.querySelector('#d2 .lamp'))"
+                                      ".backgroundColor"), "rgb(224, 32, 32)")
+        # the program is back on its port: the page is loaded again from it
+        back = Program(kanali="[D2]\nname=Svjetlo\n", port=self.p.port)
+        self.addCleanup(back.stop)
+        self.assertTrue(self.b.wait(lambda: self.b.js("document.getElementById('live').textContent")
+                                    == "uživo", 10))
+        self.assertFalse(self.b.js("document.body.classList.contains('lost')"))
+        self.assertEqual(set(self.buttons_disabled()), {False})
+        self.assertEqual(self.state_shown(2), "isključena")  # the new program's state
+        self.b.click("#d4 button[data-state=ON]")
+        self.assertTrue(wait_for(lambda: back.trace_lines()[-1:] == ["SetPortBit 888 4"]))
 
     def test_a_remote_press_and_another_client_show_on_the_page(self):
         self.p.press("KD5E")
@@ -86,6 +125,14 @@ class Login(unittest.TestCase):
         self.assertEqual(b.js("document.cookie"), "")  # HttpOnly: no script sees it
         b.click("#d1 button[data-state=ON]")
         self.assertTrue(wait_for(lambda: p.trace_lines()[-1:] == ["SetPortBit 888 1"]))
+        # restarted, the program knows no session: the page comes back as the login
+        p.process.terminate()
+        p.process.wait(5)
+        self.assertTrue(b.wait(lambda: b.js("document.body.classList.contains('lost')")))
+        back = Program(token=token, port=p.port)
+        self.addCleanup(back.stop)
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('token') !== null"), 15))
+        self.assertEqual(b.js("document.querySelectorAll('li.line').length"), 0)
 
 
 class English(unittest.TestCase):
@@ -100,7 +147,7 @@ class English(unittest.TestCase):
         b.open("http://%s/" % p.host())
         self.assertTrue(b.wait(lambda: b.js("document.getElementById('live').textContent") == "live"))
         self.assertEqual(b.js("document.documentElement.lang"), "en")
-        self.assertEqual(b.js("document.title"), "irlpt – lines")
+        self.assertEqual(b.js("document.title"), "irlpt – lines – " + socket.gethostname())
         self.assertEqual(b.js("[...document.querySelectorAll('h2')].map(h => h.textContent).join()"),
                          "Lines,Devices,Messages")
         self.assertEqual(b.js("document.querySelector('#d2 .name').textContent"), "Svjetlo")
@@ -117,7 +164,7 @@ class English(unittest.TestCase):
                         b.js("document.querySelector('#d6 .result').textContent"))
         # no Croatian left anywhere in the page as shown
         body = b.js("document.body.innerText")
-        for word in ("uključ", "Linije", "Nauči", "Odustani", "Prijemnik", "uživo"):
+        for word in ("uključ", "Linije", "Nauči", "Odustani", "Prijemnik", "uživo", "porta"):
             self.assertNotIn(word, body)
 
 

@@ -46,8 +46,12 @@ def code_line(k, code):
 class Program:
     """The program without windows on a pty, with --http on a free port."""
 
-    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None):
-        """`receiver`: the receiver's options in place of --serial on the pty."""
+    def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None,
+                 port=None, outputs=None):
+        """`receiver`: the receiver's options in place of --serial on the pty;
+        `outputs`: the outputs' options in place of --parallel sim ([]: the
+        default port); `port`: the port of an earlier program (a restart),
+        else a free one."""
         self.dir = tempfile.mkdtemp(prefix="irlpt-http-")
         if kanali is not None:
             with open(os.path.join(self.dir, "kanali.ini"), "w", encoding="utf-8") as f:
@@ -58,10 +62,11 @@ class Program:
         self.slave = slave  # kept open, so the pty stays while the program reopens it
         os.set_blocking(self.master, False)
         self.trace = os.path.join(self.dir, "trace")
-        self.port = free_port()
+        self.port = port or free_port()
         args = [BINARY, "--no-window", "--data-dir", self.dir,
                 *(receiver or ["--serial", self.tty]),
-                "--parallel", "sim", "--parallel-trace", self.trace]
+                *(["--parallel", "sim"] if outputs is None else outputs),
+                "--parallel-trace", self.trace]
         if http:
             args += ["--http", "127.0.0.1:%d" % self.port]
         if token is not None:
@@ -108,7 +113,9 @@ class Program:
             return f.read().decode("utf-8", "replace")
 
     def messages(self):
-        return [l for l in self.err().splitlines() if l.startswith("irlpt: ")]
+        """Its messages on stderr, each under the program's own name (irlpt, irlptd)."""
+        own = os.path.basename(BINARY) + ": "
+        return [l for l in self.err().splitlines() if l.startswith(own)]
 
     def trace_lines(self):
         try:
@@ -149,6 +156,47 @@ class Program:
         return status, json.loads(data) if data else None
 
 
+def cpu_seconds(pid):
+    """The CPU time process `pid` has used so far (user and system)."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def read_answer(f, head=False):
+    """One answer from `f`, a socket's file: (status, headers as a dict of
+    lower-case names, body), or None where the connection ended. `head`: the
+    answer to a HEAD, whose Content-Length is no body's."""
+    line = f.readline()
+    if not line:
+        return None
+    status = int(line.split()[1])
+    headers = {}
+    while (field := f.readline().rstrip(b"\r\n")):
+        name, _, value = field.partition(b":")
+        headers[name.decode().lower()] = value.strip().decode()
+    body = b"" if head else f.read(int(headers.get("content-length", 0)))
+    return status, headers, body
+
+
+def raw_exchange(port, data, answers, source="127.0.0.1", timeout=5, linger=1.0):
+    """Sends `data` as it is on one connection from `source` and reads
+    `answers` answers (a list of HEAD flags, one per answer): (the answers,
+    whether the server then closed the connection, looked at for `linger`
+    seconds: the idle time-out is far longer)."""
+    with socket.create_connection(("127.0.0.1", port), timeout=timeout,
+                                  source_address=(source, 0)) as s:
+        s.sendall(data)
+        f = s.makefile("rb")
+        got = [read_answer(f, head) for head in answers]
+        s.settimeout(linger)
+        try:
+            closed = f.read(1) == b""
+        except TimeoutError:
+            closed = False
+        return got, closed
+
+
 class EventStream:
     """GET /api/events, read as it comes."""
 
@@ -158,6 +206,22 @@ class EventStream:
         self.r = self.c.getresponse()
         self.status = self.r.status
         self.type = self.r.getheader("Content-Type")
+
+    def next_or_end(self, name, seconds=5):
+        """The data of the next event called `name`; EOFError where the server
+        ends the stream first."""
+        end = time.monotonic() + seconds
+        event = None
+        while time.monotonic() < end:
+            line = self.r.fp.readline()
+            if not line:
+                raise EOFError("the stream ended")
+            line = line.decode("utf-8").rstrip("\n")
+            if line.startswith("event: "):
+                event = line[7:]
+            elif line.startswith("data: ") and event == name:
+                return json.loads(line[6:])
+        raise TimeoutError("no %s event" % name)
 
     def next(self, name, match=lambda d: True, seconds=5):
         """The data of the next event called `name` for which match(data)."""

@@ -21,6 +21,17 @@ TEST(LineNames, TooltipsOfTheCircles) {
   EXPECT_EQ(w.engine.settings()[7].name, "Garažna vrata");
 }
 
+// A reload (SIGHUP) brings new names: the tooltips follow.
+TEST(LineNames, TheTooltipsFollowAReload) {
+  Window w;
+  w.write("kanali.ini", "[D0]\nname=Lampa\n");
+  w.load();
+  w.write("kanali.ini", "[D0]\nname=Svjetlo\n[D5]\nname=Pumpa\n");
+  w.engine.reload();
+  EXPECT_EQ(w.form1.Shape1[0]->toolTip(), QStringLiteral("Svjetlo"));
+  EXPECT_EQ(w.form1.Shape1[5]->toolTip(), QStringLiteral("Pumpa"));
+}
+
 // The capture window that "Setup" opens has the names as its list's tooltips
 // (the hand-over gives them, as it gives the port).
 TEST(LineNames, TheCaptureWindowThatSetupOpensShowsThem) {

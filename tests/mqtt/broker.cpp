@@ -81,6 +81,10 @@ Broker::Broker(Setup setup) : setup_(std::move(setup)) {
     conf << "plugin " << DynamicSecurityPlugin() << "\n"
          << "plugin_opt_config_file " << folder("dynsec.json") << "\n";
   }
+  if (!setup_.acl.empty()) {
+    std::ofstream(folder("acl")) << setup_.acl;
+    conf << "acl_file " << folder("acl") << "\n";
+  }
   conf << setup_.extra;
   if (setup_.tls) {
     const std::string d = dir_.path().toStdString();

@@ -22,6 +22,9 @@ class Broker {
     // Subscriptions the broker refuses (its dynamic-security plug-in's ACL,
     // which answers a SUBACK with 0x80; an acl_file grants every one).
     std::vector<std::string> refusedSubscriptions;
+    // The text of an acl_file (mosquitto's own ACL: lines before any "user"
+    // are the anonymous clients'); empty: none.
+    std::string acl;
     std::string extra;           // further lines of mosquitto.conf
   };
   Broker() : Broker(Setup{}) {}

@@ -604,6 +604,28 @@ TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
   EXPECT_FALSE(m[0].contains(T("status").c_str())) << p.err();
 }
 
+// mosquitto's acl_file lets irlpt write but not read: its subscriptions are
+// granted, and nothing is ever delivered. That is said once, naming the
+// topics and what to allow; the remote works on.
+TEST(MqttAcl, TopicsGrantedButWithheldAreNamed) {
+  Broker broker(Broker::Setup{.acl = "topic write " + T("#") + "\n"});
+  ASSERT_TRUE(broker.start()) << broker.log();
+  Program p(Url(broker));
+  ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
+  const QStringList m = p.messages();
+  ASSERT_EQ(m.size(), 1) << p.err();
+  EXPECT_TRUE(m[0].contains("ne dobiva poruke")) << p.err();
+  EXPECT_TRUE(m[0].contains(T("#").c_str())) << p.err();
+  EXPECT_TRUE(m[0].contains(T("status").c_str())) << p.err();
+  EXPECT_TRUE(m[0].contains("acl_file")) << p.err();
+  EXPECT_TRUE(m[0].contains("bez prijave")) << p.err();
+  EXPECT_TRUE(m[0].contains("topic readwrite")) << p.err();
+  p.press();
+  EXPECT_TRUE(WaitFor([&] { return p.last() == "SetPortBit 888 3"; }, 5000)) << p.err();
+  QTest::qWait(300);
+  EXPECT_EQ(p.messages().size(), 1) << p.err();
+}
+
 // A broker that refuses retained messages closes a connection whose will is
 // retained before it answers: the cause is named once, irlpt works on with
 // plain messages, which a client subscribed at the time sees.

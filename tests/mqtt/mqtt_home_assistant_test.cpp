@@ -145,7 +145,7 @@ TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
                  R"("object_id":"irlpt_ha_d2_learned","default_entity_id":"event.irlpt_ha_d2_learned",)" +
                  kAvailable +
                  R"("state_topic":"irlpt/ha/D2/learned","entity_category":"diagnostic",)"
-                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed"],)" +
+                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed","cancelled"],)" +
                  kDevice + "}"))
       << Text(configs.at(resultTopic));
   // the line without a name
@@ -172,17 +172,31 @@ TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
   EXPECT_TRUE(WaitFor([&] { return retained().count(KeyTopic("Q9")) == 1; }, 5000));
 }
 
-// With the web page on, every config names its address.
-TEST_F(HomeAssistant, WithTheWebPageTheDeviceAndOriginNameItsAddress) {
-  const int port = irlpt::test::FreePort();
-  start("", {"--http", QStringLiteral("127.0.0.1:%1").arg(port)});
-  const std::string url = "http://127.0.0.1:" + std::to_string(port) + "/";
-  const std::map<std::string, QJsonObject> configs = retained();
-  ASSERT_EQ(configs.size(), 8u + 16u + 1u) << station.program().err().toStdString();
-  for (const auto& [topic, config] : configs) {
-    SCOPED_TRACE(topic);
-    EXPECT_EQ(config["device"].toObject()["configuration_url"].toString().toStdString(), url);
-    EXPECT_EQ(config["origin"].toObject()["url"].toString().toStdString(), url);
+// With the web page on, every config names the address another machine
+// opens it by: --http-public-url here. A page on a loopback address has none
+// (Home Assistant's "Visit" would open the viewer's own machine).
+TEST_F(HomeAssistant, TheDeviceAndOriginNameThePageOnlyAsOtherMachinesReachIt) {
+  const QString port = QString::number(irlpt::test::FreePort());
+  struct Case {
+    QStringList args;
+    std::string url;  // empty: none
+  };
+  for (const Case& c :
+       {Case{{"--http", "127.0.0.1:" + port}, ""},
+        Case{{"--http", "127.0.0.1:" + port, "--http-public-url", "https://irlpt.kuca.lan/"},
+             "https://irlpt.kuca.lan/"}}) {
+    SCOPED_TRACE(c.args.join(' ').toStdString());
+    start("", c.args);
+    const std::map<std::string, QJsonObject> configs = retained();
+    ASSERT_EQ(configs.size(), 8u + 16u + 1u) << station.program().err().toStdString();
+    for (const auto& [topic, config] : configs) {
+      SCOPED_TRACE(topic);
+      const QJsonObject device = config["device"].toObject(), origin = config["origin"].toObject();
+      EXPECT_EQ(device.contains("configuration_url"), !c.url.empty());
+      EXPECT_EQ(origin.contains("url"), !c.url.empty());
+      EXPECT_EQ(device["configuration_url"].toString().toStdString(), c.url);
+      EXPECT_EQ(origin["url"].toString().toStdString(), c.url);
+    }
   }
 }
 

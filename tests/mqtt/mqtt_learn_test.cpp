@@ -63,6 +63,11 @@ class MqttLearn : public ::testing::Test {
         << program.err().toStdString();
   }
   void startOnPty() { start({"--serial", QString::fromStdString(pty.path())}); }
+  void startOnLircd(Lircd& lircd) {
+    ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+    start({"--lirc", lircd.socket()});
+    ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 10000)) << lircd.log().toStdString();
+  }
   QString last() const {
     const QStringList l = TraceLines(trace);
     return l.isEmpty() ? QString() : l.back();
@@ -91,6 +96,21 @@ class MqttLearn : public ::testing::Test {
     ASSERT_EQ(said.size(), 1) << program.err().toStdString();
     EXPECT_TRUE(said[0].contains(QStringLiteral("zatraženo je učenje koda za D%1").arg(k)))
         << said[0].toStdString();
+  }
+
+  // Line k's learn ended as `reason`, well before the 60 s limit, and
+  // learned nothing.
+  void expectEndedAs(int k, const char* reason) {
+    const std::string topic = T("D" + std::to_string(k) + "/learned");
+    ASSERT_TRUE(WaitFor([&] { return client->last(topic).has_value(); }, 5000))
+        << program.err().toStdString();
+    const QJsonObject o = Json(*client->last(topic));
+    EXPECT_EQ(o["learned"], false);
+    EXPECT_EQ(o["reason"], reason);
+    EXPECT_EQ(o["event_type"], reason);
+    EXPECT_FALSE(o["message"].toString().isEmpty());
+    EXPECT_EQ(learnedMessages(), 1);
+    EXPECT_EQ(Bytes(folder.codeFile()), irlpt::FormatCodeLine(3, "A1B2"));
   }
 
   Broker broker;
@@ -188,9 +208,7 @@ TEST_F(MqttLearn, D8AndLongPayloadsAreIgnoredAndReportedOnce) {
 TEST_F(MqttLearn, ALircKeyIsOneWholeCode) {
   if (!Lircd::installed()) GTEST_SKIP() << "lircd is not installed (scripts/install-deps)";
   Lircd lircd;
-  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
-  start({"--lirc", lircd.socket()});
-  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 10000)) << lircd.log().toStdString();
+  startOnLircd(lircd);
   publishAndSettle("D5/learn", "gumb");  // any short payload
   ASSERT_TRUE(lircd.simulate("KEY_3"));
   ASSERT_TRUE(WaitFor([&] { return client->last(T("D5/learned")).has_value(); }, 5000))
@@ -212,9 +230,7 @@ TEST_F(MqttLearn, ALircKeyIsOneWholeCode) {
 TEST_F(MqttLearn, ALearnWhileLircdIsAwayIsRefusedAtOnce) {
   if (!Lircd::installed()) GTEST_SKIP() << "lircd is not installed (scripts/install-deps)";
   Lircd lircd;
-  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
-  start({"--lirc", lircd.socket()});
-  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 10000)) << lircd.log().toStdString();
+  startOnLircd(lircd);
   lircd.stop();
   ASSERT_TRUE(WaitFor([&] { return !Messages(program.err()).isEmpty(); }, 10000))
       << program.err().toStdString();
@@ -231,6 +247,63 @@ TEST_F(MqttLearn, ALearnWhileLircdIsAwayIsRefusedAtOnce) {
       << program.err().toStdString();
   EXPECT_EQ(Bytes(folder.codeFile()),
             irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(5, "KEY_3 testremote"));
+}
+
+// A receiver lost while a learn waits ends the learn at once, as
+// receiver_closed: a pty hung up (the device vanished) ...
+TEST_F(MqttLearn, APtyHangUpEndsAWaitingLearnAtOnce) {
+  startOnPty();
+  publishAndSettle("D2/learn", "1");
+  pty.closeMaster();
+  expectEndedAs(2, "receiver_closed");
+  // the device's message, then the learn's (stderr can be behind the broker)
+  ASSERT_TRUE(WaitFor([&] { return Messages(program.err()).size() == 3; }))
+      << program.err().toStdString();
+  const QStringList said = Messages(program.err());
+  EXPECT_TRUE(said[1].contains(QString::fromStdString(pty.path()))) << said[1].toStdString();
+  EXPECT_TRUE(said[2].contains(QStringLiteral("prestao primati"))) << said[2].toStdString();
+}
+
+// ... or lircd stopped; once lircd is back a learn works again.
+TEST_F(MqttLearn, LircdStoppedEndsAWaitingLearnAtOnce) {
+  if (!Lircd::installed()) GTEST_SKIP() << "lircd is not installed (scripts/install-deps)";
+  Lircd lircd;
+  startOnLircd(lircd);
+  publishAndSettle("D5/learn", "1");
+  lircd.stop();
+  expectEndedAs(5, "receiver_closed");
+  // (stderr can be behind the broker)
+  EXPECT_TRUE(WaitFor([&] {
+    return Messages(program.err()).filter(QStringLiteral("prestao primati")).size() == 1;
+  })) << program.err().toStdString();
+
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000)) << program.err().toStdString();
+  publishAndSettle("D5/learn", "1");
+  ASSERT_TRUE(lircd.simulate("KEY_3"));
+  ASSERT_TRUE(
+      WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
+      << program.err().toStdString();
+}
+
+// CANCEL on D<k>/learn ends the learn waiting for line k (whoever asked),
+// answered on D<k>/learned as any end; for a line nothing waits for it is
+// said and nothing is published.
+TEST_F(MqttLearn, CancelEndsTheWaitingLearn) {
+  startOnPty();
+  publishAndSettle("D2/learn", "1");
+  publishAndSettle("D4/learn", "CANCEL");  // D2 waits, not D4
+  EXPECT_EQ(learnedMessages(), 0);
+  client->publish(T("D2/learn"), "CANCEL");
+  expectEndedAs(2, "cancelled");
+  press("A1B2");  // reception switches again
+  ASSERT_TRUE(WaitFor([&] { return last() == "SetPortBit 888 3"; }, 5000))
+      << program.err().toStdString();
+  const QStringList said = Messages(program.err());
+  ASSERT_EQ(said.size(), 3) << program.err().toStdString();
+  EXPECT_TRUE(said[1].contains(QStringLiteral("D4/learn CANCEL"))) << said[1].toStdString();
+  EXPECT_TRUE(said[1].contains(QStringLiteral("nema se što prekinuti"))) << said[1].toStdString();
+  EXPECT_TRUE(said[2].contains(QStringLiteral("D2 prekinuto"))) << said[2].toStdString();
 }
 
 }  // namespace

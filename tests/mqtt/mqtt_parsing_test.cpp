@@ -163,7 +163,10 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
 // with its own topic and unique id, each entity named as its line.
 TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
-  DiscoveryDevice d{"Ana's PC", "1.0.0", {"Svjetlo \"0\"", "", "Lampa"}, {}, {}, {}};
+  // the names as the engine gives them (Lines::name): "D<k>" for a line without one
+  DiscoveryDevice d{
+      "Ana's PC", "1.0.0", {"Svjetlo \"0\"", "D1", "Lampa", "D3", "D4", "D5", "D6", "D7"},
+      {},         {},      {}};
   d.pulse[3] = true;
   d.codes = {"A1B2", "\x1bK7", "\xe9"};
   const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);

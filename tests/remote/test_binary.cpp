@@ -149,8 +149,12 @@ TEST(RemoteBinary, CommandLineExitCodes) {
     };
     const Case cases[] = {
         {{QStringLiteral("--help")}, 0, true, QStringLiteral("Uporaba: irlpt-remote")},
+        {{QStringLiteral("--help")}, 0, true, QStringLiteral("[--language hr|en]\n")},
         {{QStringLiteral("--version")}, 0, true, QStringLiteral("irlpt-remote 1.")},
-        {{QStringLiteral("--bogus")}, 2, false, QStringLiteral("Uporaba: irlpt-remote")},
+        {{QStringLiteral("-v")}, 0, true, QStringLiteral("irlpt-remote 1.")},  // as irlpt -v
+        {{QStringLiteral("-V")}, 0, true, QStringLiteral("irlpt-remote 1.")},  // the former form
+        {{QStringLiteral("--bogus")}, 2, false,
+         QStringLiteral("irlpt-remote: nepoznata opcija: --bogus (pomoć: irlpt-remote --help)\n")},
         {{QStringLiteral("--press"), QStringLiteral("1,xyz")}, 2, false, QStringLiteral("xyz")},
         {{QStringLiteral("--link")}, 2, false, QStringLiteral("--link")},
     };
@@ -161,6 +165,12 @@ TEST(RemoteBinary, CommandLineExitCodes) {
         EXPECT_EQ(remote.process.exitCode(), c.exitCode);
         const QString text = c.onStdout ? remote.out() : remote.err();
         EXPECT_TRUE(text.contains(c.contains)) << text.toStdString();
+        // a mistake is one line that points to --help, as irlpt's
+        if (c.exitCode == 2) {
+            EXPECT_EQ(text.count(u'\n'), 1) << text.toStdString();
+            EXPECT_TRUE(text.endsWith(QStringLiteral(" (pomoć: irlpt-remote --help)\n")))
+                << text.toStdString();
+        }
     }
     // The same without any display (over ssh, in a script): nothing
     // connects to one, nothing aborts, and help comes without warnings.

@@ -26,7 +26,8 @@ TEST(Options, ParsesCommandLines) {
         {{"-platform", "offscreen", "--link", "y"}, Action::Run, "y", {}, ""},
         {{"--help"}, Action::Help, "", {}, ""},
         {{"-h", "--bogus-after-help-is-still-an-error"}, Action::Error, "", {}, "--bogus"},
-        {{"--link", "x", "-V"}, Action::Version, "x", {}, ""},
+        {{"--link", "x", "-v"}, Action::Version, "x", {}, ""},
+        {{"-V"}, Action::Version, "", {}, ""},  // the former short form, still taken
         {{"--version"}, Action::Version, "", {}, ""},
         {{"--link"}, Action::Error, "", {}, "--link"},
         {{"--link="}, Action::Error, "", {}, "--link"},

@@ -43,6 +43,11 @@ void FakeComm::receiveKeys(const std::vector<std::string>& keys) {
   raise(comEvReceive);
 }
 
+void FakeComm::lose() {
+  open_ = false;
+  emit lost();
+}
+
 void FakeComm::raise(int kind) {
   if (!open_) return;
   held_ = kind;

@@ -39,6 +39,8 @@ class FakeComm : public SerialControl {
   // As a receiver that frames codes itself (lircd): `keys` wait, each
   // handed out whole by one Input(), and one receive event is raised.
   void receiveKeys(const std::vector<std::string>& keys);
+  // As a device that vanishes (a pty hung up): closed, and lost() raised.
+  void lose();
 
   bool wholeCodes = false;
 

@@ -6,7 +6,8 @@ The options come from the program itself (its --help is printed from the
 option table), so the manual cannot say other than --help. The template
 holds the rest of the page in roff, with these markers on lines of their own:
 
-  @USAGE@       the usage line ("Uporaba: irlpt [opcije]") as the synopsis
+  @USAGE@       the usage line ("Uporaba: irlpt [opcije]", and the indented
+                lines that go on with it) as the synopsis
   @DESCRIPTION@ the paragraphs between the usage line and "Opcije:"
                 (in English: "Usage: " and "Options:")
   @OPTIONS@     every option of the list, as a tagged paragraph
@@ -71,11 +72,16 @@ def parse_help(text):
     if lead is None:
         raise ValueError("the help does not start with its usage line")
     usage = lines[0][len(lead):]
+    # A usage line too long for 80 columns goes on, indented, on the next.
+    first = 1
+    while first < len(lines) and lines[first].startswith(" ") and lines[first].strip():
+        usage += " " + lines[first].strip()
+        first += 1
     try:
         start = lines.index(HEADINGS[lead])
     except ValueError:
         raise ValueError('the help has no "%s" line' % HEADINGS[lead])
-    description = paragraphs(lines[1:start])
+    description = paragraphs(lines[first:start])
     options, i = [], start + 1
     while i < len(lines) and lines[i].startswith("  "):
         m = OPTION_LINE.match(lines[i])

@@ -2,6 +2,7 @@
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
 // codes.
+#include "command_line.h"
 #include "display_check.h"
 #include "end_on_signal.h"
 #include "keys.h"
@@ -11,6 +12,7 @@
 #include "receiver.h"
 #include "remote_options.h"
 #include "remote_window.h"
+#include "standard_descriptors.h"
 #include "system_reason.h"
 #include "translated.h"
 
@@ -24,11 +26,13 @@
 using namespace irlpt::remote;
 
 int main(int argc, char** argv) {
+  irlpt::OpenClosedStandardDescriptors();
   // Whoever reads our stdout may close it after the first line, and a
   // message to a stderr without a reader must not end the program either.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string> args(argv + 1, argv + argc);
-  irlpt::UseLanguage(args);  // first: --help and an error in the command line speak it too
+  // First: --help and an error in the command line speak it too.
+  irlpt::UseLanguage(args, "irlpt-remote");
   const Options options = parseOptions(args);
   switch (options.action) {
     case Options::Action::Help:
@@ -38,7 +42,7 @@ int main(int argc, char** argv) {
       std::fputs(versionText().c_str(), stdout);
       return kExitOk;
     case Options::Action::Error:
-      std::fprintf(stderr, "irlpt-remote: %s\n\n%s", options.error.c_str(), usageText().c_str());
+      std::fputs(irlpt::UsageErrorLine("irlpt-remote", options.error).c_str(), stderr);
       return kExitUsage;
     case Options::Action::Run:
       break;
@@ -54,7 +58,8 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
   irlpt::InstallLanguage();
-  // SIGINT, SIGTERM, SIGHUP: a normal end, so the --link symlink goes too.
+  // SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM): a
+  // normal end, so the --link symlink goes too.
   irlpt::EndOnSignal endOnSignal([] { QCoreApplication::quit(); });
 
   std::unique_ptr<VirtualReceiver> receiver;

@@ -49,7 +49,7 @@ std::vector<CommandLineOption> table(Options& o) {
 
 Options parseOptions(const std::vector<std::string>& args) {
   Options o;
-  const ParsedArguments parsed = ParseArguments(args, table(o), {"-V", {}});
+  const ParsedArguments parsed = ParseArguments(args, table(o), {"-v", {}, "-V"});
   if (!parsed.error.empty()) {
     Options e;
     e.action = Options::Action::Error;
@@ -72,6 +72,7 @@ std::string usageText() {
   }
   return Translated("Remote",
                     "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]\n"
+                    "                      [--language hr|en]\n"
                     "\n"
                     "Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na\n"
                     "njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom\n"
@@ -79,7 +80,7 @@ std::string usageText() {
                     "Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.\n"
                     "\n"
                     "Opcije:\n") +
-         OptionsHelp(table(unused), 20, "-V") +
+         OptionsHelp(table(unused), 20, "-v") +
          Filled(Translated("Remote",
                            "\n"
                            "Tipke: %1\n"
