@@ -545,7 +545,10 @@ TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) 
 
 TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
   const std::string secret = "tajna-lozinka-42";
-  Broker broker(Broker::Setup{"irlpt", secret, false, {}, {}});
+  Broker::Setup setup;
+  setup.user = "irlpt";
+  setup.password = secret;
+  Broker broker(setup);
   ASSERT_TRUE(broker.start());
   TestClient admin(broker.port(), {"irlpt", secret, ""});
   ASSERT_TRUE(admin.connected());
@@ -608,7 +611,9 @@ TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
 // granted, and nothing is ever delivered. That is said once, naming the
 // topics and what to allow; the remote works on.
 TEST(MqttAcl, TopicsGrantedButWithheldAreNamed) {
-  Broker broker(Broker::Setup{.acl = "topic write " + T("#") + "\n"});
+  Broker::Setup setup;
+  setup.acl = "topic write " + T("#") + "\n";
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
@@ -651,7 +656,9 @@ TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
 }
 
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
-  Broker broker(Broker::Setup{"", "", true, {}, {}});
+  Broker::Setup setup;
+  setup.tls = true;
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   TestClient client(broker.port(), {"", "", broker.caFile()});
   ASSERT_TRUE(client.connected()) << broker.log();
