@@ -8,18 +8,17 @@
 #include "engine.h"
 #include "mqtt_setup.h"
 #include "program_options.h"
-#include "web_link.h"
+#include "module.h"
 
 namespace irlpt {
 
 // A running web face.
 class HttpRun : public QObject {
  public:
-  explicit HttpRun(std::unique_ptr<http::WebFace> face) : face_(std::move(face)) {}
-  http::WebFace& face() { return *face_; }
+  explicit HttpRun(std::unique_ptr<Module> face) : face_(std::move(face)) {}
 
  private:
-  std::unique_ptr<http::WebFace> face_;
+  std::unique_ptr<Module> face_;
 };
 
 // Without --http: nothing (no socket, no timer, no module loaded). Otherwise

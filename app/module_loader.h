@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "module.h"
+
 namespace irlpt {
 
 // The program's own file, from /proc/self/exe, as bytes; empty if unknown.
@@ -21,9 +23,9 @@ std::vector<std::string> ModuleFolders();
 // Looks in `folder` first (tests that are no installed program).
 void AddModuleFolder(const std::string& folder);
 
-// The function `entry` of module `file` (e.g. "libirlpt-mqtt.so"); nullptr
-// and `error` (Croatian, naming the file and the folders) if it cannot be
-// loaded. A module stays loaded to the end of the run.
-void* LoadModuleEntry(const std::string& file, const char* entry, std::string* error);
+// The entry (module.h) of module `file` (e.g. "libirlpt-mqtt.so"); nullptr
+// and `error` (in the user's language, naming the file and the folders) if
+// it cannot be loaded. A module stays loaded to the end of the run.
+ModuleEntry LoadModule(const std::string& file, std::string* error);
 
 }  // namespace irlpt
