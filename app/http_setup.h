@@ -6,9 +6,9 @@
 #include <memory>
 
 #include "engine.h"
+#include "module.h"
 #include "mqtt_setup.h"
 #include "program_options.h"
-#include "module.h"
 
 namespace irlpt {
 

@@ -58,6 +58,6 @@ inline constexpr char kGpioModuleFile[] = "libirlpt-gpio.so";
 }  // namespace irlpt
 
 // The entry of a module, defined once in each: irlpt_module(context).
-#define IRLPT_MODULE_ENTRY \
+#define IRLPT_MODULE_ENTRY                                                       \
   extern "C" __attribute__((visibility("default"))) irlpt::Module* irlpt_module( \
       irlpt::ModuleContext& context)

@@ -39,8 +39,10 @@ std::unique_ptr<DataRegister> MakeGpioRegister(Options& options) {
   if (!entry) return std::make_unique<MissingModuleRegister>(error);
   ModuleContext context(options);
   delete entry(context);  // (it keeps nothing running: the register is all)
+  // (a module of another kind under its name: no register came)
   if (!context.outputs)
-    return std::make_unique<MissingModuleRegister>(kGpioModuleFile);
+    return std::make_unique<MissingModuleRegister>(
+        Filled(Translated("ModuleLoader", "%1 nema ulaz %2"), {kGpioModuleFile, kModuleEntry}));
   return std::move(context.outputs);
 }
 

@@ -218,8 +218,8 @@ void MqttBridge::onSet(int k, const QByteArray& payload) {
     return;
   }
   const Lines::Request request = *c == Command::Toggle ? Lines::Request::Toggle
-                                : *c == Command::On     ? Lines::Request::On
-                                                        : Lines::Request::Off;
+                                 : *c == Command::On   ? Lines::Request::On
+                                                       : Lines::Request::Off;
   const bool was = lines_.isOn(k);
   lines_.request(k, request);
   // A switch is published as Lines::changed; nothing switched, the asker
