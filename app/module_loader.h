@@ -4,9 +4,10 @@
 // with Qt Network, libmosquitto and OpenSSL; the web face with Qt HttpServer;
 // the GPIO lines with libgpiod)
 // are modules loaded only when their option is given, so that a run without
-// it maps none of those libraries. A module is looked for beside the
-// program (the build tree) and in ../lib/irlpt from the program's folder
-// (an install under a prefix).
+// it maps none of those libraries. Each has the one entry of module.h. A
+// module is looked for beside the program (the build tree) and in
+// ../lib/irlpt from the program's folder (an install under a prefix, where
+// the program's library lies too).
 
 #include <string>
 #include <vector>
