@@ -16,7 +16,9 @@
 //   POST /switch/d<k>/turn_on|turn_off|toggle
 //
 // Errors are {"error": text} with the status that fits. Qt HttpServer parses
-// the requests; GuardedListener bounds them; Access decides who may ask.
+// the requests; GuardedListener bounds them; Access decides who may ask; the
+// route table (routes.h) finds the handler, each API area's in a file of its
+// own (web_context.h); every answer and refusal is written in dispatch().
 //
 // A face of the engine like the windows and MQTT: a switch is
 // Lines::request, the states follow Lines::changed, a learn is the engine's
@@ -26,15 +28,14 @@
 #include <QAbstractHttpServer>
 #include <QElapsedTimer>
 #include <QHostAddress>
-#include <QJsonObject>
 #include <QTimer>
-#include <map>
 #include <optional>
 
 #include "access.h"
-#include "device_watch.h"
-#include "event_streams.h"
+#include "answer.h"
 #include "guarded_listener.h"
+#include "routes.h"
+#include "web_context.h"
 #include "web_link.h"
 
 namespace irlpt::http {
@@ -73,32 +74,18 @@ class WebServer : public QAbstractHttpServer {
   void missingHandler(const QHttpServerRequest& request, QTcpSocket* socket) override;
 
  private:
-  void dispatch(const QHttpServerRequest& request, QHttpServerResponder& responder);
-  bool serveApi(const QHttpServerRequest& request, QHttpServerResponder& responder);
-  bool serveSwitch(const QHttpServerRequest& request, QHttpServerResponder& responder);
-  bool servePage(const QHttpServerRequest& request, QHttpServerResponder& responder);
-  void login(const QHttpServerRequest& request, QHttpServerResponder& responder);
-  void refuse(const QHttpServerRequest& request, QHttpServerResponder&& responder,
-              Access::Verdict verdict);
+  // Finds and runs the request's handler; every answer and refusal of it is
+  // written here, the late one to a wrong token too.
+  void dispatch(const QHttpServerRequest& request, QHttpServerResponder&& responder);
+  std::optional<Answer> route(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  // Throws the refusal of a verdict other than Allow.
+  static void Refuse(Access::Verdict verdict);
   void wrongToken(const QHostAddress& from);
-  // Ends the event streams of sessions no longer open.
-  void endClosedSessions();
   void attemptListen();
 
-  QJsonObject lineJson(int k) const;
-  // A state event: the line, with the id and value of /switch/d<k>.
-  QJsonObject stateJson(int k) const;
-  QJsonObject statusJson() const;
-  QJsonObject learnJson(int k) const;
-  bool isOn(int k) const;
-
-  Engine& engine_;
-  DeviceWatch devices_;
-  QString host_;          // this machine's name, in the page's title and header
-  QString outputsTitle_;  // the device the lines drive, in the page's header
+  WebContext web_;
+  Routes routes_;
   QByteArray token_;
-  std::optional<Access> access_;  // from listen(): it knows the address
-  EventStreams streams_;
   QElapsedTimer sinceReport_;
   int unreported_ = 0;
   QHostAddress address_;

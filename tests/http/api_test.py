@@ -102,6 +102,9 @@ class Api(unittest.TestCase):
             ("GET", "/api/lines/8", None, {}, 404),
             ("POST", "/api/lines/12", {"state": "ON"}, {}, 404),
             ("GET", "/switch/d9", None, {}, 404),
+            # a path is matched whole: a line feed after it is no line
+            ("POST", "/api/lines/2%0A", {"state": "ON"}, {}, 404),
+            ("POST", "/switch/d2/toggle%0A", None, {}, 404),
             ("POST", "/api/lines/2", "{state", {}, 400),
             ("POST", "/api/lines/2", {"state": "on"}, {}, 400),
             ("POST", "/api/lines/2", {"stanje": "ON"}, {}, 400),

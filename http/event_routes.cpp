@@ -1,0 +1,79 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Server-sent events at /api/events (and /events): state, code, learn,
+// message and status, each as the engine tells it.
+#include <QCoreApplication>
+#include <QTime>
+
+#include "engine.h"
+#include "guarded_listener.h"
+#include "web_context.h"
+
+namespace irlpt::http {
+
+void AddEventRoutes(Routes& routes, WebContext& web) {
+  const Route stream{
+      {},
+      Guard::Token,
+      QT_TRANSLATE_NOOP("WebServer", "Tok događaja se samo čita (GET)."),
+      {{Method::Get, [&web](const Call& c) -> std::optional<Answer> {
+          if (c.request.method() == Method::Head) {  // a stream's head, and no stream
+            GuardedListener::form(c.responder.socket()).closing = true;
+            EventStreams::writeHead(c.responder);
+            return std::nullopt;
+          }
+          if (!web.streams.open(c.responder, web.access->sessionOf(c.head)))
+            throw ApiError{
+                Status::ServiceUnavailable,
+                QCoreApplication::translate("WebServer", "Otvoreno je već %1 tokova događaja.")
+                    .arg(EventStreams::kMaxStreams)};
+          return std::nullopt;
+        }}}};
+  for (const char* path : {"/api/events", "/events"}) {
+    Route r = stream;
+    r.pattern = QLatin1StringView(path);
+    routes.add(std::move(r));
+  }
+}
+
+void FollowEngine(WebContext& web) {
+  EventStreams* streams = &web.streams;
+  Engine& engine = web.engine;
+  QObject::connect(&engine.lines(), &Lines::changed, streams,
+                   [&web](int k, bool) { web.streams.broadcast("state", web.stateJson(k)); });
+  // What the receiver delivered, once reception has handled it (matched it,
+  // or handed it to a learner).
+  QObject::connect(&engine.reception(), &Reception::handling, streams, [&web](bool busy) {
+    const Code& code = web.engine.reception().received();
+    if (!busy && !code.empty()) web.streams.broadcast("code", CodeJson(code));
+  });
+  // Every learn, whichever face asked; a request of this face refused at
+  // once is answered as the request's 409 instead.
+  Learner& learner = engine.learner();
+  // A wait the page did not ask for shows too, with its cancel.
+  QObject::connect(&learner, &Learner::started, streams,
+                   [&web](int k) { web.streams.broadcast("learn", web.learnJson(k)); });
+  QObject::connect(&learner, &Learner::learned, streams, [&web](int k, const Code&, bool) {
+    web.streams.broadcast("learn", web.learnJson(k));
+  });
+  QObject::connect(&learner, &Learner::notLearned, streams,
+                   [&web](int k, Learner::Failure why, const QString& text) {
+                     if (web.engine.learner().refusingAtOnce() == Learner::Asker::Web) return;
+                     web.streams.broadcast("learn", FailureJson(k, why, text));
+                   });
+  QObject::connect(&engine.log(), &MessageLog::posted, streams, [&web](const QString& text) {
+    web.streams.broadcast(
+        "message",
+        QJsonObject{{"text", text}, {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
+  });
+  QObject::connect(&web.devices, &DeviceWatch::changed, streams,
+                   [&web] { web.streams.broadcast("status", web.statusJson()); });
+  // A new stream starts from the present state: what changed between the
+  // page and its stream is not lost.
+  QObject::connect(streams, &EventStreams::opened, streams, [&web](QTcpSocket* socket) {
+    web.devices.look();
+    for (int k = 0; k < kChannels; ++k) web.streams.send(socket, "state", web.stateJson(k));
+    web.streams.send(socket, "status", web.statusJson());
+  });
+}
+
+}  // namespace irlpt::http

@@ -1,0 +1,87 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "web_context.h"
+
+#include <QCoreApplication>
+#include <QSysInfo>
+
+#include "engine.h"
+
+namespace irlpt::http {
+
+WebContext::WebContext(Engine& e, const WebSettings& settings)
+    : engine(e),
+      devices(e, settings),
+      host(QSysInfo::machineHostName()),
+      outputsTitle(settings.outputsTitle) {}
+
+QString ModeName(LineMode m) {
+  const std::string_view word = LineModeWord(m);
+  return QString::fromLatin1(word.data(), static_cast<qsizetype>(word.size()));
+}
+
+QStringList Messages(const MessageLog& log) {
+  const QStringList all = log.messages();
+  return all.mid(std::max<qsizetype>(0, all.size() - 50));
+}
+
+QJsonObject CodeJson(const Code& code) {
+  const QByteArray bytes = QByteArray::fromStdString(code);
+  const QString text = QString::fromUtf8(bytes);
+  if (text.toUtf8() == bytes) return {{"code", text}, {"encoding", "utf-8"}};
+  return {{"code", QString::fromLatin1(bytes)}, {"encoding", "latin-1"}};
+}
+
+QJsonObject FailureJson(int k, Learner::Failure why, const QString& text) {
+  return QJsonObject{{"line", k}, {"state", Learner::FailureName(why)}, {"text", text}};
+}
+
+bool WebContext::isOn(int k) const { return engine.lines().isOn(k); }
+
+QJsonObject WebContext::lineJson(int k) const {
+  return QJsonObject{{"line", k},
+                     {"name", engine.lines().name(k)},
+                     {"named", engine.lines().named(k)},
+                     {"mode", ModeName(engine.settings()[k].mode)},
+                     {"state", isOn(k) ? "ON" : "OFF"},
+                     {"learning", engine.learner().waitingFor() == k}};
+}
+
+QJsonObject WebContext::stateJson(int k) const {
+  QJsonObject o = lineJson(k);
+  o["id"] = QStringLiteral("switch-d%1").arg(k);
+  o["value"] = isOn(k);
+  return o;
+}
+
+QJsonObject WebContext::statusJson() const {
+  const Devices s = devices.status();
+  auto device = [](const Device& d) -> QJsonValue {
+    if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
+    return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
+  };
+  return QJsonObject{{"receiver", device(s.receiver)},
+                     {"outputs", device(s.outputs)},
+                     {"broker", device(s.broker)}};
+}
+
+QJsonObject WebContext::learnJson(int k) const {
+  const Learner& learner = engine.learner();
+  if (learner.waitingFor() == k) return QJsonObject{{"line", k}, {"state", "waiting"}};
+  const std::optional<Learner::Result>& r = learner.lastResult(k);
+  if (!r) return QJsonObject{{"line", k}, {"state", "none"}};
+  if (!r->learned) return FailureJson(k, r->why, r->text);
+  QJsonObject o = CodeJson(r->code);
+  o["line"] = k;
+  o["state"] = "learned";
+  o["stored"] = r->stored;
+  o["text"] = r->stored ? QString()
+                        : QCoreApplication::translate(
+                              "WebServer", "kod nije spremljen u diode.dat (vidi poruke)");
+  return o;
+}
+
+void WebContext::endClosedSessions() {
+  streams.endSessions([this](const QByteArray& s) { return !access->sessionOpen(s); });
+}
+
+}  // namespace irlpt::http
