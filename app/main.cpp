@@ -11,6 +11,7 @@
 #include "end_on_signal.h"
 #include "form1.h"
 #include "form2.h"
+#include "serial_control.h"
 #include "language.h"
 #include "message_board.h"
 #include "program.h"
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
   Engine& engine = program.engine();
   Form1 form1(engine);
   MessageBoard board(engine.log(), &form1);
-  Form2 form2(engine.learner(), engine.reception().captureReceiver());
+  SerialControl MSComm2(engine.reception().captureReceiver());
+  Form2 form2(engine.learner(), MSComm2);
   Switcher switcher(engine, form1, form2, &program.port());
 
   // The program ends with the main window (the switcher closes the capture

@@ -38,14 +38,14 @@ Program::Program(Options& options, Face face)
   port_ = std::make_unique<PortIo>(std::move(reg), PortIo::TracePath{options_.trace});
   receivers_ = MakeReceivers(options_);
   engine_ =
-      std::make_unique<Engine>(*receivers_.MSComm1, *receivers_.MSComm2, *port_, codeFile_, face);
+      std::make_unique<Engine>(*receivers_.main, *receivers_.capture, *port_, codeFile_, face);
   MessageLog& log = engine_->log();
   QObject::connect(port_.get(), &PortIo::message, &log,
                    qOverload<const QString&>(&MessageLog::post));
   QObject::connect(port_.get(), &PortIo::outputsWorking, &engine_->health(),
                    &DeviceHealth::setOutputsWorking);
-  for (SerialControl* receiver : {receivers_.MSComm1.get(), receivers_.MSComm2.get()})
-    QObject::connect(receiver, &SerialControl::message, &log,
+  for (Receiver* receiver : {receivers_.main.get(), receivers_.capture.get()})
+    QObject::connect(receiver, &Receiver::message, &log,
                      qOverload<const QString&>(&MessageLog::post));
 }
 
@@ -55,8 +55,8 @@ void Program::start() {
 }
 
 void Program::closeReceivers() {
-  receivers_.MSComm1->setPortOpen(false);
-  receivers_.MSComm2->setPortOpen(false);
+  receivers_.main->close();
+  receivers_.capture->close();
 }
 
 void Program::startNetworkFaces() {

@@ -10,8 +10,8 @@ Receivers MakeReceivers(const Options& options) {
   Receivers r;
   if (options.lirc.empty()) {
     const QString device = QString::fromStdString(options.serial);
-    r.MSComm1 = std::make_unique<MSComm>(device);
-    r.MSComm2 = std::make_unique<MSComm>(device);
+    r.main = std::make_unique<MSComm>(device);
+    r.capture = std::make_unique<MSComm>(device);
     return r;
   }
   const QString socket = options.lirc == "default" ? LircReceiver::DefaultSocket()
@@ -19,8 +19,8 @@ Receivers MakeReceivers(const Options& options) {
   auto main = std::make_unique<LircReceiver>(socket, options.lircRepeats);
   auto capture = std::make_unique<LircReceiver>(socket, options.lircRepeats);
   capture->shareReports(*main);
-  r.MSComm1 = std::move(main);
-  r.MSComm2 = std::move(capture);
+  r.main = std::move(main);
+  r.capture = std::move(capture);
   return r;
 }
 

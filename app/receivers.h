@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The two windows' receiver controls, of the kind the command line asks for:
-// the serial receiver (--serial) or lircd's decoded keys (--lirc).
+// The two receivers, of the kind the command line asks for: the serial
+// receiver (--serial) or lircd's decoded keys (--lirc). `main` is the one
+// reception reads; `capture` a second one on the same device, lent to the
+// capture window while it holds the device (Reception::claimPort).
 
 #include <memory>
 
 #include "program_options.h"
-#include "serial_control.h"
+#include "receiver.h"
 
 namespace irlpt {
 
 struct Receivers {
-  std::unique_ptr<SerialControl> MSComm1;  // the main window's
-  std::unique_ptr<SerialControl> MSComm2;  // the capture window's
+  std::unique_ptr<Receiver> main;
+  std::unique_ptr<Receiver> capture;
 };
 
 Receivers MakeReceivers(const Options& options);

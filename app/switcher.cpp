@@ -70,7 +70,7 @@ void Switcher::Povratak() {
   if (!form2_.loaded()) return;
   unloadCapture();
   form1_.show();
-  engine_.reception().releasePort();  // the main window's Inicijalizacija
+  engine_.reception().releasePort();  // collector emptied, the main receiver opened
   engine_.learner().endCapture();
 }
 

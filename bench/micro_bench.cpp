@@ -1,13 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Google Benchmark: the code-file reader on large files, and the main window's
-// reception path (OnComm handler: read, collect, compare with eight codes,
-// toggle) driven in process through a fake serial control.
+// reception path (the handler of each arrival: read, collect, compare with
+// eight codes, toggle) driven in process through a fake receiver.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QTemporaryDir>
 #include <fstream>
-#include <sstream>
 
 #include "code_file.h"
 #include "fakes.h"
@@ -27,12 +26,7 @@ std::string BigFile(int lines) {
 void BM_ReadCodes(benchmark::State& state) {
   const std::string file = BigFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    std::array<Code, kChannels> codes;
-    LineBuffer lb{};
-    int i = 0;
-    std::istringstream in(file);
-    ReadCodes(in, codes, lb, i);
-    benchmark::DoNotOptimize(codes);
+    benchmark::DoNotOptimize(ReadCodes(file));
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
   state.counters["lines/s"] = benchmark::Counter(
@@ -48,16 +42,13 @@ void BM_ReadAllFromDisk(benchmark::State& state) {
   std::ofstream(path, std::ios::binary) << file;
   CodeFile cf(path);
   for (auto _ : state) {
-    std::array<Code, kChannels> codes;
-    LineBuffer lb{};
-    int i = 0;
-    benchmark::DoNotOptimize(cf.ReadAll(codes, lb, i, nullptr));
+    benchmark::DoNotOptimize(cf.ReadAll());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * file.size()));
 }
 BENCHMARK(BM_ReadAllFromDisk)->Arg(8)->Arg(100000);
 
-// The main window with a fake control and a port that records nothing.
+// The main window with a fake receiver and a port that records nothing.
 struct NullPort : ParallelPort {
   void PortOut(std::int16_t, std::uint8_t) override {}
   void SetPortBit(std::int16_t, std::uint8_t) override { ++calls; }
@@ -68,12 +59,12 @@ struct NullPort : ParallelPort {
 struct Window {
   Window() {
     form.Load();
-    form.Timer1.stop();
+    engine.reception().collectTimer().stop();
     for (int k = 0; k < kChannels; ++k)
       engine.table().codes[k] = std::string("\x01\x80") + char('0' + k);
   }
   QTemporaryDir dir;
-  test::FakeComm comm, captureComm;
+  test::FakeReceiver comm, captureComm;
   NullPort port;
   CodeFile file{dir.filePath("diode.dat").toStdString()};
   Engine engine{comm, captureComm, port, file};
@@ -84,7 +75,7 @@ struct Window {
 void BM_OnComm_NoMatch(benchmark::State& state) {
   Window w;
   for (auto _ : state) {
-    w.form.Timer1_Timer();
+    w.engine.reception().tick();
     w.comm.receive("\x01\x80x");
   }
   if (w.port.calls) state.SkipWithError("a code matched");
@@ -96,7 +87,7 @@ BENCHMARK(BM_OnComm_NoMatch);
 void BM_OnComm_Match(benchmark::State& state) {
   Window w;
   for (auto _ : state) {
-    w.form.Timer1_Timer();
+    w.engine.reception().tick();
     w.comm.receive("\x01\x80" "3");
   }
   if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
@@ -107,7 +98,7 @@ BENCHMARK(BM_OnComm_Match);
 void BM_OnComm_BytePerEvent(benchmark::State& state) {
   Window w;
   for (auto _ : state) {
-    w.form.Timer1_Timer();
+    w.engine.reception().tick();
     w.comm.receive("\x01");
     w.comm.receive("\x80");
     w.comm.receive("3");

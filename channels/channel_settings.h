@@ -36,7 +36,7 @@
 #include <utility>
 #include <vector>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 

@@ -8,8 +8,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
-#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -24,25 +22,10 @@ namespace {
 namespace fs = std::filesystem;
 using Table = std::array<Code, kChannels>;
 
-constexpr std::size_t kZone = 14;           // print zones start every 14 columns
-constexpr std::size_t kIndexColumn = 7;     // 1-based, 7 characters wide
-constexpr std::size_t kIndexWidth = 7;
-constexpr std::size_t kCodeColumn = 29;     // 1-based, to the end of the line
-
 // Another writer holds the lock for one rewrite (milliseconds); waiting
 // longer would freeze the window.
 constexpr int kLockTries = 10;
 constexpr auto kLockPause = std::chrono::milliseconds(50);
-
-std::string_view TrimSpaces(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
-
-void PadToNextZone(std::string& s) {
-  s.append(kZone - s.size() % kZone, ' ');
-}
 
 std::string Shown(const fs::path& p) { return PathForMessage(p.native()); }
 
@@ -67,13 +50,6 @@ Loaded Load(const fs::path& path) {
       ReadRegularFile(path, static_cast<std::size_t>(CodeFile::kMaxSize), l.content, l.err, &st);
   if (l.result == FileReadStatus::Read) l.stamp = StampOf(st);
   return l;
-}
-
-Table Parse(const std::string& content, Table codes, int& i) {
-  LineBuffer lineBuffer{};
-  std::istringstream in(content);
-  ReadCodes(in, codes, lineBuffer, i);
-  return codes;
 }
 
 // The advisory lock every writer of the file holds while it reads, merges
@@ -115,69 +91,6 @@ std::string ChannelList(const std::vector<int>& channels) {
 
 }  // namespace
 
-std::string FormatCodeLine(int k, std::string_view code) {
-  std::string line = "Dioda ";
-  line += ' ';                              // sign position of the number
-  line += static_cast<char>('0' + k);
-  line += ' ';                              // a printed number ends with a space
-  PadToNextZone(line);
-  line += " Kod ";
-  PadToNextZone(line);
-  line += code;
-  line += "\r\n";
-  return line;
-}
-
-bool CodeFitsFile(std::string_view code) {
-  return code.find_first_of("\r\n") == std::string_view::npos;
-}
-
-std::string FormatCodeFile(const std::array<Code, kChannels>& codes) {
-  std::string out;
-  for (int k = 0; k < kChannels; ++k) {
-    if (codes[k] == kPlaceholderCode || !CodeFitsFile(codes[k])) continue;
-    out += FormatCodeLine(k, codes[k]);
-  }
-  return out;
-}
-
-std::optional<CodeLine> ParseCodeLine(std::string_view line, LineBuffer& lineBuffer) {
-  lineBuffer.fill(' ');
-  std::memcpy(lineBuffer.data(), line.data(), std::min(line.size(), lineBuffer.size()));
-
-  std::string_view index =
-      TrimSpaces(std::string_view(lineBuffer.data() + kIndexColumn - 1, kIndexWidth));
-  // A whole number 0-7 ("07" included); a blank, hand-edited or foreign line
-  // names no channel and is skipped.
-  if (index.empty() || index.find_first_not_of("0123456789") != std::string_view::npos)
-    return std::nullopt;
-  while (index.size() > 1 && index.front() == '0') index.remove_prefix(1);
-  if (index.size() != 1 || index[0] > '7') return std::nullopt;
-  CodeLine parsed{index[0] - '0', {}};
-  if (line.size() >= kCodeColumn) parsed.code.assign(line.substr(kCodeColumn - 1));
-  return parsed;
-}
-
-bool ReadCodes(std::istream& in, std::array<Code, kChannels>& codes, LineBuffer& lineBuffer,
-               int& i) {
-  std::string piece;
-  while (std::getline(in, piece, '\n')) {
-    // CR LF, bare LF and bare CR all end a line.
-    std::string_view rest(piece);
-    if (!rest.empty() && rest.back() == '\r') rest.remove_suffix(1);
-    for (;;) {
-      const std::size_t cr = rest.find('\r');
-      if (auto parsed = ParseCodeLine(rest.substr(0, cr), lineBuffer)) {
-        i = parsed->channel;
-        codes[i] = std::move(parsed->code);
-      }
-      if (cr == std::string_view::npos) break;
-      rest.remove_prefix(cr + 1);
-    }
-  }
-  return !in.bad();
-}
-
 CodeFile::CodeFile(std::filesystem::path path) : path_(std::move(path)) {}
 
 CodeFile CodeFile::Unavailable(std::string why) {
@@ -190,14 +103,15 @@ std::string CodeFile::displayPath() const {
   return path_.empty() ? std::string("diode.dat") : Shown(path_);
 }
 
-CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
-                                       LineBuffer& lineBuffer, int& i, std::string* message) {
+CodeFile::ReadResult CodeFile::ReadAll() {
   const std::string shown = displayPath();
+  auto result = [](ReadStatus status, CodesRead read = ReadCodes({}), std::string message = {}) {
+    return ReadResult{status, std::move(read.codes), read.lastChannel, std::move(message)};
+  };
   auto refuse = [&](std::string said, std::string refusal) {
     readFailed_ = true;
     refusal_ = std::move(refusal);
-    if (message) *message = std::move(said);
-    return ReadStatus::Unreadable;
+    return result(ReadStatus::Unreadable, ReadCodes({}), std::move(said));
   };
   auto fail = [&](int err) {
     return refuse(
@@ -240,7 +154,7 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
   switch (file.result) {
     case FileReadStatus::Missing:
       known_ = Stamp{};
-      return ReadStatus::Missing;
+      return result(ReadStatus::Missing);
     case FileReadStatus::Failed: return fail(file.err);
     case FileReadStatus::NotRegular:
       return refuse(
@@ -270,15 +184,10 @@ CodeFile::ReadStatus CodeFile::ReadAll(std::array<Code, kChannels>& codes,
     case FileReadStatus::Read: break;
   }
   known_ = file.stamp;
-  // Applied to a copy: a file is taken whole or not at all.
-  std::istringstream in(std::move(file.content));
-  std::array<Code, kChannels> loaded = codes;
-  ReadCodes(in, loaded, lineBuffer, i);
-  codes = std::move(loaded);
-  return ReadStatus::Loaded;
+  return result(ReadStatus::Loaded, ReadCodes(file.content));
 }
 
-CodeFile::Reloaded CodeFile::Reload(Module1& module1) {
+CodeFile::Reloaded CodeFile::Reload(ChannelTable& table) {
   Reloaded r;
   if (!unavailable_.empty()) {
     r.why = unavailable_;
@@ -309,16 +218,13 @@ CodeFile::Reloaded CodeFile::Reload(Module1& module1) {
       r.why = Translated("CodeFile", "datoteka je veća od 16 MiB");
       return r;
   }
-  Table placeholders;
-  placeholders.fill(kPlaceholderCode);
-  int last = -1;
-  const Table theirs = Parse(file.content, placeholders, last);
+  const Table theirs = ReadCodes(file.content).codes;
   for (int k = 0; k < kChannels; ++k) {
-    if (theirs[k] == module1.codes[k]) continue;
-    if (module1.captured[k] == 1) {
+    if (theirs[k] == table.codes[k]) continue;
+    if (table.captured[k]) {
       r.kept.push_back(k);
     } else {
-      module1.codes[k] = theirs[k];
+      table.codes[k] = theirs[k];
       r.taken.push_back(k);
     }
   }
@@ -374,10 +280,10 @@ bool CodeFile::OpenForWriting(std::string* message) {
   return true;
 }
 
-bool CodeFile::Store(Module1& module1, std::string* message) {
+bool CodeFile::Store(ChannelTable& table, std::string* message) {
   std::array<bool, kChannels> learned{};
-  for (int k = 0; k < kChannels; ++k) learned[k] = module1.captured[k] == 1;
-  return StoreMerged(module1.codes, learned, message);
+  for (int k = 0; k < kChannels; ++k) learned[k] = table.captured[k];
+  return StoreMerged(table.codes, learned, message);
 }
 
 bool CodeFile::Store(const std::array<Code, kChannels>& codes, std::string* message) {
@@ -439,10 +345,7 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   std::array<Code, kChannels> merged = codes;
   std::vector<int> overruled;  // learned here, but the file says otherwise
   if (!known_ || changedOutside) {
-    Table placeholders;
-    placeholders.fill(kPlaceholderCode);
-    int last = -1;
-    const Table theirs = Parse(now.content, placeholders, last);
+    const Table theirs = ReadCodes(now.content).codes;
     for (int k = 0; k < kChannels; ++k) {
       if (!learned[k])
         merged[k] = theirs[k];

@@ -5,11 +5,11 @@
 
 namespace irlpt {
 
-std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, int k,
+std::vector<std::string> KeepLearnedCode(ChannelTable& table, CodeFile& codeFile, int k,
                                          const Code& code) {
   std::vector<std::string> messages;
-  module1.codes[k] = code;
-  module1.captured[k] = 1;
+  table.codes[k] = code;
+  table.captured[k] = true;
   if (!CodeFitsFile(code))
     messages.push_back(Filled(Translated("LearnedCode",
                                          "Kod za D%1 sadrži znak CR ili LF, koji datoteka %2 ne "
@@ -22,7 +22,7 @@ std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, i
   // was merged (the table then holds the file's codes for channels not
   // learned in this run).
   std::string text;
-  codeFile.Store(module1, &text);
+  codeFile.Store(table, &text);
   if (!text.empty()) messages.push_back(text);
   return messages;
 }

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "code_file.h"
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 
 // Line k (0-7) gets `code`. Returns what the user must be told (UTF-8): a
 // code the file cannot hold, a failed write. Nothing is written when the
 // code file could not be read at start (its codes are not to be lost).
-std::vector<std::string> KeepLearnedCode(Module1& module1, CodeFile& codeFile, int k,
+std::vector<std::string> KeepLearnedCode(ChannelTable& table, CodeFile& codeFile, int k,
                                          const Code& code);
 
 }  // namespace irlpt

@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "file_io.h"
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 

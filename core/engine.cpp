@@ -5,7 +5,7 @@
 
 namespace irlpt {
 
-Engine::Engine(SerialControl& receiver, SerialControl& captureReceiver, ParallelPort& port,
+Engine::Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port,
                CodeFile& codeFile, Face face, QObject* parent)
     : QObject(parent),
       codeFile_(codeFile),
@@ -21,11 +21,9 @@ void Engine::start() {
   lines_.clearAll();
   reception_.collector().clear();
   for (int k = 0; k < kChannels; ++k) table_.Reset(k);
-  LineBuffer lineBuffer{};
-  int line = 0;
-  std::string text;
-  if (codeFile_.ReadAll(table_.codes, lineBuffer, line, &text) == CodeFile::ReadStatus::Unreadable)
-    log_.post(text);
+  CodeFile::ReadResult read = codeFile_.ReadAll();
+  table_.codes = std::move(read.codes);
+  if (read.status == CodeFile::ReadStatus::Unreadable) log_.post(read.message);
   readSettings();
   lines_.restoreStartStates(codeFile_.path());
   reception_.open();

@@ -28,18 +28,18 @@
 #include "learner.h"
 #include "lines.h"
 #include "message_log.h"
-#include "module1.h"
+#include "channel_table.h"
 #include "parallel_port.h"
 #include "reception.h"
 #include "reload_report.h"
-#include "serial_control.h"
+#include "receiver.h"
 
 namespace irlpt {
 
 class Engine : public QObject {
   Q_OBJECT
  public:
-  Engine(SerialControl& receiver, SerialControl& captureReceiver, ParallelPort& port,
+  Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port,
          CodeFile& codeFile, Face face = Face::Windows, QObject* parent = nullptr);
 
   // Start-up, in this order: all lines off (PortOut 888 0), the collector
@@ -59,7 +59,7 @@ class Engine : public QObject {
   // follows.
   void reload();
 
-  Module1& table() { return table_; }
+  ChannelTable& table() { return table_; }
   CodeFile& codeFile() { return codeFile_; }
   MessageLog& log() { return log_; }
   Lines& lines() { return lines_; }
@@ -81,7 +81,7 @@ class Engine : public QObject {
   void reloadSettings(ReloadReport& report);
   void reloadCodes(ReloadReport& report);
 
-  Module1 table_;
+  ChannelTable table_;
   CodeFile& codeFile_;
   MessageLog log_;
   Lines lines_;

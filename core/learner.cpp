@@ -21,7 +21,7 @@ QString Learner::FailureName(Failure why) {
   return {};
 }
 
-Learner::Learner(Module1& table, CodeFile& codeFile, Reception& reception, MessageLog& log,
+Learner::Learner(ChannelTable& table, CodeFile& codeFile, Reception& reception, MessageLog& log,
                  QObject* parent)
     : QObject(parent), table_(table), codeFile_(codeFile), reception_(reception), log_(log) {
   quiet_.setSingleShot(true);
@@ -147,7 +147,7 @@ QString Learner::closedText(int k) const {
 void Learner::read(const Code& bytes) {
   if (!waiting_) return;
   wait_.stop();
-  if (reception_.receiver().deliversWholeCodes()) {
+  if (reception_.receiver().deliversWholeKeys()) {
     // One key is one code; keys after it in the same read are not part of it.
     if (code_.empty()) code_ = bytes;
     // Finished from the event loop: reception is still handling this key

@@ -37,7 +37,7 @@
 
 #include "code_file.h"
 #include "message_log.h"
-#include "module1.h"
+#include "channel_table.h"
 #include "reception.h"
 
 namespace irlpt {
@@ -81,7 +81,7 @@ class Learner : public QObject {
     QString text;  // in the user's words
   };
 
-  Learner(Module1& table, CodeFile& codeFile, Reception& reception, MessageLog& log,
+  Learner(ChannelTable& table, CodeFile& codeFile, Reception& reception, MessageLog& log,
           QObject* parent = nullptr);
 
   // A learn on request for line k (0-7), asked by `who`. Empty when line k
@@ -113,7 +113,7 @@ class Learner : public QObject {
 
   // A capture session; false if the port is claimed already.
   bool beginCapture();
-  bool mayCapture(int k) const { return table_.captured[k] != 1; }
+  bool mayCapture(int k) const { return !table_.captured[k]; }
   // Keeps `code` as line k's if mayCapture(k); true if it did.
   bool capture(int k, const Code& code);
   void endCapture();
@@ -143,7 +143,7 @@ class Learner : public QObject {
   // take it (the reasons are in the log).
   bool keep(int k, const Code& code);
 
-  Module1& table_;
+  ChannelTable& table_;
   CodeFile& codeFile_;
   Reception& reception_;
   MessageLog& log_;

@@ -5,7 +5,7 @@
 
 namespace irlpt {
 
-Lines::Lines(Module1& table, ParallelPort& port, MessageLog& log, QObject* parent)
+Lines::Lines(ChannelTable& table, ParallelPort& port, MessageLog& log, QObject* parent)
     : QObject(parent), table_(table), port_(port), log_(log) {
   for (int k = 0; k < kChannels; ++k) {
     pulse_[k].setSingleShot(true);
@@ -35,10 +35,10 @@ void Lines::switchLine(int k, bool on) {
   }
   if (on) {
     port_.SetPortBit(kAddress, bit);
-    table_.outputOn[k] = 1;
+    table_.outputOn[k] = true;
   } else {
     port_.ClrPortBit(kAddress, bit);
-    table_.outputOn[k] = 0;
+    table_.outputOn[k] = false;
   }
   emit changed(k, on);
 }

@@ -19,7 +19,7 @@
 
 #include "channel_settings.h"
 #include "line_state_keeper.h"
-#include "module1.h"
+#include "channel_table.h"
 #include "parallel_port.h"
 
 namespace irlpt {
@@ -34,7 +34,7 @@ class Lines : public QObject {
 
   enum class Request { On, Off, Toggle };
 
-  Lines(Module1& table, ParallelPort& port, MessageLog& log, QObject* parent = nullptr);
+  Lines(ChannelTable& table, ParallelPort& port, MessageLog& log, QObject* parent = nullptr);
 
   // Start-up, first step: all eight lines off with one PortOut.
   void clearAll();
@@ -49,7 +49,7 @@ class Lines : public QObject {
   // with any `last` line the file follows every change from here on.
   void restoreStartStates(const std::filesystem::path& codeFile);
 
-  bool isOn(int k) const { return table_.outputOn[k] != 0; }
+  bool isOn(int k) const { return table_.outputOn[k]; }
 
   // Line k's name, the one rule of every face (the page, the API, MQTT and
   // Home Assistant): its name= in kanali.ini, else "D<k>"; never empty.
@@ -78,7 +78,7 @@ class Lines : public QObject {
   void switchLine(int k, bool on);
   LineStates states() const;
 
-  Module1& table_;
+  ChannelTable& table_;
   ParallelPort& port_;
   MessageLog& log_;
   ChannelSettings settings_{};

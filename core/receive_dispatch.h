@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Raising a receiver's receive event (OnComm) so that a handler may run a
-// nested event loop: while a handler runs, a further event is held, and is
-// raised once the handler has returned if anything still waits.
+// Raising a receiver's arrival event (Receiver::arrived) so that a handler
+// may run a nested event loop: while a handler runs, a further event is
+// held, and is raised once the handler has returned if anything still waits.
 //
 // Why hold it: the matcher (reception.h) lets pending events run after each
-// toggle; a receive event handled there would rerun the matcher on a longer
+// toggle; an arrival handled there would rerun the matcher on a longer
 // text and cut the running pass short, skipping channels whose code matched.
 // Held, the event comes after the pass, which so always covers all eight
 // channels.
@@ -16,7 +16,7 @@
 //
 // A receiver posts an event from its device's notification (raised from the
 // event loop, never from inside Qt's own signal); a test's fake raises at
-// once. Used by MSComm, LircReceiver and the tests' FakeComm.
+// once. Used by MSComm, LircReceiver and the tests' FakeReceiver.
 
 #include <QObject>
 #include <functional>
@@ -26,7 +26,7 @@ namespace irlpt {
 class ReceiveDispatch {
  public:
   // `waiting`: whether something waits for the handler (and the receiver
-  // can deliver it). `raise`: sets the event's kind and emits OnComm.
+  // can deliver it). `raise`: emits the receiver's `arrived`.
   ReceiveDispatch(QObject* context, std::function<bool()> waiting, std::function<void()> raise);
 
   // Whether an event may be raised again while a handler still runs (in a

@@ -5,7 +5,7 @@
 
 namespace irlpt {
 
-Reception::Reception(SerialControl& receiver, SerialControl& captureReceiver, Module1& table,
+Reception::Reception(Receiver& receiver, Receiver& captureReceiver, ChannelTable& table,
                      Lines& lines, QObject* parent)
     : QObject(parent),
       receiver_(receiver),
@@ -17,20 +17,20 @@ Reception::Reception(SerialControl& receiver, SerialControl& captureReceiver, Mo
   collectTimer_.setInterval(kCollectMs);
   connect(&collectTimer_, &QTimer::timeout, this, &Reception::tick);
   collectTimer_.start();
-  connect(&receiver_, &SerialControl::OnComm, this, &Reception::onEvent);
-  connect(&receiver_, &SerialControl::lost, this, &Reception::receiverLost);
+  connect(&receiver_, &Receiver::arrived, this, &Reception::onEvent);
+  connect(&receiver_, &Receiver::lost, this, &Reception::receiverLost);
 }
 
 void Reception::open() {
   collector_.clear();
-  receiver_.setPortOpen(true);
+  receiver_.open();
 }
 
 bool Reception::claimPort() {
   if (portClaimed_) return false;
   portClaimed_ = true;
   sink_ = nullptr;
-  receiver_.setPortOpen(false);
+  receiver_.close();
   emit portTaken();
   return true;
 }
@@ -62,11 +62,11 @@ void Reception::onEvent() {
   emit handling(true);
   // While a code is being learned it switches nothing (as while the capture
   // window has the port).
-  if (receiver_.deliversWholeCodes()) {
+  if (receiver_.deliversWholeKeys()) {
     // The receiver has framed each code already: each one alone is what
     // the collector holds and what is matched, however close they come.
-    while (receiver_.InBufferCount() > 0) {
-      const Code key = receiver_.Input();
+    while (receiver_.waiting() > 0) {
+      const Code key = receiver_.take();
       collector_.clear();
       collector_.append(key);
       take(key);
@@ -74,8 +74,8 @@ void Reception::onEvent() {
       if (!sink_) match();
     }
   } else {
-    while (receiver_.InBufferCount() > 0) {
-      const Code bytes = receiver_.Input();
+    while (receiver_.waiting() > 0) {
+      const Code bytes = receiver_.take();
       collector_.append(bytes);
       take(bytes);
     }
@@ -87,7 +87,7 @@ void Reception::onEvent() {
 
 void Reception::match() {
   // Pending events run after each toggle (clicks, the timer), but the
-  // receiver holds a further receive event back until the handler has
+  // receiver holds a further arrival back until the handler has
   // returned, so this pass always compares all eight channels with the text
   // it started with; bytes that came meanwhile are read and matched by the
   // next event, on the longer text. (Were such an event handled in here, its

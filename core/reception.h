@@ -6,9 +6,9 @@
 // kanali.ini), passing each match to Lines.
 //
 // Whoever learns a code claims the receiver, in one of two ways:
-// - claimPort(): the receiver is closed and its port is the claimant's (the
-//   capture window opens its own control on it, captureReceiver()), until
-//   releasePort() opens the receiver again;
+// - claimPort(): the receiver is closed and its device is the claimant's
+//   (the capture window opens a receiver of its own on it,
+//   captureReceiver()), until releasePort() opens the receiver again;
 // - claimCodes(sink): the receiver stays open, but what it reads goes to
 //   `sink` and matches nothing (a learn over MQTT, a web page), until
 //   releaseCodes().
@@ -22,8 +22,8 @@
 #include <functional>
 
 #include "lines.h"
-#include "module1.h"
-#include "serial_control.h"
+#include "channel_table.h"
+#include "receiver.h"
 #include "text_collector.h"
 
 namespace irlpt {
@@ -33,13 +33,13 @@ class Reception : public QObject {
  public:
   static constexpr int kCollectMs = 300;
 
-  // `receiver` is the one reception reads; `captureReceiver` a second control
-  // on the same device, lent to the holder of a port claim.
-  Reception(SerialControl& receiver, SerialControl& captureReceiver, Module1& table, Lines& lines,
+  // `receiver` is the one reception reads; `captureReceiver` a second
+  // receiver on the same device, lent to the holder of a port claim.
+  Reception(Receiver& receiver, Receiver& captureReceiver, ChannelTable& table, Lines& lines,
             QObject* parent = nullptr);
 
-  SerialControl& receiver() { return receiver_; }
-  SerialControl& captureReceiver() { return captureReceiver_; }
+  Receiver& receiver() { return receiver_; }
+  Receiver& captureReceiver() { return captureReceiver_; }
   // The receiver is open and can deliver (lircd connected): a learner can
   // wait for a code.
   bool receiving() const { return receiver_.receiving(); }
@@ -66,7 +66,7 @@ class Reception : public QObject {
   void handling(bool busy);
   // A port claim was granted: the receiver is closed now.
   void portTaken();
-  // The receiver stopped receiving by itself (SerialControl::lost): the
+  // The receiver stopped receiving by itself (Receiver::lost): the
   // device vanished, or lircd went away.
   void receiverLost();
   void portGivenBack();
@@ -85,9 +85,9 @@ class Reception : public QObject {
   bool matchesOwnCode(int k) const;
   bool matchesOffCode(int k) const;
 
-  SerialControl& receiver_;
-  SerialControl& captureReceiver_;
-  Module1& table_;
+  Receiver& receiver_;
+  Receiver& captureReceiver_;
+  ChannelTable& table_;
   Lines& lines_;
   TextCollector collector_;
   QTimer collectTimer_;

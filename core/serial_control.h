@@ -1,16 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// What reception (and the capture window) need of the receiver: open/close,
-// how many received characters wait, reading them, the kind of the current
-// event, and an event for each arrival. The real controls are MSComm
-// (devices/ms_comm.h) and LircReceiver (devices/lirc_receiver.h); tests use
-// fakes.
+// The serial control's API over a Receiver, for the capture window, which
+// reads its receiver itself (MSComm2) as the serial control is read: open it
+// with setPortOpen, ask InBufferCount, take Input, and look at CommEvent on
+// each OnComm. Only the window and the hand-over between the windows use it;
+// the engine speaks Receiver (core/receiver.h).
+//
+// Each arrival of the receiver is one OnComm, raised directly (not queued),
+// so the receiver's rule for a handler that runs a nested event loop (the
+// window's box) holds as it is: a further arrival waits until the handler
+// has returned (receive_dispatch.h).
 
 #include <QObject>
-#include <QString>
 
-#include "advice.h"
-#include "module1.h"
+#include "receiver.h"
 
 namespace irlpt {
 
@@ -19,41 +22,27 @@ class SerialControl : public QObject {
  public:
   static constexpr int comEvReceive = 2;  // characters were received
 
-  using QObject::QObject;
+  explicit SerialControl(Receiver& receiver, QObject* parent = nullptr);
 
-  virtual void setPortOpen(bool open) = 0;
-  virtual bool PortOpen() const = 0;
-  // Open and able to deliver: a receiver fed by a daemon (lircd) is open
-  // while it waits for the daemon too, but delivers only while connected.
-  virtual bool receiving() const { return PortOpen(); }
-  virtual int InBufferCount() const = 0;
-  // Takes the waiting characters (at least one while any wait) out of the
-  // receive buffer, byte for byte.
-  virtual Code Input() = 0;
-  virtual int CommEvent() const = 0;
-  virtual int RThreshold() const { return 1; }
-  // Whether the receiver frames the codes itself (a decoding daemon such as
-  // lircd): then InBufferCount() counts whole codes and each Input() is
-  // exactly one of them, to be matched on its own rather than collected.
-  // A serial receiver delivers characters.
-  virtual bool deliversWholeCodes() const { return false; }
+  Receiver& receiver() { return receiver_; }
 
-  // The sentences of this face for the receiver's messages (how a closed
-  // port is opened again); the Engine gives it before the port is opened.
-  void setAdvice(const Advice& advice) { advice_ = advice; }
-  const Advice& advice() const { return advice_; }
+  void setPortOpen(bool open) { open ? receiver_.open() : receiver_.close(); }
+  bool PortOpen() const { return receiver_.isOpen(); }
+  int InBufferCount() const { return receiver_.waiting(); }
+  Code Input() { return receiver_.take(); }
+  // The kind of the current event: a receiver raises arrivals only
+  // (comEvReceive); 0 before the first. Virtual for the tests' rig, which
+  // raises the serial control's other kinds to pin the window's rule for them.
+  virtual int CommEvent() const { return commEvent_; }
+  int RThreshold() const { return 1; }
+  bool deliversWholeCodes() const { return receiver_.deliversWholeKeys(); }
 
  signals:
   void OnComm();
-  // A fault the user must hear of (device missing, forbidden, busy, gone).
-  void message(const QString& text);
-  // It stopped receiving by itself, not asked to close: the device vanished
-  // or stopped answering (the port is closed now), or the daemon that feeds
-  // it went away (receiving() is false until it is back). After message().
-  void lost();
 
  private:
-  Advice advice_;
+  Receiver& receiver_;
+  int commEvent_ = 0;
 };
 
 }  // namespace irlpt

@@ -5,7 +5,7 @@
 
 #include <cstddef>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 

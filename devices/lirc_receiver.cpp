@@ -34,15 +34,12 @@ QString LircReceiver::DefaultSocket() {
 LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent)
     // A relative path on the command line means one from the current
     // folder at the start, also after a change of folder.
-    : SerialControl(parent),
+    : Receiver(parent),
       path_(QFileInfo(socketPath).absoluteFilePath()),
       passRepeats_(passRepeats),
       dispatch_(
           this, [this] { return open_ && !keys_.empty(); },
-          [this] {
-            commEvent_ = comEvReceive;
-            emit OnComm();
-          }) {
+          [this] { emit arrived(); }) {
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &LircReceiver::connectNow);
@@ -62,17 +59,20 @@ LircReceiver::~LircReceiver() {
 
 void LircReceiver::shareReports(LircReceiver& other) { told_ = other.told_; }
 
-void LircReceiver::setPortOpen(bool open) {
-  if (open == open_) return;
-  open_ = open;
-  if (open) {
-    connectNow();
-    return;
-  }
+void LircReceiver::open() {
+  if (open_) return;
+  open_ = true;
+  connectNow();
+}
+
+void LircReceiver::close() {
+  if (!open_) return;
+  open_ = false;
   retry_.stop();
   replyLimit_.stop();
   closeSocket();
   keys_.clear();
+  noteReceiving();
 }
 
 void LircReceiver::closeSocket() {
@@ -123,6 +123,7 @@ void LircReceiver::onConnected() {
                                     "upravljača opet stižu.")
             .arg(path_));
   }
+  noteReceiving();
 }
 
 void LircReceiver::onUnreachable(int error) {
@@ -146,6 +147,7 @@ void LircReceiver::onDisconnected() {
             .arg(path_));
   }
   retry_.start();
+  noteReceiving();
   emit lost();
 }
 
@@ -197,7 +199,7 @@ void LircReceiver::take(const std::vector<LircKey>& found) {
   if (!keys_.empty()) dispatch_.post();
 }
 
-Code LircReceiver::Input() {
+Code LircReceiver::take() {
   if (keys_.empty()) return {};
   Code key = std::move(keys_.front());
   keys_.pop_front();

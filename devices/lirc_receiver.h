@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// Keys decoded by lircd, taken from its Unix socket, as a receiver control:
+// Keys decoded by lircd, taken from its Unix socket, as a receiver:
 // every receiver LIRC supports (USB, a Raspberry Pi's IR pin, TV cards)
 // works through it.
 //
@@ -12,13 +12,13 @@
 // --mqtt maps no network library at all. Only the rule for "--lirc default"
 // follows the client library: LIRC_SOCKET_PATH, else LIRC's own default path.
 //
-// setPortOpen(true) connects, setPortOpen(false) disconnects, so the
+// open() connects, close() disconnects, so the
 // hand-over between the windows keeps one connection. While open but not
 // connected (no socket, nobody listening, lircd gone) it tries again every
 // kRetryMs, telling the user once, and once more when keys work again.
 //
 // Each key is one whole code "<button> <remote>"; a held key's repeats are
-// dropped unless asked for. OnComm is never raised again while its handler
+// dropped unless asked for. `arrived` is never raised again while its handler
 // runs (receive_dispatch.h): keys that arrive meanwhile wait, so each is
 // matched on its own.
 
@@ -29,11 +29,11 @@
 
 #include "lirc_lines.h"
 #include "receive_dispatch.h"
-#include "serial_control.h"
+#include "receiver.h"
 
 namespace irlpt {
 
-class LircReceiver : public SerialControl {
+class LircReceiver : public Receiver {
   Q_OBJECT
  public:
   static constexpr int kRetryMs = 3000;
@@ -53,17 +53,17 @@ class LircReceiver : public SerialControl {
   const QString& socketPath() const { return path_; }
   bool connected() const { return fd_ >= 0; }
 
-  void setPortOpen(bool open) override;
+  void open() override;
+  void close() override;
   // Open as the window asked, also while lircd is away and it retries.
-  bool PortOpen() const override { return open_; }
+  bool isOpen() const override { return open_; }
   // Connected to lircd: keys can come.
   bool receiving() const override { return open_ && connected(); }
   // Keys waiting.
-  int InBufferCount() const override { return static_cast<int>(keys_.size()); }
+  int waiting() const override { return static_cast<int>(keys_.size()); }
   // Exactly one key while any wait.
-  Code Input() override;
-  int CommEvent() const override { return commEvent_; }
-  bool deliversWholeCodes() const override { return true; }
+  Code take() override;
+  bool deliversWholeKeys() const override { return true; }
 
  private:
   void connectNow();
@@ -87,7 +87,6 @@ class LircReceiver : public SerialControl {
   bool replyTold_ = false;  // this connection's unending reply was told
   // The user heard that keys do not come; tell when they do again.
   std::shared_ptr<bool> told_ = std::make_shared<bool>(false);
-  int commEvent_ = 0;
   ReceiveDispatch dispatch_;
 };
 

@@ -56,14 +56,11 @@ qint64 LockOwner(const QString& lockFile) {
 }  // namespace
 
 MSComm::MSComm(QString device, QObject* parent)
-    : SerialControl(parent),
+    : Receiver(parent),
       device_(std::move(device)),
       dispatch_(
           this, [this] { return port_.isOpen() && !failed_ && port_.bytesAvailable() > 0; },
-          [this] {
-            commEvent_ = comEvReceive;
-            emit OnComm();
-          }) {
+          [this] { emit arrived(); }) {
   port_.setPortName(device_);
   port_.setReadBufferSize(kInBufferSize);
   connect(&port_, &QSerialPort::readyRead, this, [this] { dispatch_.post(); });
@@ -74,13 +71,15 @@ MSComm::~MSComm() {
   if (port_.isOpen()) port_.close();
 }
 
-void MSComm::setPortOpen(bool open) {
-  if (open == port_.isOpen()) return;  // opening an open port changes nothing
-  if (!open) {
-    port_.close();
-    dispatch_.cancel();
-    return;
-  }
+void MSComm::close() {
+  if (!port_.isOpen()) return;
+  port_.close();
+  dispatch_.cancel();
+  noteReceiving();
+}
+
+void MSComm::open() {
+  if (port_.isOpen()) return;  // opening an open port changes nothing
   failed_ = false;
   if (!port_.open(QIODevice::ReadWrite)) {
     emit message(openFailureText());
@@ -92,14 +91,15 @@ void MSComm::setPortOpen(bool open) {
   port_.setDataTerminalReady(true);
   port_.setRequestToSend(true);
   port_.clearError();
+  noteReceiving();
   if (port_.bytesAvailable() > 0) dispatch_.post();
 }
 
-int MSComm::InBufferCount() const {
+int MSComm::waiting() const {
   return port_.isOpen() ? static_cast<int>(port_.bytesAvailable()) : 0;
 }
 
-Code MSComm::Input() {
+Code MSComm::take() {
   if (!port_.isOpen()) return {};
   QByteArray bytes = port_.readAll();
   return Code(bytes.constData(), static_cast<std::size_t>(bytes.size()));
@@ -109,6 +109,7 @@ void MSComm::onError(QSerialPort::SerialPortError error) {
   // Told once the port is closed (not when it was opened again meanwhile).
   if (!FirstFailure(port_, error, failed_, [this] {
         dispatch_.cancel();
+        noteReceiving();
         if (!port_.isOpen()) emit lost();
       }))
     return;

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The serial receiver control over Qt SerialPort: fixed 2400 baud 8N1, receive
-// threshold 1, receive buffer 1024 bytes.
+// The serial receiver over Qt SerialPort: fixed 2400 baud 8N1, receive
+// buffer 1024 bytes; the bytes arrive as they come.
 //
-// OnComm is raised from the event loop, never from inside Qt's readyRead, so
-// a handler may run a nested event loop. Bytes arriving then raise a further
+// `arrived` is raised from the event loop, never from inside Qt's readyRead,
+// so a handler may run a nested event loop. Bytes arriving then raise a further
 // event right after the handler returns (by default), or inside the nested
 // loop when nested events are allowed (receive_dispatch.h). A device that
 // fails while open is closed and reported once.
@@ -12,11 +12,11 @@
 #include <QSerialPort>
 
 #include "receive_dispatch.h"
-#include "serial_control.h"
+#include "receiver.h"
 
 namespace irlpt {
 
-class MSComm : public SerialControl {
+class MSComm : public Receiver {
   Q_OBJECT
  public:
   static constexpr qint32 kBaudRate = 2400;
@@ -26,18 +26,18 @@ class MSComm : public SerialControl {
   explicit MSComm(QString device, QObject* parent = nullptr);
   ~MSComm() override;
 
-  // Whether OnComm may be raised again while a handler of this control is
+  // Whether `arrived` may be raised again while a handler of this receiver is
   // still running (in a nested event loop). Default: no, which keeps a
   // matching pass whole (receive_dispatch.h).
   void setNestedEvents(bool allowed) { dispatch_.setNestedEvents(allowed); }
 
   const QString& device() const { return device_; }
 
-  void setPortOpen(bool open) override;
-  bool PortOpen() const override { return port_.isOpen(); }
-  int InBufferCount() const override;
-  Code Input() override;
-  int CommEvent() const override { return commEvent_; }
+  void open() override;
+  void close() override;
+  bool isOpen() const override { return port_.isOpen(); }
+  int waiting() const override;
+  Code take() override;
 
  private:
   void onError(QSerialPort::SerialPortError error);
@@ -45,7 +45,6 @@ class MSComm : public SerialControl {
 
   QString device_;
   QSerialPort port_;
-  int commEvent_ = 0;
   bool failed_ = false;  // a failure while open was reported; the close is on its way
   ReceiveDispatch dispatch_;
 };

@@ -21,7 +21,7 @@ DeviceWatch::DeviceWatch(Engine& engine, const WebSettings& settings, QObject* p
   connect(&engine.log(), &MessageLog::posted, this, &DeviceWatch::look);
   connect(&engine.health(), &DeviceHealth::changed, this, &DeviceWatch::look);
   last_ = status();
-  const bool lirc = reception.receiver().deliversWholeCodes();
+  const bool lirc = reception.receiver().deliversWholeKeys();
   if (brokerConnected_ || lirc) {
     poll_.setInterval(kLookMs);
     connect(&poll_, &QTimer::timeout, this, &DeviceWatch::look);

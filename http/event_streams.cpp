@@ -53,6 +53,12 @@ void EventStreams::endSessions(const std::function<bool(const QByteArray&)>& end
   prune();
 }
 
+void EventStreams::endAll() {
+  for (const Stream& s : streams_)
+    if (s.socket) s.socket->disconnectFromHost();
+  prune();
+}
+
 void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
   write(socket, "event: " + event +
                     "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");

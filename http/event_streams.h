@@ -37,6 +37,8 @@ class EventStreams : public QObject {
   static void writeHead(QHttpServerResponder& responder);
   // Ends the streams opened with a session for which `ended(session)`.
   void endSessions(const std::function<bool(const QByteArray&)>& ended);
+  // Ends every stream (the credentials they were opened with are void).
+  void endAll();
   void send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data);
   void broadcast(const QByteArray& event, const QJsonObject& data);
   int count() const { return static_cast<int>(streams_.size()); }

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt::http {
 

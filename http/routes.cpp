@@ -3,7 +3,7 @@
 
 #include <QCoreApplication>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt::http {
 namespace {

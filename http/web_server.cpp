@@ -171,7 +171,11 @@ void WebServer::attemptListen() {
 
 bool WebServer::replaceToken(const QByteArray& token) {
   token_ = token;
-  return web_.access && web_.access->replaceToken(token);
+  if (!web_.access || !web_.access->replaceToken(token)) return false;
+  // Every stream of a listener with a token was opened with the old one
+  // (a session's cookie or the token itself): none of them may go on.
+  web_.streams.endAll();
+  return true;
 }
 
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {

@@ -9,11 +9,7 @@
 namespace irlpt {
 
 Form1::Form1(Engine& engine, QWidget* parent)
-    : QWidget(parent),
-      Text5(engine.reception().collector()),
-      Timer1(engine.reception().collectTimer()),
-      MSComm1(engine.reception().receiver()),
-      engine_(engine) {
+    : QWidget(parent), engine_(engine) {
   setWindowTitle(QCoreApplication::translate("Form1", "Upravlje sa IR na paralelnom portu"));
   SetBackground(this, RGB(255, 224, 192));
   resize(Twips(this, 5595), Twips(this, 2415));
@@ -52,7 +48,6 @@ Form1::Form1(Engine& engine, QWidget* parent)
 }
 
 void Form1::Load() {
-  LPTadresa = Lines::kAddress;
   engine_.start();
   showNames();
 }
@@ -64,8 +59,6 @@ void Form1::showNames() {
   for (int k = 0; k < kChannels; ++k)
     Shape1[k]->setToolTip(PlainToolTip(lines.named(k) ? lines.name(k) : QString()));
 }
-
-void Form1::Inicijalizacija() { engine_.reception().open(); }
 
 void Form1::paintEvent(QPaintEvent*) {
   QPainter p(this);

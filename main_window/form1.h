@@ -6,7 +6,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -30,31 +29,18 @@ class Form1 : public QWidget {
   // channel settings read, start states, receiver opened), then the lines'
   // names as the circles' tooltips (again after each reload).
   void Load();
-  // Readies the window for reception: empty collector, port open.
-  void Inicijalizacija();
-
-  // The timer's handler: empties the collector. (Public so that tests can
-  // tick the timer themselves.)
-  void Timer1_Timer() { engine_.reception().tick(); }
-
-  Engine& engine() { return engine_; }
 
   // Controls.
   QLabel* Label1;
   std::array<QLabel*, kChannels> Label2;
   std::array<ShapeControl*, kChannels + 1> Shape1;  // 8 is the activity indicator
   QPushButton* Command1;
-  TextCollector& Text5;  // hidden: reception's collector
-  QTimer& Timer1;        // reception's collection timer
-  SerialControl& MSComm1;
 
   struct Line {
     QPoint from, to;  // twips
     QColor colour;
   };
   std::array<Line, 2> Line1, Line2;
-
-  std::int16_t LPTadresa = 0;
 
  signals:
   void closing();

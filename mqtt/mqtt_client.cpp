@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "mqtt_client.h"
 
-#include <QCoreApplication>
-
 #include <mosquitto.h>
+#include <mqtt_protocol.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
@@ -18,6 +18,11 @@
 
 namespace irlpt::mqtt {
 namespace {
+
+std::int64_t MonotonicMs() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
 
 void InitLibraryOnce() {
   static const bool done = [] {
@@ -30,7 +35,9 @@ void InitLibraryOnce() {
 }  // namespace
 
 MqttClient::MqttClient(Config config, QObject* parent)
-    : QObject(parent), config_(std::move(config)) {
+    : QObject(parent),
+      config_(std::move(config)),
+      policy_(!config_.willTopic.empty(), &MonotonicMs) {
   InitLibraryOnce();
   misc_.setInterval(1000);  // keep-alive pings and time-outs inside libmosquitto
   connect(&misc_, &QTimer::timeout, this, [this] {
@@ -39,21 +46,14 @@ MqttClient::MqttClient(Config config, QObject* parent)
   retry_.setSingleShot(true);
   connect(&retry_, &QTimer::timeout, this, &MqttClient::attempt);
   stable_.setSingleShot(true);
-  stable_.setInterval(kStableMs);
   connect(&stable_, &QTimer::timeout, this, [this] {
-    retryMs_ = kFirstRetryMs;
-    shortLived_ = 0;
-    if (reported_ == Trouble::Flapping)
-      emit message(QCoreApplication::translate(
-                       "MqttClient", "veza s MQTT poslužiteljem %1 ponovo radi (bez prekida %2 s)")
-                       .arg(brokerName())
-                       .arg(kStableMs / 1000));
-    reported_ = Trouble::None;
+    say(policy_.timePassed().notices);
+    followPolicyClock();
   });
   connectTimeout_.setSingleShot(true);
   connectTimeout_.setInterval(kConnectTimeoutMs);
   connect(&connectTimeout_, &QTimer::timeout, this, [this] {
-    if (!connected_) failed(Trouble::Unreachable, MOSQ_ERR_TIMEOUT);
+    if (!policy_.connected()) failed(Trouble::Unreachable);
   });
 }
 
@@ -70,8 +70,13 @@ QString MqttClient::brokerName() const {
 }
 
 QString MqttClient::userName() const {
-  return config_.user.empty() ? QCoreApplication::translate("MqttClient", "bez prijave")
-                              : QString::fromStdString(config_.user);
+  return UserForMessage(QString::fromStdString(config_.user));
+}
+
+BrokerNames MqttClient::names() const {
+  return {brokerName(), QString::fromStdString(config_.broker.host),
+          QString::fromStdString(config_.user), QString::fromStdString(config_.clientId),
+          config_.broker.tls};
 }
 
 // A fresh client for every attempt: destroying the old one closes a socket
@@ -87,7 +92,7 @@ mosquitto* MqttClient::create() {
   static const char kOffline[] = "offline";
   if (!config_.willTopic.empty())
     mosquitto_will_set(m, config_.willTopic.c_str(), sizeof kOffline - 1, kOffline, 1,
-                       !retainRefused_ && !probingRetain_);
+                       policy_.willRetained());
   if (!config_.user.empty())
     mosquitto_username_pw_set(m, config_.user.c_str(),
                               config_.password.empty() ? nullptr : config_.password.c_str());
@@ -123,7 +128,7 @@ void MqttClient::attempt() {
 void MqttClient::resolved(const QHostInfo& info) {
   lookupId_ = -1;
   if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
-    failed(Trouble::UnknownHost, 0);
+    failed(Trouble::UnknownHost);
     return;
   }
   // Plain MQTT goes to the address found, so libmosquitto resolves nothing.
@@ -142,16 +147,15 @@ void MqttClient::connectTo(const std::string& address) {
   if (mosq_) mosquitto_destroy(mosq_);
   mosq_ = create();
   if (!mosq_) {
-    failed(Trouble::Unreachable, MOSQ_ERR_NOMEM);
+    failed(Trouble::Unreachable);
     return;
   }
-  lastConnack_ = 0;
-  awaitedGrants_.clear();
-  refusedNow_.clear();
+  policy_.connecting();
+  grants_.connecting();
   const int rc = mosquitto_connect_async(mosq_, address.c_str(), config_.broker.port,
                                          config_.keepaliveSeconds);
   if (rc != MOSQ_ERR_SUCCESS) {
-    failed(rc == MOSQ_ERR_TLS ? Trouble::Tls : Trouble::Unreachable, rc);
+    failed(rc == MOSQ_ERR_TLS ? Trouble::Tls : Trouble::Unreachable);
     return;
   }
   connectTimeout_.start();
@@ -191,7 +195,7 @@ void MqttClient::watchSocket() {
 // the failing write (EPIPE) for one to try again, and the notifiers would
 // fire without end until the connect time-out: ask the socket itself.
 bool MqttClient::connectFailed() {
-  if (connected_ || socket_ < 0) return false;
+  if (policy_.connected() || socket_ < 0) return false;
   int error = 0;
   socklen_t length = sizeof error;
   sockaddr_storage peer{};
@@ -200,7 +204,7 @@ bool MqttClient::connectFailed() {
       (::getsockopt(socket_, SOL_SOCKET, SO_ERROR, &error, &length) == 0 && error != 0) ||
       (::getpeername(socket_, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 &&
        errno == ENOTCONN);
-  if (failedConnect) failed(Trouble::Unreachable, MOSQ_ERR_ERRNO);
+  if (failedConnect) failed(Trouble::Unreachable);
   return failedConnect;
 }
 
@@ -241,236 +245,101 @@ void MqttClient::dispatch() {
   events.swap(events_);
   for (Event& e : events) {
     switch (e.kind) {
-      case Event::Connack:
-        if (e.code != 0) {
-          lastConnack_ = e.code;  // the broker closes next
+      case Event::Connack: {
+        if (e.code != CONNACK_ACCEPTED) {
+          policy_.refused(e.code);  // the broker closes next
           break;
         }
-        connected_ = true;
-        if (probingRetain_) {
-          probingRetain_ = false;
-          retainRefused_ = true;
-          emit message(QCoreApplication::translate(
-                           "MqttClient",
-                           "MQTT poslužitelj %1 ne prima zadržane (retained) poruke "
-                           "(retain_available false): irlpt zato šalje status, stanja i "
-                           "Home Assistant konfiguracije kao obične poruke, pa ih klijent koji se "
-                           "spoji kasnije ne vidi dok se ne promijene; za puni rad dopustite ih "
-                           "na poslužitelju (retain_available true)")
-                           .arg(brokerName()));
-        }
+        const ReconnectPolicy::Next next = policy_.accepted();
         addresses_.clear();  // after a lost connection the name is looked up afresh
         connectTimeout_.stop();
-        stable_.start();
-        // After flapping, the news waits until the connection proves itself.
-        if (reported_ != Trouble::None && reported_ != Trouble::Flapping) {
-          emit message(
-              QCoreApplication::translate("MqttClient", "veza s MQTT poslužiteljem %1 ponovo radi")
-                  .arg(brokerName()));
-          reported_ = Trouble::None;
-        }
+        followPolicyClock();
+        say(next.notices);
         emit connected();
         break;
+      }
       case Event::Disconnect: {
-        const bool was = connected_;
-        connected_ = false;
-        if (closing_) break;
-        // Closed after our CONNECT, unanswered: a retained will may be the cause.
-        if (!was && lastConnack_ == 0 && e.code == MOSQ_ERR_CONN_LOST && !retainRefused_ &&
-            !probingRetain_ && !config_.willTopic.empty()) {
-          probingRetain_ = true;
+        const bool was = policy_.connected();
+        const ReconnectPolicy::Next next =
+            policy_.closed(e.code == MOSQ_ERR_CONN_LOST ? ReconnectPolicy::Close::Lost
+                           : e.code == MOSQ_ERR_TLS     ? ReconnectPolicy::Close::Tls
+                                                        : ReconnectPolicy::Close::Other);
+        if (policy_.stopped()) break;
+        if (next.probeRetain) {
           connectTimeout_.stop();
           unwatchSocket();
-          retry_.start(0);
+          retry_.start(next.retryInMs);
           break;
         }
         if (was) emit disconnected();
-        Trouble t = Trouble::Unreachable;
-        if (lastConnack_ != 0)
-          t = Trouble::Refused;
-        else if (e.code == MOSQ_ERR_TLS)
-          t = Trouble::Tls;
-        else if (was)
-          t = Trouble::Lost;
-        if (was && stable_.isActive()) {
-          stable_.stop();
-          // one short connection may be a broker's restart; two in a row are not
-          if (++shortLived_ >= 2) t = Trouble::Flapping;
-        }
-        failed(t, lastConnack_ != 0 ? lastConnack_ : e.code);
+        followPolicyClock();
+        endAttempt(next);
         break;
       }
       case Event::Message:
         emit messageReceived(e.topic, e.payload, e.retained);
         break;
       case Event::Suback:
-        subscribed(e.code, e.refused);
+        if (const QStringList refused = grants_.answered(e.code, e.refused); !refused.isEmpty())
+          emit message(SubscriptionsRefused(names(), refused));
         break;
     }
   }
 }
 
-void MqttClient::failed(Trouble trouble, int code) {
-  probingRetain_ = false;
+void MqttClient::failed(Trouble trouble) { endAttempt(policy_.failed(trouble)); }
+
+void MqttClient::endAttempt(const ReconnectPolicy::Next& next) {
   connectTimeout_.stop();
   unwatchSocket();
   if (mosq_ && !inLibrary_) {
     mosquitto_destroy(mosq_);
     mosq_ = nullptr;
   }
-  report(trouble, code);
-  if (closing_) return;
-  retry_.start(retryMs_);
-  retryMs_ = std::min(retryMs_ * 2, kMaxRetryMs);
+  say(next.notices);
+  if (next.retryInMs >= 0) retry_.start(next.retryInMs);
 }
 
-void MqttClient::report(Trouble trouble, int code) {
-  // After a lost connection the failing attempts are the same trouble.
-  if (trouble == reported_ || (reported_ == Trouble::Lost && trouble == Trouble::Unreachable))
-    return;
-  reported_ = trouble;
-  const QString broker = brokerName();
-  const QString again =
-      QCoreApplication::translate(
-          "MqttClient",
-          "; daljinski upravljač radi i dalje, a program se spaja ponovo (razmak do %1 s)")
-          .arg(kMaxRetryMs / 1000);
-  QString text;
-  switch (trouble) {
-    case Trouble::None:
-      return;
-    case Trouble::UnknownHost:
-      text = QCoreApplication::translate(
-                 "MqttClient",
-                 "MQTT poslužitelj %1 nije pronađen (ime se ne može razriješiti): "
-                 "provjerite adresu u --mqtt")
-                 .arg(QString::fromStdString(config_.broker.host)) +
-             again;
-      break;
-    case Trouble::Unreachable:
-      text = QCoreApplication::translate(
-                 "MqttClient",
-                 "MQTT poslužitelj %1 nije dostupan: provjerite radi li i adresu u --mqtt")
-                 .arg(broker);
-      // A broker without TLS resets the handshake, which the socket no
-      // longer tells from a refused connection: both causes.
-      if (config_.broker.tls)
-        text += QCoreApplication::translate(
-            "MqttClient",
-            " (ili na tom portu ne govori TLS: mqtts:// na portu običnog "
-            "MQTT-a, obično 1883)");
-      text += again;
-      break;
-    case Trouble::Lost:
-      text = QCoreApplication::translate("MqttClient", "veza s MQTT poslužiteljem %1 je prekinuta")
-                 .arg(broker) +
-             again;
-      break;
-    case Trouble::Flapping:
-      text = QCoreApplication::translate(
-                 "MqttClient",
-                 "MQTT poslužitelj %1 prihvaća vezu pa je ubrzo prekida (više puta "
-                 "zaredom, prije %2 s): provjerite njegov dnevnik (drugi klijent s "
-                 "istim imenom, ograničenja, ACL)")
-                 .arg(broker)
-                 .arg(kStableMs / 1000) +
-             again;
-      break;
-    case Trouble::Tls:
-      // libmosquitto tells no handshake failure from another: both causes.
-      text = QCoreApplication::translate(
-                 "MqttClient",
-                 "TLS veza s MQTT poslužiteljem %1 nije uspjela: poslužitelj na tom "
-                 "portu ne govori TLS (mqtts:// na portu običnog MQTT-a, obično 1883), "
-                 "ili njegov certifikat nije potpisan zadanim CA (--mqtt-ca ili "
-                 "sustavski u /etc/ssl/certs) ili ne glasi na %2")
-                 .arg(broker, QString::fromStdString(config_.broker.host)) +
-             again;
-      break;
-    case Trouble::Refused:
-      if (code == 4 || code == 5)
-        text = config_.user.empty()
-                   ? QCoreApplication::translate(
-                         "MqttClient",
-                         "MQTT poslužitelj %1 ne prima klijente bez prijave: zadajte "
-                         "--mqtt-user i lozinku (--mqtt-password-file ili "
-                         "IRLPT_MQTT_PASSWORD)")
-                         .arg(broker)
-                   : QCoreApplication::translate(
-                         "MqttClient",
-                         "MQTT poslužitelj %1 odbio je prijavu korisnika %2: provjerite "
-                         "--mqtt-user i lozinku (--mqtt-password-file ili "
-                         "IRLPT_MQTT_PASSWORD)")
-                         .arg(broker, QString::fromStdString(config_.user));
-      else if (code == 1)
-        text =
-            QCoreApplication::translate("MqttClient", "MQTT poslužitelj %1 ne podržava MQTT 3.1.1")
-                .arg(broker);
-      else if (code == 2)
-        text = QCoreApplication::translate("MqttClient",
-                                           "MQTT poslužitelj %1 odbio je ime klijenta %2")
-                   .arg(broker, QString::fromStdString(config_.clientId));
-      else
-        text = QCoreApplication::translate("MqttClient",
-                                           "MQTT poslužitelj %1 trenutačno ne prima klijente")
-                   .arg(broker);
-      text += again;
-      break;
-  }
-  emit message(text);
+void MqttClient::say(const std::vector<Notice>& notices) {
+  for (const Notice& n : notices) emit message(NoticeText(n, names()));
+}
+
+void MqttClient::followPolicyClock() {
+  const int wait = policy_.wakeInMs();
+  if (wait < 0)
+    stable_.stop();
+  else
+    stable_.start(wait);
 }
 
 bool MqttClient::publish(const QString& topic, const QByteArray& payload, bool retain) {
-  if (!connected_ || !mosq_) return false;
+  if (!policy_.connected() || !mosq_) return false;
   const QByteArray t = topic.toUtf8();
   const int rc = mosquitto_publish(mosq_, nullptr, t.constData(), static_cast<int>(payload.size()),
-                                   payload.constData(), 1, retain && !retainRefused_);
+                                   payload.constData(), 1, retain && !policy_.retainRefused());
   // libmosquitto writes at once when it can; the rest waits for the socket
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
 }
 
 bool MqttClient::subscribe(const QString& pattern, int qos) {
-  if (!connected_ || !mosq_) return false;
+  if (!policy_.connected() || !mosq_) return false;
   int mid = 0;
   const int rc = mosquitto_subscribe(mosq_, &mid, pattern.toUtf8().constData(), qos);
-  if (rc == MOSQ_ERR_SUCCESS) awaitedGrants_[mid] = pattern;
+  if (rc == MOSQ_ERR_SUCCESS) grants_.requested(mid, pattern);
   if (writable_) writable_->setEnabled(mosquitto_want_write(mosq_));
   return rc == MOSQ_ERR_SUCCESS;
 }
 
-void MqttClient::subscribed(int mid, bool refused) {
-  const auto it = awaitedGrants_.find(mid);
-  if (it == awaitedGrants_.end()) return;
-  if (refused && !refusedSaid_.contains(it->second)) {
-    refusedNow_ << it->second;
-    refusedSaid_.insert(it->second);
-  }
-  awaitedGrants_.erase(it);
-  if (!awaitedGrants_.empty() || refusedNow_.isEmpty()) return;
-  const QString user = userName();
-  emit message(QCoreApplication::translate(
-                   "MqttClient",
-                   "MQTT poslužitelj %1 odbio je pretplatu na %2 (korisnik: %3): "
-                   "poruke s tih tema ne stižu do irlpt, pa naredbe na njima ne rade; "
-                   "dopustite čitanje tih tema u ACL-u poslužitelja "
-                   "(npr. topic read za prefiks irlpt)")
-                   .arg(brokerName(), refusedNow_.join(QStringLiteral(", ")), user));
-  refusedNow_.clear();
-}
-
 void MqttClient::closeWith(const QString& topic, const QByteArray& payload) {
   retry_.stop();
-  if (!connected_ || !mosq_) {
-    closing_ = true;
-    return;
-  }
-  closing_ = true;
+  policy_.stop();
+  if (!policy_.connected() || !mosq_) return;
   unwatchSocket();
   int mid = 0;
   const QByteArray t = topic.toUtf8();
   mosquitto_publish(mosq_, &mid, t.constData(), static_cast<int>(payload.size()),
-                    payload.constData(), 1, !retainRefused_);
+                    payload.constData(), 1, !policy_.retainRefused());
   // Closing a socket with unread data makes the kernel reset the connection,
   // and the broker may then lose the goodbye and send the last will as well.
   // Its acknowledgement is the last it sends (a copy of the message to our
@@ -499,10 +368,11 @@ void MqttClient::OnPublish(mosquitto*, void* self, int mid) {
   static_cast<MqttClient*>(self)->lastAcknowledged_ = mid;
 }
 
-// 0x80 for a pattern is the broker's refusal; a request has one pattern.
+// 0x80 for a pattern is the broker's refusal (MQTT 3.1.1's Failure, which
+// MQTT 5 and libmosquitto name Unspecified error); a request has one pattern.
 void MqttClient::OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted) {
   Event e{Event::Suback, mid};
-  e.refused = count < 1 || granted[0] == 0x80;
+  e.refused = count < 1 || granted[0] == MQTT_RC_UNSPECIFIED;
   static_cast<MqttClient*>(self)->events_.push_back(std::move(e));
 }
 

@@ -30,21 +30,27 @@
 // before the broker's answer is tried once more at once with a will that is
 // not retained: accepted, the broker is known to refuse them, that is said
 // once, and for the rest of the run nothing is published retained.
+//
+// Those decisions are ReconnectPolicy's (reconnect_policy.h: no socket, no
+// libmosquitto, tested on its own); their texts are client_messages.h's.
+// This file is the glue: libmosquitto's calls and callbacks, the socket
+// notifiers and the timers the policy asks for.
 
 #include <QByteArray>
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QObject>
-#include <QSet>
 #include <QSocketNotifier>
 #include <QString>
 #include <QTimer>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "client_messages.h"
 #include "mqtt_options.h"
+#include "reconnect_policy.h"
+#include "subscription_grants.h"
 
 struct mosquitto;
 struct mosquitto_message;
@@ -67,18 +73,17 @@ class MqttClient : public QObject {
     // a whole message while it reads it: the broker's max_packet_size bounds that.
     int maxPayload = 0;
   };
-  static constexpr int kFirstRetryMs = 1000;
-  static constexpr int kMaxRetryMs = 30000;
+  static constexpr int kFirstRetryMs = ReconnectPolicy::kFirstRetryMs;
+  static constexpr int kMaxRetryMs = ReconnectPolicy::kMaxRetryMs;
   // A broker that takes the connection but never answers counts as unreachable.
   static constexpr int kConnectTimeoutMs = 10000;
-  // A connection that lasted this long was a working one.
-  static constexpr int kStableMs = 30000;
+  static constexpr int kStableMs = ReconnectPolicy::kStableMs;
 
   explicit MqttClient(Config config, QObject* parent = nullptr);
   ~MqttClient() override;
 
   void start();
-  bool isConnected() const { return connected_; }
+  bool isConnected() const { return policy_.connected(); }
   // QoS 1; false when not connected (nothing is queued for later).
   bool publish(const QString& topic, const QByteArray& payload, bool retain);
   // The broker's answer is awaited: the patterns it refuses (its ACL) are
@@ -94,12 +99,12 @@ class MqttClient : public QObject {
   // The user irlpt logs in as, for messages ("bez prijave" without one).
   QString userName() const;
   // The broker refused the subscription to `pattern` in this run.
-  bool refused(const QString& pattern) const { return refusedSaid_.contains(pattern); }
+  bool refused(const QString& pattern) const { return grants_.refused(pattern); }
   // Subscriptions of this connection the broker has not answered yet.
-  bool grantsAwaited() const { return !awaitedGrants_.empty(); }
-  int retryDelayMs() const { return retryMs_; }
+  bool grantsAwaited() const { return grants_.awaited(); }
+  int retryDelayMs() const { return policy_.retryDelayMs(); }
   // The broker refuses retained messages: they go out as plain ones.
-  bool retainRefused() const { return retainRefused_; }
+  bool retainRefused() const { return policy_.retainRefused(); }
 
  signals:
   void connected();
@@ -108,7 +113,6 @@ class MqttClient : public QObject {
   void message(const QString& text);
 
  private:
-  enum class Trouble { None, UnknownHost, Unreachable, Refused, Tls, Lost, Flapping };
   struct Event {
     enum Kind { Connack, Disconnect, Message, Suback };
     Event(Kind k, int c = 0) : kind(k), code(c) {}
@@ -117,14 +121,21 @@ class MqttClient : public QObject {
     QString topic;
     QByteArray payload;
     bool retained = false;
-    bool refused = false;  // a SUBACK's 0x80
+    bool refused = false;  // a SUBACK's failure
   };
 
   mosquitto* create();
   void attempt();
   void resolved(const QHostInfo& info);
   void connectTo(const std::string& address);
-  void failed(Trouble trouble, int code);
+  void failed(Trouble trouble);
+  // What the policy decided after a failure: the attempt's socket and
+  // client go, the notices are said, the retry is set.
+  void endAttempt(const ReconnectPolicy::Next& next);
+  void say(const std::vector<Notice>& notices);
+  // The stable_ timer as the policy wants it.
+  void followPolicyClock();
+  BrokerNames names() const;
   void watchSocket();
   // The connect under way was refused: reported, retried; true then.
   bool connectFailed();
@@ -134,14 +145,12 @@ class MqttClient : public QObject {
   template <class Step>
   void service(Step step);
   void dispatch();
-  void report(Trouble trouble, int code);
 
   static void OnConnect(mosquitto*, void* self, int rc);
   static void OnDisconnect(mosquitto*, void* self, int rc);
   static void OnMessage(mosquitto*, void* self, const mosquitto_message* m);
   static void OnPublish(mosquitto*, void* self, int mid);
   static void OnSubscribe(mosquitto*, void* self, int mid, int count, const int* granted);
-  void subscribed(int mid, bool refused);
 
   Config config_;
   mosquitto* mosq_ = nullptr;
@@ -149,23 +158,14 @@ class MqttClient : public QObject {
   int socket_ = -1;
   QTimer misc_, retry_, connectTimeout_;
   QTimer stable_;  // runs while the connection is younger than kStableMs
-  int retryMs_ = kFirstRetryMs;
-  int shortLived_ = 0;  // connections in a row that ended before kStableMs
+  ReconnectPolicy policy_;
   int lookupId_ = -1;
   QList<QHostAddress> addresses_;  // of the last lookup; each attempt takes the next
   qsizetype nextAddress_ = 0;
-  bool connected_ = false;
   bool inLibrary_ = false;
-  bool closing_ = false;
-  bool retainRefused_ = false;
-  bool probingRetain_ = false;  // this attempt's will is not retained, to see why
-  int lastConnack_ = 0;
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
-  Trouble reported_ = Trouble::None;
   std::vector<Event> events_;
-  std::map<int, QString> awaitedGrants_;  // message id → pattern, this connection's
-  QStringList refusedNow_;                // this connection's refused patterns
-  QSet<QString> refusedSaid_;
+  SubscriptionGrants grants_;
 };
 
 }  // namespace irlpt::mqtt

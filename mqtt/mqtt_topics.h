@@ -10,7 +10,7 @@
 #include <optional>
 #include <vector>
 
-#include "module1.h"  // kChannels: the eight lines D0-D7
+#include "channel_table.h"  // kChannels: the eight lines D0-D7
 
 namespace irlpt::mqtt {
 

@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 

@@ -12,6 +12,7 @@
 #include "output_register.h"
 #include "relay_board_register.h"
 #include "relay_board_sim.h"
+#include "serial_control.h"
 #include "switcher.h"
 
 using namespace irlpt;
@@ -51,14 +52,15 @@ TEST(Switcher, SetupAndPovratakGiveABoardThatIsBackTheWholeState) {
   const std::string link = dir.filePath("relays").toStdString();
   auto board = std::make_unique<RelayBoardSim>(0xFF);
   ASSERT_TRUE(Repoint(link, board->path()));
-  FakeComm comm1, comm2;
+  FakeReceiver comm1, comm2;
   PortIo port(std::make_unique<RelayBoardRegister>(QString::fromStdString(link), 8));
   QStringList messages;
   QObject::connect(&port, &PortIo::message, [&](const QString& m) { messages << m; });
   CodeFile file(dir.filePath("diode.dat").toStdString());
   Engine engine(comm1, comm2, port, file);
   Form1 form1(engine);
-  Form2 form2(engine.learner(), comm2);
+  SerialControl control2(comm2);
+  Form2 form2(engine.learner(), control2);
   Switcher switcher(engine, form1, form2, &port);
   form1.Load();
   engine.lines().request(3, Lines::Request::On);

@@ -19,7 +19,7 @@
 
 using namespace irlpt;
 using irlpt::test::BoxAnswerer;
-using irlpt::test::FakeComm;
+using irlpt::test::FakeReceiver;
 using irlpt::test::RecordingPort;
 
 namespace {
@@ -49,20 +49,16 @@ struct Rig : irlpt::test::WindowRig {
   void setup() { QTest::mouseClick(form1.Command1, Qt::LeftButton); }
   void back() { QTest::mouseClick(form2.Command2, Qt::LeftButton); }
   std::string restartCodes() {  // what a new start would load
-    std::array<Code, kChannels> codes;
-    codes.fill(kPlaceholderCode);
-    LineBuffer lb{};
-    int i = 0;
-    CodeFile(path().toStdString()).ReadAll(codes, lb, i, nullptr);
+    const std::array<Code, kChannels> codes = CodeFile(path().toStdString()).ReadAll().codes;
     std::string out;
     for (int k = 0; k < kChannels; ++k)
       if (codes[k] != kPlaceholderCode) out += std::to_string(k) + "=" + codes[k] + ";";
     return out;
   }
 
-  FakeComm& comm1 = fakeComm;
-  FakeComm& comm2 = captureComm;
-  Module1& module1 = engine.table();
+  FakeReceiver& comm1 = fakeComm;
+  FakeReceiver& comm2 = captureComm;
+  ChannelTable& channelTable = engine.table();
   BoxAnswerer answerer;
   QStringList messages;
 };
@@ -97,8 +93,8 @@ TEST(Capture, LearnAButtonAndUseItAtOnce) {
   ASSERT_EQ(rig.answerer.boxes.size(), 1u);
   EXPECT_EQ(rig.answerer.boxes[0].text, " 1 Primljen je karakter !!!");
   EXPECT_EQ(rig.answerer.boxes[0].title, "irlpt");
-  EXPECT_EQ(rig.module1.codes[3], "A1B2");
-  EXPECT_EQ(rig.module1.captured[3], 1);
+  EXPECT_EQ(rig.channelTable.codes[3], "A1B2");
+  EXPECT_EQ(rig.channelTable.captured[3], 1);
   EXPECT_FALSE(rig.form2.Command1->isEnabled());
   EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[3]), QColor(0, 0, 255));
   EXPECT_EQ(Centre(rig.form2, rig.form2.Shape1[2]), QColor(255, 255, 255));
@@ -219,8 +215,8 @@ TEST_P(CaptureRules, StoreWhatThePersonMeant) {
   }
   std::string table;
   for (int k = 0; k < kChannels; ++k)
-    if (rig.module1.codes[k] != kPlaceholderCode)
-      table += std::to_string(k) + "=" + rig.module1.codes[k] + ";";
+    if (rig.channelTable.codes[k] != kPlaceholderCode)
+      table += std::to_string(k) + "=" + rig.channelTable.codes[k] + ";";
   EXPECT_EQ(table, s.table);
   EXPECT_EQ(rig.restartCodes(), s.table);  // the file reloads to the table
   EXPECT_EQ(static_cast<int>(rig.answerer.boxes.size()), s.boxes);
@@ -294,7 +290,7 @@ TEST(CaptureFile, AFailedWriteIsReportedAndTheOldFileStays) {
   rig.comm2.receive("five");
   setrlimit(RLIMIT_FSIZE, &saved);
 
-  EXPECT_EQ(rig.module1.codes[5], "five");  // kept for this run
+  EXPECT_EQ(rig.channelTable.codes[5], "five");  // kept for this run
   EXPECT_EQ(Slurp(rig.path()), old);
   ASSERT_EQ(rig.messages.size(), 1);
   EXPECT_TRUE(rig.messages[0].contains("nije mogao spremiti")) << rig.messages[0].toStdString();
@@ -312,7 +308,7 @@ TEST(CaptureFile, AFolderThatCannotBeWrittenIsReportedAtLoadAndAtCapture) {
   rig.setup();
   rig.pick(2);
   rig.comm2.receive("two");
-  EXPECT_EQ(rig.module1.codes[2], "two");
+  EXPECT_EQ(rig.channelTable.codes[2], "two");
   ASSERT_EQ(rig.messages.size(), 2);
   EXPECT_TRUE(rig.messages[0].contains("ne može se pisati")) << rig.messages[0].toStdString();
   EXPECT_TRUE(rig.messages[1].contains("nije mogao spremiti")) << rig.messages[1].toStdString();
@@ -326,7 +322,7 @@ TEST(CaptureFile, AnUnreadableFileIsNeverOverwritten) {
   rig.setup();
   rig.pick(1);
   rig.comm2.receive("one");
-  EXPECT_EQ(rig.module1.codes[1], "one");
+  EXPECT_EQ(rig.channelTable.codes[1], "one");
   ASSERT_EQ(rig.messages.size(), 1);
   EXPECT_TRUE(rig.messages[0].contains("neće spremati")) << rig.messages[0].toStdString();
   EXPECT_TRUE(QFileInfo(rig.path()).isDir());
@@ -337,7 +333,7 @@ TEST(CaptureFile, ACodeWithALineEndIsKeptForTheRunOnly) {
   rig.setup();
   rig.pick(4);
   rig.comm2.receive("a\r\nb");
-  EXPECT_EQ(rig.module1.codes[4], "a\r\nb");
+  EXPECT_EQ(rig.channelTable.codes[4], "a\r\nb");
   ASSERT_EQ(rig.messages.size(), 1);
   EXPECT_TRUE(rig.messages[0].contains("D4")) << rig.messages[0].toStdString();
   EXPECT_EQ(rig.restartCodes(), "3=A1B2;");
@@ -358,12 +354,12 @@ TEST(CaptureSwitching, TheFrameCloseButtonGivesThePortBack) {
   rig.setup();
   rig.form2.close();
   EXPECT_FALSE(rig.form2.loaded());
-  EXPECT_FALSE(rig.comm2.PortOpen());
-  EXPECT_TRUE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.comm2.isOpen());
+  EXPECT_TRUE(rig.comm1.isOpen());
   EXPECT_FALSE(rig.file.isOpen());
   rig.setup();  // and the next Setup works as the first
   EXPECT_TRUE(rig.form2.isVisible());
-  EXPECT_TRUE(rig.comm2.PortOpen());
+  EXPECT_TRUE(rig.comm2.isOpen());
 }
 
 TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortGo) {
@@ -373,8 +369,8 @@ TEST(CaptureSwitching, ClosingTheMainWindowClosesTheCaptureWindowAndLetsThePortG
   rig.comm2.receive("zero");
   rig.form1.close();
   EXPECT_FALSE(rig.form2.isVisible());
-  EXPECT_FALSE(rig.comm2.PortOpen());
-  EXPECT_FALSE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.comm2.isOpen());
+  EXPECT_FALSE(rig.comm1.isOpen());
   EXPECT_FALSE(rig.file.isOpen());
   EXPECT_EQ(rig.restartCodes(), "0=zero;3=A1B2;");
 }
@@ -397,7 +393,7 @@ struct PtyRig : PtyControls, irlpt::test::WindowRig {
   }
   void arm() { QTest::mouseClick(form2.Command1, Qt::LeftButton); }
 
-  Module1& module1 = engine.table();
+  ChannelTable& channelTable = engine.table();
 };
 
 TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
@@ -408,18 +404,18 @@ TEST(CapturePty, BytesArrivingWhileTheBoxIsUpJoinTheCode) {
   });
 
   rig.setup();
-  EXPECT_FALSE(rig.comm1.PortOpen());
-  ASSERT_TRUE(rig.comm2.PortOpen());
+  EXPECT_FALSE(rig.comm1.isOpen());
+  ASSERT_TRUE(rig.comm2.isOpen());
   rig.form2.List1->setCurrentRow(7);
   rig.pty.write("A1B2");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[7] == 1; }));
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.channelTable.captured[7] == 1; }));
   QTest::qWait(100);  // a second box would show up now
-  EXPECT_EQ(rig.module1.codes[7], "A1B2C3");
+  EXPECT_EQ(rig.channelTable.codes[7], "A1B2C3");
   EXPECT_EQ(answerer.boxes.size(), 1u);
 
   QTest::mouseClick(rig.form2.Command2, Qt::LeftButton);
-  EXPECT_FALSE(rig.comm2.PortOpen());
-  ASSERT_TRUE(rig.comm1.PortOpen());
+  EXPECT_FALSE(rig.comm2.isOpen());
+  ASSERT_TRUE(rig.comm1.isOpen());
   rig.pty.write("A1B2C3");
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return !rig.port.calls.empty(); }));
   EXPECT_EQ(rig.port.calls, std::vector<std::string>{"SetPortBit 888 7"});
@@ -435,17 +431,17 @@ TEST(CapturePty, OnePressGivesOneBox) {
   rig.pick(3);
   rig.arm();
   rig.pty.write("A1B2");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[3] == 1; }));
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.channelTable.captured[3] == 1; }));
   rig.pick(4);
   rig.arm();
   rig.pty.write("X9");
-  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.module1.captured[4] == 1; }));
+  ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.channelTable.captured[4] == 1; }));
   rig.pty.write("X9");  // the same button again
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return rig.form2.Text2->text() == "X9X9"; }));
   QTest::qWait(100);  // a box would show up now
   EXPECT_EQ(answerer.boxes.size(), 2u);
-  EXPECT_EQ(rig.module1.codes[3], "A1B2");
-  EXPECT_EQ(rig.module1.codes[4], "X9");
+  EXPECT_EQ(rig.channelTable.codes[3], "A1B2");
+  EXPECT_EQ(rig.channelTable.codes[4], "X9");
   EXPECT_EQ(Slurp(rig.dir.filePath("diode.dat")),
             FormatCodeLine(3, "A1B2") + FormatCodeLine(4, "X9"));
 }
@@ -490,12 +486,12 @@ TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
   rig.arm();
   noise = std::make_unique<irlpt::test::NoisyReceiver>(rig.pty);
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return tried; }, 10000));
-  EXPECT_EQ(rig.module1.captured[2], 1);
+  EXPECT_EQ(rig.channelTable.captured[2], 1);
   EXPECT_TRUE(left) << "a box was open again: " << answerer.boxes.size() << " boxes";
   EXPECT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_TRUE(rig.comm1.PortOpen());
-  EXPECT_FALSE(rig.comm2.PortOpen());
-  EXPECT_EQ(rig.module1.codes[2].find_first_not_of('n'), std::string::npos);
+  EXPECT_TRUE(rig.comm1.isOpen());
+  EXPECT_FALSE(rig.comm2.isOpen());
+  EXPECT_EQ(rig.channelTable.codes[2].find_first_not_of('n'), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Leaving, CaptureNoisy, ::testing::Values(Leave::Povratak, Leave::FrameClose),

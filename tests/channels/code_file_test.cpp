@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 #include <fstream>
-#include <sstream>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -27,14 +26,7 @@ std::array<Code, kChannels> Placeholders() {
   return c;
 }
 
-std::array<Code, kChannels> Read(const std::string& content) {
-  auto codes = Placeholders();
-  LineBuffer lb{};
-  int i = -1;
-  std::istringstream in(content);
-  EXPECT_TRUE(ReadCodes(in, codes, lb, i));
-  return codes;
-}
+std::array<Code, kChannels> Read(const std::string& content) { return ReadCodes(content).codes; }
 
 std::string Line(int k, const std::string& code) { return FormatCodeLine(k, code); }
 
@@ -153,8 +145,11 @@ class CodeFileOnDisk : public ::testing::Test {
   std::string path() const { return f.path().string(); }
   void put(const std::string& content) { std::ofstream(path(), std::ios::binary) << content; }
   CodeFile::ReadStatus readAll() {
-    LineBuffer lb{};
-    return f.ReadAll(codes, lb, i, &msg);
+    CodeFile::ReadResult read = f.ReadAll();
+    codes = read.codes;
+    i = read.lastChannel;
+    msg = read.message;
+    return read.status;
   }
 };
 
@@ -289,7 +284,7 @@ TEST_F(CodeFileElsewhere, StoreWritesThroughAChainOfLinksAndLeavesThemAlone) {
   EXPECT_EQ(readAll(), CodeFile::ReadStatus::Loaded) << msg;
   EXPECT_EQ(codes[3], "A1B2");
   ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
-  Module1 m;
+  ChannelTable m;
   m.codes = codes;
   m.codes[5] = "five";
   m.captured[5] = 1;
@@ -355,9 +350,10 @@ TEST_F(CodeFileOnDisk, AFileOverSixteenMiBIsRefusedUnreadAndNeverOverwritten) {
     put(Line(3, "A1B2"));
     ASSERT_EQ(::truncate(path().c_str(), size), 0);  // sparse: no disk used
     CodeFile big(path());
-    LineBuffer lb{};
-    codes = Placeholders();
-    EXPECT_EQ(big.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
+    const CodeFile::ReadResult read = big.ReadAll();
+    codes = read.codes;
+    msg = read.message;
+    EXPECT_EQ(read.status, CodeFile::ReadStatus::Unreadable);
     EXPECT_NE(msg.find("16 MiB"), std::string::npos) << msg;
     EXPECT_NE(msg.find(path()), std::string::npos) << msg;
     EXPECT_EQ(codes, Placeholders());
@@ -382,10 +378,11 @@ TEST_F(CodeFileOnDisk, AFileOverSixteenMiBIsRefusedUnreadAndNeverOverwritten) {
 // not learned in this run, the learned ones stay, one message says so.
 TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
   put(Line(2, "two") + Line(6, "six"));
-  Module1 m;
+  ChannelTable m;
   for (int k = 0; k < kChannels; ++k) m.Reset(k);
-  LineBuffer lb{};
-  ASSERT_EQ(f.ReadAll(m.codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
+  CodeFile::ReadResult read = f.ReadAll();
+  ASSERT_EQ(read.status, CodeFile::ReadStatus::Loaded);
+  m.codes = read.codes;
   ASSERT_TRUE(f.OpenForWriting(&msg)) << msg;
 
   put(Line(2, "edited") + Line(4, "added") + Line(5, "handfive"));  // D6 removed by hand
@@ -425,11 +422,13 @@ TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
 TEST_F(CodeFileOnDisk, TwoWritersKeepEachOthersCodes) {
   put(Line(7, "seven"));
   CodeFile a(path()), b(path());
-  Module1 ma, mb;
+  ChannelTable ma, mb;
   for (int k = 0; k < kChannels; ++k) ma.Reset(k), mb.Reset(k);
-  LineBuffer lb{};
-  ASSERT_EQ(a.ReadAll(ma.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
-  ASSERT_EQ(b.ReadAll(mb.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  for (auto [file, table] : {std::pair{&a, &ma}, std::pair{&b, &mb}}) {
+    CodeFile::ReadResult read = file->ReadAll();
+    ASSERT_EQ(read.status, CodeFile::ReadStatus::Loaded);
+    table->codes = read.codes;
+  }
   ma.codes[0] = "A0", ma.captured[0] = 1;
   ASSERT_TRUE(a.Store(ma, &msg)) << msg;
   mb.codes[1] = "B1", mb.captured[1] = 1;
@@ -446,10 +445,11 @@ TEST_F(CodeFileOnDisk, TwoWritersKeepEachOthersCodes) {
 // after the lock is free saves it.
 TEST_F(CodeFileOnDisk, AHeldLockMakesTheStoreGiveUpAndKeepTheCode) {
   put(Line(7, "seven"));
-  Module1 m;
+  ChannelTable m;
   for (int k = 0; k < kChannels; ++k) m.Reset(k);
-  LineBuffer lb{};
-  ASSERT_EQ(f.ReadAll(m.codes, lb, i, nullptr), CodeFile::ReadStatus::Loaded);
+  CodeFile::ReadResult read = f.ReadAll();
+  ASSERT_EQ(read.status, CodeFile::ReadStatus::Loaded);
+  m.codes = read.codes;
   const int held = ::open(dir.path().toLocal8Bit().constData(), O_RDONLY | O_DIRECTORY);
   ASSERT_GE(held, 0);
   ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
@@ -471,13 +471,12 @@ TEST(CodeFileBytes, AFolderNameThatIsNotUtf8IsUsedAsBytesAndShownReplaced) {
   ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
   { std::ofstream(folder + "/diode.dat", std::ios::binary) << Line(3, "A1B2"); }
   CodeFile f(folder + "/diode.dat");
-  std::array<Code, kChannels> codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
+  CodeFile::ReadResult read = f.ReadAll();
+  ASSERT_EQ(read.status, CodeFile::ReadStatus::Loaded);
+  std::array<Code, kChannels> codes = read.codes;
   std::string msg;
-  ASSERT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Loaded);
   EXPECT_EQ(codes[3], "A1B2");
-  Module1 m;
+  ChannelTable m;
   m.codes = codes;
   m.codes[5] = "five", m.captured[5] = 1;
   ASSERT_TRUE(f.Store(m, &msg)) << msg;
@@ -488,8 +487,9 @@ TEST(CodeFileBytes, AFolderNameThatIsNotUtf8IsUsedAsBytesAndShownReplaced) {
   ASSERT_EQ(::unlink((folder + "/diode.dat").c_str()), 0);
   ASSERT_EQ(::mkdir((folder + "/diode.dat").c_str(), 0755), 0);
   CodeFile unreadable(folder + "/diode.dat");
-  EXPECT_EQ(unreadable.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
-  EXPECT_NE(msg.find(shown), std::string::npos) << msg;
+  read = unreadable.ReadAll();
+  EXPECT_EQ(read.status, CodeFile::ReadStatus::Unreadable);
+  EXPECT_NE(read.message.find(shown), std::string::npos) << read.message;
 }
 
 TEST(CodeFileUnavailable, NothingIsReadOrWrittenAndTheReasonIsSaid) {
@@ -497,12 +497,11 @@ TEST(CodeFileUnavailable, NothingIsReadOrWrittenAndTheReasonIsSaid) {
   const QString was = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
   CodeFile f = CodeFile::Unavailable("mapa programa nije poznata");
-  std::array<Code, kChannels> codes = Placeholders();
-  LineBuffer lb{};
-  int i = 0;
+  const CodeFile::ReadResult read = f.ReadAll();
+  EXPECT_EQ(read.status, CodeFile::ReadStatus::Unreadable);
+  EXPECT_EQ(read.message, "mapa programa nije poznata");
+  EXPECT_EQ(read.codes, Placeholders());
   std::string msg;
-  EXPECT_EQ(f.ReadAll(codes, lb, i, &msg), CodeFile::ReadStatus::Unreadable);
-  EXPECT_EQ(msg, "mapa programa nije poznata");
   EXPECT_FALSE(f.OpenForWriting(&msg));
   EXPECT_EQ(msg, "mapa programa nije poznata");
   EXPECT_FALSE(f.Store(With(0, "x"), &msg));

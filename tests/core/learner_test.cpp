@@ -11,7 +11,7 @@
 #include "test_pty.h"
 
 using namespace irlpt;
-using irlpt::test::FakeComm;
+using irlpt::test::FakeReceiver;
 using irlpt::test::RecordingPort;
 using irlpt::test::WaitFor;
 
@@ -174,7 +174,7 @@ TEST(Learner, ALaterRequestReplacesAWaitingOne) {
 
 TEST(Learner, AClosedReceiverRefusesAtOnceAndACaptureSessionEndsAWait) {
   Rig rig;
-  rig.fakeComm.setPortOpen(false);  // as while the capture window has the receiver
+  rig.fakeComm.close();  // as while the capture window has the receiver
   const QString refusal = rig.learn(3);
   EXPECT_FALSE(rig.learner.waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
@@ -185,11 +185,11 @@ TEST(Learner, AClosedReceiverRefusesAtOnceAndACaptureSessionEndsAWait) {
   EXPECT_TRUE(rig.said[0].contains(QStringLiteral("prozor za učenje")))
       << rig.said[0].toStdString();
 
-  rig.fakeComm.setPortOpen(true);
+  rig.fakeComm.open();
   ASSERT_EQ(rig.learn(4), "");
   EXPECT_TRUE(rig.reception().codesClaimed());
   ASSERT_TRUE(rig.learner.beginCapture());  // the capture window opens ("Setup")
-  EXPECT_FALSE(rig.fakeComm.PortOpen());
+  EXPECT_FALSE(rig.fakeComm.isOpen());
   EXPECT_FALSE(rig.learner.waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
   EXPECT_EQ(rig.failures.back(), std::make_pair(4, Learner::Failure::ReceiverClosed));
@@ -200,7 +200,7 @@ TEST(Learner, AClosedReceiverRefusesAtOnceAndACaptureSessionEndsAWait) {
   EXPECT_FALSE(rig.learner.beginCapture());
   rig.learner.endCapture();
   rig.reception().releasePort();
-  EXPECT_TRUE(rig.fakeComm.PortOpen());
+  EXPECT_TRUE(rig.fakeComm.isOpen());
   ASSERT_EQ(rig.learn(6), "");
   EXPECT_EQ(rig.learner.waitingFor(), 6);
 }
@@ -230,7 +230,7 @@ TEST(Learner, ACaptureKeepsOneCodePerLineAndRun) {
 // it comes again.
 TEST(Learner, AWholeKeyIsOneCode) {
   Rig rig;
-  rig.fakeComm.wholeCodes = true;
+  rig.fakeComm.wholeKeys = true;
   ASSERT_EQ(rig.learn(7), "");
   rig.fakeComm.receiveKeys({"KEY_1 remote", "KEY_2 remote"});
   ASSERT_TRUE(rig.waitLearned());
@@ -251,7 +251,7 @@ TEST(Learner, AClosedReceiverIsExplainedForTheFaceThereIs) {
   };
   for (const Case& c : {Case{Face::Windows, "Povratak", "systemctl"},
                         Case{Face::Service, "systemctl --user restart irlpt", "prozor"}}) {
-    FakeComm receiver, capture;
+    FakeReceiver receiver, capture;
     RecordingPort port;
     CodeFile file("/nonexistent/irlpt-learner/diode.dat");
     Engine engine(receiver, capture, port, file, c.face);
@@ -321,7 +321,7 @@ TEST(Learner, WhoAskedIsKeptAndAnyFaceCancelsAnyLearn) {
   EXPECT_EQ(rig.learner.lastResult(7)->asker, A::Mqtt);
 
   // Refused at once (the receiver closed): the answer, no line's result.
-  rig.fakeComm.setPortOpen(false);
+  rig.fakeComm.close();
   std::optional<Learner::Asker> refusing;
   QObject::connect(&rig.learner, &Learner::notLearned,
                    [&] { refusing = rig.learner.refusingAtOnce(); });

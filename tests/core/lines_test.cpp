@@ -140,7 +140,7 @@ TEST_P(StartStates, AfterThePortIsCleared) {
     EXPECT_EQ(w.read("stanje.dat"), *c.stateAfter);
   else
     EXPECT_EQ(w.read("stanje.dat"), c.stateFile.value_or(""));
-  EXPECT_TRUE(w.comm.PortOpen());
+  EXPECT_TRUE(w.comm.isOpen());
   // Followed on every change while `last` is in use, a little after it.
   w.lines().request(7, Lines::Request::On);
   if (c.stateAfter) {

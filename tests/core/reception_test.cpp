@@ -18,7 +18,7 @@
 #include "test_pty.h"
 
 using namespace irlpt;
-using irlpt::test::FakeComm;
+using irlpt::test::FakeReceiver;
 using irlpt::test::Pty;
 using irlpt::test::RecordingPort;
 using irlpt::test::WaitFor;
@@ -30,7 +30,7 @@ using Calls = std::vector<std::string>;
 // Started, the timer's ticks left to the test, the start-up's port call
 // forgotten.
 struct Rig : irlpt::test::EngineRig {
-  explicit Rig(SerialControl& c) : EngineRig(c) {
+  explicit Rig(Receiver& c) : EngineRig(c) {
     start();
     port.calls.clear();
   }
@@ -60,7 +60,7 @@ class ReceptionRules : public ::testing::TestWithParam<Scenario> {};
 
 TEST_P(ReceptionRules, TogglesExactlyTheseLines) {
   const Scenario& s = GetParam();
-  FakeComm comm;
+  FakeReceiver comm;
   comm.chunk = s.chunk;
   Rig rig(comm);
   for (auto& [k, code] : s.codes) rig.table().codes[k] = code;
@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
 // then the further event's pass (the text still equals the code) toggles
 // them all back.
 TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
-  FakeComm comm;
+  FakeReceiver comm;
   Rig rig(comm);
   for (int k : {1, 4, 6}) rig.table().codes[k] = "K";
   bool once = false;
@@ -143,11 +143,11 @@ TEST(ReceptionNested, FurtherEventDuringThePassWaitsUntilThePassEnds) {
   EXPECT_EQ(rig.port.calls, (Calls{"SetPortBit 888 1", "SetPortBit 888 4", "SetPortBit 888 6",
                                    "ClrPortBit 888 1", "ClrPortBit 888 4", "ClrPortBit 888 6"}));
   for (int k : {1, 4, 6}) EXPECT_EQ(rig.table().outputOn[k], 0) << k;
-  EXPECT_EQ(comm.CommEvent(), 1001);
+  EXPECT_EQ(comm.event(), 1001);
 }
 
 TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
-  FakeComm comm;
+  FakeReceiver comm;
   Rig rig(comm);
   for (int k : {1, 4}) rig.table().codes[k] = "K";
   bool once = false;
@@ -164,7 +164,7 @@ TEST(ReceptionNested, TickDuringThePassEmptiesTheCollectorOnly) {
 }
 
 TEST(ReceptionCollector, KeepsABoundedTextThatStillNeverMatchesFalsely) {
-  FakeComm comm;
+  FakeReceiver comm;
   Rig rig(comm);
   const std::string longest(TextCollector::kLimit, 'L');
   rig.table().codes[0] = longest;
@@ -243,7 +243,7 @@ TEST_F(PtyReception, PressesToggleAndATickSplitsACode) {
 TEST_F(PtyReception, NothingIsReceivedWhileThePortIsClosedButTheTimerRuns) {
   rig.table().codes[3] = "A1B2";
   rig.reception().collectTimer().start();
-  comm.setPortOpen(false);
+  comm.close();
   pty.write("A1B2");
   QTest::qWait(100);
   EXPECT_TRUE(rig.port.calls.empty());
@@ -275,7 +275,7 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   while (!done) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     maxText = std::max(maxText, rig.reception().collector().text().size());
-    maxWaiting = std::max(maxWaiting, comm.InBufferCount());
+    maxWaiting = std::max(maxWaiting, comm.waiting());
   }
   writer.join();
   heartbeat.stop();
@@ -285,7 +285,7 @@ TEST_F(PtyReception, AFloodLeavesTheWindowResponsiveAndPressesWorkAfter) {
   EXPECT_TRUE(rig.port.calls.empty());
 
   QTest::qWait(350);  // one tick empties what the flood left
-  ASSERT_TRUE(WaitFor([&] { return comm.InBufferCount() == 0; }));
+  ASSERT_TRUE(WaitFor([&] { return comm.waiting() == 0; }));
   rig.reception().collectTimer().stop();
   rig.tick();
   pty.write("P5");
@@ -301,7 +301,7 @@ namespace {
 // reads (a learn on request); one claim at a time, a port claim ends a codes
 // claim, and what a codes claim takes switches nothing.
 TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
-  FakeComm comm;
+  FakeReceiver comm;
   Rig rig(comm);
   rig.table().codes[2] = "K2";
   Reception& r = rig.reception();
@@ -320,13 +320,13 @@ TEST(ReceptionClaims, OneAtATimeAndWhatTheyTake) {
   ASSERT_TRUE(r.claimPort());  // ends the codes claim
   EXPECT_EQ(portTaken, 1);
   EXPECT_FALSE(r.codesClaimed());
-  EXPECT_FALSE(comm.PortOpen());
+  EXPECT_FALSE(comm.isOpen());
   EXPECT_FALSE(r.claimPort()) << "a second port claim";
   EXPECT_FALSE(r.claimCodes([](const Code&) {})) << "a codes claim while the port is held";
 
   r.releasePort();
   EXPECT_EQ(portGivenBack, 1);
-  EXPECT_TRUE(comm.PortOpen());
+  EXPECT_TRUE(comm.isOpen());
   EXPECT_TRUE(r.collector().text().empty()) << "the collector is emptied at the hand-back";
   comm.receive("K2");
   EXPECT_EQ(rig.port.calls, Calls{"SetPortBit 888 2"});
@@ -341,42 +341,42 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
   using Told = std::vector<std::pair<Code, QList<int>>>;
   struct Case {
     const char* name;
-    bool wholeCodes;
-    std::function<void(FakeComm&, Rig&)> act;
+    bool wholeKeys;
+    std::function<void(FakeReceiver&, Rig&)> act;
     Told told;
   };
   const Case cases[] = {
       {"pieces", false,
-       [](FakeComm& c, Rig&) {
+       [](FakeReceiver& c, Rig&) {
          c.receive("A");
          c.receive("1B");
          c.receive("2");
        },
        {{"A", {}}, {"A1B", {}}, {"A1B2", {3, 6}}}},
       {"a_tick_between", false,
-       [](FakeComm& c, Rig& r) {
+       [](FakeReceiver& c, Rig& r) {
          c.receive("A1");
          r.tick();
          c.receive("B2");
        },
        {{"A1", {}}, {"B2", {}}}},
       {"lircd_keys_each_whole", true,
-       [](FakeComm& c, Rig&) { c.receiveKeys({"A1B2", "KEY_1 tv"}); },
+       [](FakeReceiver& c, Rig&) { c.receiveKeys({"A1B2", "KEY_1 tv"}); },
        {{"A1B2", {3, 6}}, {"KEY_1 tv", {}}}},
       {"while_learning", false,
-       [](FakeComm& c, Rig& r) {
+       [](FakeReceiver& c, Rig& r) {
          ASSERT_TRUE(r.reception().claimCodes([](const Code&) {}));
          c.receive("A1B2");
        },
        {}},
       {"past_the_limit", false,
-       [](FakeComm& c, Rig&) { c.receive(std::string(TextCollector::kLimit + 1, 'x')); },
+       [](FakeReceiver& c, Rig&) { c.receive(std::string(TextCollector::kLimit + 1, 'x')); },
        {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    FakeComm comm;
-    comm.wholeCodes = c.wholeCodes;
+    FakeReceiver comm;
+    comm.wholeKeys = c.wholeKeys;
     Rig rig(comm);
     rig.table().codes[3] = "A1B2";
     rig.table().codes[6] = "A1B2";

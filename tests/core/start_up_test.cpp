@@ -21,7 +21,7 @@ TEST(StartUp, ClearsPortThenResetsThenReadsThenOpensSerial) {
     // before the reset: the table is still as the process started it
     order.push_back(call + (rig.table().codes[0].empty() ? " before-reset" : " after-reset"));
   };
-  rig.fakeComm.onSetPortOpen = [&](bool open) {
+  rig.fakeComm.onOpenCall = [&](bool open) {
     order.push_back(std::string(open ? "open" : "close") + " codes[3]=" + rig.table().codes[3] +
                     " codes[0]=" + rig.table().codes[0]);
   };
@@ -34,7 +34,7 @@ TEST(StartUp, ClearsPortThenResetsThenReadsThenOpensSerial) {
     EXPECT_EQ(rig.table().captured[k], 0);
   }
   EXPECT_TRUE(rig.reception().collector().text().empty());
-  EXPECT_TRUE(rig.comm.PortOpen());
+  EXPECT_TRUE(rig.comm.isOpen());
 }
 
 TEST(StartUp, UnreadableCodeFileIsReportedWithoutBlocking) {
@@ -45,5 +45,5 @@ TEST(StartUp, UnreadableCodeFileIsReportedWithoutBlocking) {
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages[0][0].toString().contains("diode.dat"));
   EXPECT_EQ(rig.table().codes[0], kPlaceholderCode);
-  EXPECT_TRUE(rig.comm.PortOpen());  // start-up went on
+  EXPECT_TRUE(rig.comm.isOpen());  // start-up went on
 }

@@ -9,6 +9,7 @@
 
 #include "cpu_time.h"
 #include "ms_comm.h"
+#include "serial_control.h"
 #include "test_pty.h"
 
 using namespace irlpt;
@@ -18,10 +19,10 @@ using irlpt::test::WaitFor;
 
 namespace {
 
-// Collects everything a control delivers, one read loop per event, as the
-// windows do.
+// Collects everything a receiver delivers, one read loop per event, as the
+// capture window does (through the serial control's API).
 struct Collector {
-  explicit Collector(SerialControl& c) : comm(c) {
+  explicit Collector(Receiver& r) : comm(r) {
     QObject::connect(&comm, &SerialControl::OnComm, [this] {
       ++events;
       kinds.push_back(comm.CommEvent());
@@ -29,7 +30,7 @@ struct Collector {
       if (during) during();
     });
   }
-  SerialControl& comm;
+  SerialControl comm;
   int events = 0;
   std::vector<int> kinds;
   Code got;
@@ -42,9 +43,9 @@ TEST(MSComm, ReceivesEveryByteValueFromAPty) {
   Pty pty;
   MSComm comm(QString::fromStdString(pty.path()));
   Collector c(comm);
-  comm.setPortOpen(true);
-  ASSERT_TRUE(comm.PortOpen());
-  EXPECT_EQ(comm.RThreshold(), 1);
+  comm.open();
+  ASSERT_TRUE(comm.isOpen());
+  EXPECT_EQ(c.comm.RThreshold(), 1);
 
   Code all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
@@ -54,11 +55,11 @@ TEST(MSComm, ReceivesEveryByteValueFromAPty) {
   EXPECT_GE(c.events, 1);
   for (int k : c.kinds) EXPECT_EQ(k, SerialControl::comEvReceive);
 
-  comm.setPortOpen(true);  // opening an open port changes nothing
-  EXPECT_TRUE(comm.PortOpen());
-  comm.setPortOpen(false);
-  EXPECT_FALSE(comm.PortOpen());
-  EXPECT_EQ(comm.InBufferCount(), 0);
+  comm.open();  // opening an open port changes nothing
+  EXPECT_TRUE(comm.isOpen());
+  comm.close();
+  EXPECT_FALSE(comm.isOpen());
+  EXPECT_EQ(comm.waiting(), 0);
 }
 
 // A handler that runs a nested event loop while more bytes come in.
@@ -71,11 +72,11 @@ TEST_P(NestedLoop, BytesArrivingDuringAHandlerStillRaiseAnEvent) {
   comm.setNestedEvents(nested);
   int depth = 0, maxDepth = 0, events = 0;
   Code got;
-  QObject::connect(&comm, &SerialControl::OnComm, [&] {
+  QObject::connect(&comm, &Receiver::arrived, [&] {
     ++events;
     ++depth;
     maxDepth = std::max(maxDepth, depth);
-    while (comm.InBufferCount() > 0) got += comm.Input();
+    while (comm.waiting() > 0) got += comm.take();
     if (events == 1) {
       pty.write("later");
       QElapsedTimer t;
@@ -84,7 +85,7 @@ TEST_P(NestedLoop, BytesArrivingDuringAHandlerStillRaiseAnEvent) {
     }
     --depth;
   });
-  comm.setPortOpen(true);
+  comm.open();
   pty.write("first");
   ASSERT_TRUE(WaitFor([&] { return got == "firstlater"; })) << got;
   EXPECT_EQ(maxDepth, nested ? 2 : 1);
@@ -96,12 +97,12 @@ INSTANTIATE_TEST_SUITE_P(Delivery, NestedLoop, ::testing::Values(true, false));
 TEST(MSComm, FarEndClosingIsReportedOnceAndLeavesTheCpuIdle) {
   auto pty = std::make_unique<Pty>();
   MSComm comm(QString::fromStdString(pty->path()));
-  QSignalSpy messages(&comm, &SerialControl::message);
-  comm.setPortOpen(true);
-  ASSERT_TRUE(comm.PortOpen());
+  QSignalSpy messages(&comm, &Receiver::message);
+  comm.open();
+  ASSERT_TRUE(comm.isOpen());
   pty->closeMaster();
 
-  ASSERT_TRUE(WaitFor([&] { return !comm.PortOpen(); }));
+  ASSERT_TRUE(WaitFor([&] { return !comm.isOpen(); }));
   const double before = CpuSeconds();
   QEventLoop idle;  // sleeps unless something keeps waking it
   QTimer::singleShot(500, &idle, &QEventLoop::quit);
@@ -115,28 +116,62 @@ TEST(MSComm, FarEndClosingIsReportedOnceAndLeavesTheCpuIdle) {
   // once the device is back, opening again works
   Pty again;
   MSComm other(QString::fromStdString(again.path()));
-  other.setPortOpen(true);
-  EXPECT_TRUE(other.PortOpen());
+  other.open();
+  EXPECT_TRUE(other.isOpen());
+}
+
+// What whoever follows the receiver's health hears (receiver.h): each change
+// of receiving() once; a device that could not be opened only its message;
+// one that vanished its message, then closed, then lost.
+TEST(MSComm, OpenClosedAndLostAreEachToldOnceInOrder) {
+  std::vector<std::string> heard;
+  auto listen = [&heard](Receiver& r) {
+    QObject::connect(&r, &Receiver::message, [&heard] { heard.push_back("message"); });
+    QObject::connect(&r, &Receiver::receivingChanged,
+                     [&heard](bool on) { heard.push_back(on ? "receiving" : "closed"); });
+    QObject::connect(&r, &Receiver::lost, [&heard] { heard.push_back("lost"); });
+  };
+  QTemporaryDir dir;
+  MSComm missing(dir.filePath("ttyIR"));
+  listen(missing);
+  missing.open();
+  EXPECT_EQ(heard, std::vector<std::string>{"message"});
+
+  heard.clear();
+  auto pty = std::make_unique<Pty>();
+  MSComm comm(QString::fromStdString(pty->path()));
+  listen(comm);
+  comm.open();
+  comm.open();  // open already: nothing changes
+  EXPECT_TRUE(comm.receiving());
+  comm.close();
+  comm.close();
+  comm.open();
+  pty->closeMaster();
+  ASSERT_TRUE(WaitFor([&] { return !heard.empty() && heard.back() == "lost"; }));
+  EXPECT_FALSE(comm.receiving());
+  EXPECT_EQ(heard, (std::vector<std::string>{"receiving", "closed", "receiving", "message",
+                                             "closed", "lost"}));
 }
 
 TEST(MSComm, MissingDeviceIsReportedAndALaterOpenTriesAgain) {
   QTemporaryDir dir;
   const QString link = dir.filePath("ttyIR");
   MSComm comm(link);
-  QSignalSpy messages(&comm, &SerialControl::message);
-  comm.setPortOpen(true);
-  EXPECT_FALSE(comm.PortOpen());
+  QSignalSpy messages(&comm, &Receiver::message);
+  comm.open();
+  EXPECT_FALSE(comm.isOpen());
   ASSERT_EQ(messages.count(), 1);
   const QString text = messages[0][0].toString();
   EXPECT_TRUE(text.contains(link)) << text.toStdString();
   EXPECT_TRUE(text.contains(QStringLiteral("ne postoji"))) << text.toStdString();
-  EXPECT_EQ(comm.InBufferCount(), 0);
-  EXPECT_TRUE(comm.Input().empty());
+  EXPECT_EQ(comm.waiting(), 0);
+  EXPECT_TRUE(comm.take().empty());
 
   Pty pty;
   ASSERT_EQ(::symlink(pty.path().c_str(), link.toLocal8Bit().constData()), 0);
-  comm.setPortOpen(true);
-  EXPECT_TRUE(comm.PortOpen());
+  comm.open();
+  EXPECT_TRUE(comm.isOpen());
   EXPECT_EQ(messages.count(), 1);
 }
 
@@ -145,9 +180,9 @@ TEST(MSComm, NotASerialDeviceIsReported) {
   const QString file = dir.filePath("plain");
   QFile(file).open(QIODevice::WriteOnly);
   MSComm comm(file);
-  QSignalSpy messages(&comm, &SerialControl::message);
-  comm.setPortOpen(true);
-  EXPECT_FALSE(comm.PortOpen());
+  QSignalSpy messages(&comm, &Receiver::message);
+  comm.open();
+  EXPECT_FALSE(comm.isOpen());
   ASSERT_EQ(messages.count(), 1);
   EXPECT_TRUE(messages[0][0].toString().contains(file));
 }

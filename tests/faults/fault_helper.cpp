@@ -27,13 +27,14 @@ using namespace irlpt;
 namespace {
 
 int Capture(const std::string& dir, int channel, const std::string& code, bool wait) {
-  test::FakeComm comm1, comm2;
+  test::FakeReceiver comm1, comm2;
   test::RecordingPort port;
   CodeFile file(dir + "/diode.dat");
   Engine engine(comm1, comm2, port, file);
-  Module1& module1 = engine.table();
+  ChannelTable& channelTable = engine.table();
   Form1 form1(engine);
-  Form2 form2(engine.learner(), comm2);
+  SerialControl control2(comm2);
+  Form2 form2(engine.learner(), control2);
   Switcher switcher(engine, form1, form2);
   auto print = [](const QString& m) { std::printf("message: %s\n", m.toUtf8().constData()); };
   QObject::connect(&engine.log(), &MessageLog::posted, print);
@@ -57,8 +58,8 @@ int Capture(const std::string& dir, int channel, const std::string& code, bool w
   comm2.receive(code);
   switcher.Povratak();
   for (int k = 0; k < kChannels; ++k)
-    if (module1.codes[k] != kPlaceholderCode)
-      std::printf("code %d=%s\n", k, module1.codes[k].c_str());
+    if (channelTable.codes[k] != kPlaceholderCode)
+      std::printf("code %d=%s\n", k, channelTable.codes[k].c_str());
   return 0;
 }
 

@@ -6,7 +6,7 @@
 // either.
 #include <string>
 
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt::test {
 

@@ -165,13 +165,9 @@ TEST(CodeFileFaults, KilledAtRandomMomentsTheFileIsAlwaysACompleteVersion) {
       }
     ASSERT_TRUE(whole) << "after kill " << kills << " (last stored " << last
                        << ") the file holds:\n" << content;
-    std::array<Code, kChannels> codes;
-    codes.fill(kPlaceholderCode);
-    LineBuffer lb{};
-    int i = 0;
-    EXPECT_EQ(CodeFile(path.toStdString()).ReadAll(codes, lb, i, nullptr),
-              CodeFile::ReadStatus::Loaded);
-    EXPECT_EQ(codes, StoreVersion(next - 1));
+    const CodeFile::ReadResult read = CodeFile(path.toStdString()).ReadAll();
+    EXPECT_EQ(read.status, CodeFile::ReadStatus::Loaded);
+    EXPECT_EQ(read.codes, StoreVersion(next - 1));
   }
   // a kill in the middle of a write leaves that write's temporary file
   // behind (harmless: the program reads diode.dat only)

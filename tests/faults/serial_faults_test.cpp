@@ -43,13 +43,13 @@ struct Wiring : Controls, WindowRig {
   explicit Wiring(const std::string& first) : WindowRig(comm1, &comm2) {
     EXPECT_TRUE(Repoint(link.toStdString(), first));
     for (MSComm* c : {&comm1, &comm2})
-      QObject::connect(c, &SerialControl::message, [this](const QString& m) { messages << m; });
+      QObject::connect(c, &Receiver::message, [this](const QString& m) { messages << m; });
     load();
     form1.show();
     port.calls.clear();
-    module1.codes[2] = "K2";
+    channelTable.codes[2] = "K2";
   }
-  Module1& module1 = engine.table();
+  ChannelTable& channelTable = engine.table();
   BoxAnswerer answerer;
   QStringList messages;
 };
@@ -69,12 +69,12 @@ TEST_P(ReceiverComesBack, ReportedOnceIdleMeanwhileAndReceivesAfterReopening) {
   ASSERT_TRUE(WaitFor([&] { return w.port.calls.size() == 1; }));
   if (inCapture) {
     w.switcher.Setup();
-    ASSERT_TRUE(w.comm2.PortOpen());
+    ASSERT_TRUE(w.comm2.isOpen());
   }
   MSComm& holder = inCapture ? w.comm2 : w.comm1;
 
   first->closeMaster();
-  ASSERT_TRUE(WaitFor([&] { return !holder.PortOpen(); }));
+  ASSERT_TRUE(WaitFor([&] { return !holder.isOpen(); }));
   const double before = CpuSeconds();
   QTest::qWait(500);
   const double spent = CpuSeconds() - before;
@@ -87,11 +87,11 @@ TEST_P(ReceiverComesBack, ReportedOnceIdleMeanwhileAndReceivesAfterReopening) {
   ASSERT_TRUE(Repoint(w.link.toStdString(), second.path()));
   if (!inCapture) {  // the capture window opens the new device too
     w.switcher.Setup();
-    EXPECT_TRUE(w.comm2.PortOpen());
+    EXPECT_TRUE(w.comm2.isOpen());
   }
   w.switcher.Povratak();
-  ASSERT_TRUE(w.comm1.PortOpen());
-  w.form1.Timer1_Timer();
+  ASSERT_TRUE(w.comm1.isOpen());
+  w.tick();
   second.write("K2");
   ASSERT_TRUE(WaitFor([&] { return w.port.calls.size() == 2; }));
   EXPECT_EQ(w.port.calls, (std::vector<std::string>{"SetPortBit 888 2", "ClrPortBit 888 2"}));
@@ -256,21 +256,21 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   QTemporaryDir dir;
   Pty pty;
   MSComm comm(QString::fromStdString(pty.path()));
-  FakeComm captureComm;
+  FakeReceiver captureComm;
   const QString trace = dir.filePath("trace");
   PortIo port(std::make_unique<SimulatedRegister>(), trace);
   CodeFile file(dir.filePath("diode.dat").toStdString());
   Engine engine(comm, captureComm, port, file);
-  Module1& module1 = engine.table();
+  ChannelTable& channelTable = engine.table();
   Form1 form(engine);
   form.Load();
   form.show();
-  module1.codes[5] = "P5";
+  channelTable.codes[5] = "P5";
   auto traced = [&] {
     QFile f(trace);
     return f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll()) : QString();
   };
-  ASSERT_TRUE(comm.PortOpen());
+  ASSERT_TRUE(comm.isOpen());
   const long rssBefore = irlpt::test::ResidentKb();
 
   std::atomic<bool> done{false};
@@ -307,7 +307,7 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   QEventLoop loop;  // the program's own loop, not the test's polling
   QTimer check;
   QObject::connect(&check, &QTimer::timeout, [&] {
-    if (done && comm.InBufferCount() == 0) {
+    if (done && comm.waiting() == 0) {
       drained = true;
       loop.quit();
     }
@@ -325,14 +325,14 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   EXPECT_EQ(unanswered, 0);
   EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled during the flood (" << rtt.size()
                               << " probes, median " << rtt[rtt.size() / 2] << " ms)";
-  EXPECT_LE(form.Text5.text().size(), TextCollector::kLimit + 1);
+  EXPECT_LE(engine.reception().collector().text().size(), TextCollector::kLimit + 1);
   EXPECT_LT(rssAfter - rssBefore, 16 * 1024) << "memory grew from " << rssBefore << " KiB";
   EXPECT_EQ(traced(), "PortOut 888 0\n");
 
   // a tick empties what the flood left, then a press
   QTest::qWait(350);
-  form.Timer1.stop();
-  form.Timer1_Timer();
+  engine.reception().collectTimer().stop();
+  engine.reception().tick();
   pty.write("P5");
   EXPECT_TRUE(WaitFor([&] { return traced() == "PortOut 888 0\nSetPortBit 888 5\n"; }))
       << traced().toStdString();

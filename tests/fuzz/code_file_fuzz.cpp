@@ -2,8 +2,8 @@
 // The code-file reader on arbitrary bytes, and the writer/reader round trip.
 //
 // Properties:
-//  1. any bytes read as a file: no crash, no hang, no read error on a string
-//     stream, `i` left on a channel 0-7 (or untouched when no line applied);
+//  1. any bytes read as a file: no crash, no hang, the last channel applied
+//     is one of 0-7 (or -1 when no line applied);
 //  2. what was read, written back with FormatCodeFile and read again, gives
 //     the same table for every code that fits the layout;
 //  3. a table built from the input (eight codes separated by 0x1e; fewer
@@ -13,10 +13,9 @@
 // LF: every code read fits the layout and property 2 covers all of them.
 #include <array>
 #include <cstdint>
-#include <sstream>
 #include <string>
 
-#include "code_file.h"
+#include "code_format.h"
 #include "fuzz_input.h"
 
 using namespace irlpt;
@@ -33,11 +32,9 @@ Table Placeholders() {
 }
 
 Table Read(const std::string& file, int* i) {
-  Table t = Placeholders();
-  LineBuffer lb{};
-  std::istringstream in(file);
-  if (!ReadCodes(in, t, lb, *i)) Fail("ReadCodes reported a read error on a string");
-  return t;
+  CodesRead read = ReadCodes(file);
+  *i = read.lastChannel;
+  return std::move(read.codes);
 }
 
 // What a table should read back as after FormatCodeFile.
@@ -95,8 +92,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!CodeFitsFile(built[k])) continue;
     std::string line = FormatCodeLine(k, built[k]);
     line.resize(line.size() - 2);  // CR LF
-    LineBuffer lb{};
-    auto parsed = ParseCodeLine(line, lb);
+    auto parsed = ParseCodeLine(line);
     if (!parsed || parsed->channel != k || parsed->code != built[k])
       Fail("FormatCodeLine(" + std::to_string(k) + ") does not parse back");
   }

@@ -100,25 +100,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // One engine for the whole run; each input starts it again, as a new run
   // of the program does.
   struct Rig {
-    test::FakeComm comm, captureComm;
+    test::FakeReceiver comm, captureComm;
     test::RecordingPort port;
     CodeFile file{"/nonexistent/irlpt-fuzz/diode.dat"};
     Engine engine{comm, captureComm, port, file};
   };
   static Rig* rig = new Rig;
-  Module1& module1 = rig->engine.table();
-  test::FakeComm& comm = rig->comm;
+  ChannelTable& channelTable = rig->engine.table();
+  test::FakeReceiver& comm = rig->comm;
   test::RecordingPort& port = rig->port;
   Reception& reception = rig->engine.reception();
   comm.chunk = 0;
-  while (comm.InBufferCount() > 0) comm.Input();  // what the last input left waiting
+  while (comm.waiting() > 0) comm.take();  // what the last input left waiting
   rig->engine.start();
   reception.collectTimer().stop();  // ticks come from the input
   port.calls.clear();
   if (!reception.collector().text().empty()) Fail("start-up left the collector filled");
 
   Model model;
-  for (int k = 0; k < kChannels; ++k) module1.codes[k] = model.codes[k] = MakeCode(in);
+  for (int k = 0; k < kChannels; ++k) channelTable.codes[k] = model.codes[k] = MakeCode(in);
   comm.chunk = in.byte() % 4;
 
   std::string log;
@@ -176,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       fail("port calls differ: " + std::to_string(port.calls.size()) + " made, " +
            std::to_string(model.calls.size()) + " expected");
     for (int k = 0; k < kChannels; ++k)
-      if ((module1.outputOn[k] != 0) != model.on[k]) fail("outputOn[" + std::to_string(k) + "]");
+      if ((channelTable.outputOn[k] != 0) != model.on[k]) fail("outputOn[" + std::to_string(k) + "]");
     if (reception.collector().text() != model.text)
       fail("collector holds \"" + Describe(reception.collector().text()) + "\", expected \"" +
            Describe(model.text) + "\"");

@@ -827,6 +827,11 @@ class Reload(unittest.TestCase):
             status, h, _ = p.request("POST", "/login", "token=" + self.OLD, form)
             self.assertEqual(status, 303)
             session = {"Cookie": h["set-cookie"].split(";")[0]}
+            streams = [EventStream(p, session),
+                       EventStream(p, {"Authorization": "Bearer " + self.OLD})]
+            for stream in streams:
+                self.assertEqual(stream.status, 200)
+                stream.next("status")
             with open(p.token_file, "w") as f:
                 f.write(self.NEW + "\n")
             with open(os.path.join(p.dir, "kanali.ini"), "w") as f:
@@ -839,8 +844,13 @@ class Reload(unittest.TestCase):
             self.assertNotIn(self.OLD, p.err())
             self.assertEqual(self.status(p, self.NEW), 200)
             self.assertEqual(self.status(p, self.OLD), 401)
-            # a session opened with the old token (it may have leaked) is over
+            # a session opened with the old token (it may have leaked) is over,
+            # and so is every stream opened with it
             self.assertEqual(p.request("GET", "/api/lines", None, session)[0], 401)
+            p.request("POST", "/switch/d5/toggle", None, {"Authorization": "Bearer " + self.NEW})
+            for stream in streams:
+                self.assertRaises(EOFError, stream.next_or_end, "state")
+                stream.close()
             line = p.json("GET", "/api/lines/2", None,
                           {"Authorization": "Bearer " + self.NEW})[1]
             self.assertEqual((line["name"], line["mode"]), ("Svjetlo", "pulse"))

@@ -21,6 +21,7 @@
 #include "cpu_time.h"
 #include "lirc_receiver.h"
 #include "resident_memory.h"
+#include "serial_control.h"
 #include "test_lircd.h"
 #include "test_pty.h"
 
@@ -28,6 +29,7 @@ namespace {
 
 using irlpt::LircLineReader;
 using irlpt::LircReceiver;
+using irlpt::Receiver;
 using irlpt::SerialControl;
 using irlpt::test::Lircd;
 using irlpt::test::WaitFor;
@@ -35,15 +37,15 @@ using irlpt::test::WaitFor;
 // Generous: the receiver retries every 3 s, and the machine is loaded.
 constexpr int kRetryWait = LircReceiver::kRetryMs * 3;
 
-// What a window's handler would see: each Input() of each event.
+// What the capture window's handler would see: each Input() of each event.
 struct Keys {
-  explicit Keys(SerialControl& c) : comm(c) {
+  explicit Keys(Receiver& r) : comm(r) {
     QObject::connect(&comm, &SerialControl::OnComm, [this] {
       ++events;
       while (comm.InBufferCount() > 0) got.push_back(comm.Input());
     });
   }
-  SerialControl& comm;
+  SerialControl comm;
   std::vector<std::string> got;
   int events = 0;
 };
@@ -60,10 +62,10 @@ TEST_F(LircReceiverTest, EachKeyIsOneWholeCodeAndHeldKeysRepeatNothing) {
     Lircd lircd;
     ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
     LircReceiver rx(lircd.socket(), passRepeats);
-    EXPECT_TRUE(rx.deliversWholeCodes());
+    EXPECT_TRUE(rx.deliversWholeKeys());
     Keys keys(rx);
-    QSignalSpy messages(&rx, &SerialControl::message);
-    rx.setPortOpen(true);
+    QSignalSpy messages(&rx, &Receiver::message);
+    rx.open();
     ASSERT_TRUE(WaitFor([&] { return rx.connected(); }));
     ASSERT_TRUE(lircd.simulate("KEY_1"));
     ASSERT_TRUE(lircd.simulate("KEY_1", 1));
@@ -75,7 +77,7 @@ TEST_F(LircReceiverTest, EachKeyIsOneWholeCodeAndHeldKeysRepeatNothing) {
                                                "KEY_1 testremote", "KEY_2 other"}
                     : std::vector<std::string>{"KEY_1 testremote", "KEY_2 other"};
     EXPECT_EQ(keys.got, expected) << "passRepeats " << passRepeats;
-    EXPECT_EQ(rx.CommEvent(), SerialControl::comEvReceive);
+    EXPECT_EQ(keys.comm.CommEvent(), SerialControl::comEvReceive);
     EXPECT_EQ(messages.count(), 0);
   }
 }
@@ -87,7 +89,7 @@ TEST_F(LircReceiverTest, RepeatsThatLircdDecodedAreDropped) {
     ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
     LircReceiver rx(lircd.socket(), passRepeats);
     Keys keys(rx);
-    rx.setPortOpen(true);
+    rx.open();
     ASSERT_TRUE(WaitFor([&] { return rx.connected(); }));
     // lircd opens its udp port once a client is there.
     ASSERT_TRUE(WaitFor([&] { return lircd.udpListening(); }, 10000)) << lircd.log().toStdString();
@@ -108,13 +110,13 @@ TEST_F(LircReceiverTest, ClosingDisconnectsSoTheHandOverKeepsOneConnection) {
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
   LircReceiver one(lircd.socket(), false), two(lircd.socket(), false);
   Keys keysOne(one), keysTwo(two);
-  one.setPortOpen(true);
+  one.open();
   ASSERT_TRUE(WaitFor([&] { return one.connected(); }));
-  EXPECT_TRUE(one.PortOpen());
-  one.setPortOpen(false);
-  two.setPortOpen(true);
+  EXPECT_TRUE(one.isOpen());
+  one.close();
+  two.open();
   EXPECT_FALSE(one.connected());
-  EXPECT_FALSE(one.PortOpen());
+  EXPECT_FALSE(one.isOpen());
   ASSERT_TRUE(WaitFor([&] { return two.connected(); }));
   ASSERT_TRUE(lircd.simulate("KEY_3"));
   ASSERT_TRUE(WaitFor([&] { return !keysTwo.got.empty(); }));
@@ -134,7 +136,7 @@ TEST_F(LircReceiverTest, ARelativeSocketPathIsFromTheCurrentFolder) {
   LircReceiver rx("lircd", false);
   QDir::setCurrent(before);
   EXPECT_EQ(rx.socketPath(), lircd.socket());
-  rx.setPortOpen(true);
+  rx.open();
   EXPECT_TRUE(WaitFor([&] { return rx.connected(); }));
 }
 
@@ -143,13 +145,13 @@ TEST_F(LircReceiverTest, MissingSocketIsToldOnceThenKeysWorkOnceLircdStarts) {
   const QString path = dir.filePath("lircd");
   LircReceiver rx(path, false);
   Keys keys(rx);
-  QSignalSpy messages(&rx, &SerialControl::message);
-  rx.setPortOpen(true);
+  QSignalSpy messages(&rx, &Receiver::message);
+  rx.open();
   ASSERT_TRUE(WaitFor([&] { return messages.count() == 1; }));
   const QString text = messages.at(0).at(0).toString();
   EXPECT_TRUE(text.contains(path)) << text.toStdString();
   EXPECT_TRUE(text.contains("Pokrenite lircd")) << text.toStdString();
-  EXPECT_TRUE(rx.PortOpen());
+  EXPECT_TRUE(rx.isOpen());
   // Past two retries: still the one message, and the waiting costs no CPU.
   const double cpu = irlpt::test::CpuSeconds();
   QTest::qWait(LircReceiver::kRetryMs * 2 + 500);
@@ -171,8 +173,8 @@ TEST_F(LircReceiverTest, NobodyListeningOnAStaleSocketIsToldAsSuch) {
   lircd.kill();  // its socket file stays
   ASSERT_TRUE(QFile::exists(lircd.socket()));
   LircReceiver rx(lircd.socket(), false);
-  QSignalSpy messages(&rx, &SerialControl::message);
-  rx.setPortOpen(true);
+  QSignalSpy messages(&rx, &Receiver::message);
+  rx.open();
   ASSERT_TRUE(WaitFor([&] { return messages.count() == 1; }));
   EXPECT_TRUE(messages.at(0).at(0).toString().contains("ne sluša nitko"))
       << messages.at(0).at(0).toString().toStdString();
@@ -182,12 +184,12 @@ TEST_F(LircReceiverTest, NobodyListeningOnAStaleSocketIsToldAsSuch) {
 TEST(LircReceiverPath, APathTooLongForASocketIsSaidToBeSo) {
   const QString path = "/tmp/" + QString(120, 'l') + "/lircd";
   LircReceiver rx(path, false);
-  QSignalSpy messages(&rx, &SerialControl::message);
-  rx.setPortOpen(true);
+  QSignalSpy messages(&rx, &Receiver::message);
+  rx.open();
   ASSERT_TRUE(WaitFor([&] { return messages.count() == 1; }));
   const QString text = messages.at(0).at(0).toString();
   EXPECT_TRUE(text.contains(path) && text.contains("predug")) << text.toStdString();
-  EXPECT_TRUE(rx.PortOpen());
+  EXPECT_TRUE(rx.isOpen());
   EXPECT_FALSE(rx.receiving());
 }
 
@@ -196,8 +198,8 @@ TEST_F(LircReceiverTest, LircdRestartedIsOneMessageForTheLossOneForTheReturn) {
   ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
   LircReceiver rx(lircd.socket(), false);
   Keys keys(rx);
-  QSignalSpy messages(&rx, &SerialControl::message);
-  rx.setPortOpen(true);
+  QSignalSpy messages(&rx, &Receiver::message);
+  rx.open();
   ASSERT_TRUE(WaitFor([&] { return rx.connected(); }));
   for (int round = 1; round <= 2; ++round) {
     if (round == 1)
@@ -212,6 +214,31 @@ TEST_F(LircReceiverTest, LircdRestartedIsOneMessageForTheLossOneForTheReturn) {
     ASSERT_TRUE(lircd.simulate("KEY_1"));
     ASSERT_TRUE(WaitFor([&] { return keys.got.size() == static_cast<std::size_t>(round); }));
   }
+}
+
+// What whoever follows the receiver's health hears (receiver.h): receiving
+// while connected to lircd; lircd gone is its message, then not receiving,
+// then lost; back, its message and receiving again; closing, not receiving.
+TEST_F(LircReceiverTest, ReceivingFollowsTheConnectionToLircd) {
+  Lircd lircd;
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  LircReceiver rx(lircd.socket(), false);
+  std::vector<std::string> heard;
+  QObject::connect(&rx, &Receiver::message, [&] { heard.push_back("message"); });
+  QObject::connect(&rx, &Receiver::receivingChanged,
+                   [&](bool on) { heard.push_back(on ? "receiving" : "not receiving"); });
+  QObject::connect(&rx, &Receiver::lost, [&] { heard.push_back("lost"); });
+  rx.open();
+  ASSERT_TRUE(WaitFor([&] { return rx.receiving(); }));
+  lircd.stop();
+  ASSERT_TRUE(WaitFor([&] { return !heard.empty() && heard.back() == "lost"; }));
+  EXPECT_TRUE(rx.isOpen());
+  EXPECT_FALSE(rx.receiving());
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return rx.receiving(); }, kRetryWait));
+  rx.close();
+  EXPECT_EQ(heard, (std::vector<std::string>{"receiving", "message", "not receiving", "lost",
+                                             "message", "receiving", "not receiving"}));
 }
 
 // A peer that is no lircd: a flood of key lines mixed with junk from a
@@ -250,8 +277,8 @@ TEST(LircReceiverReply, AReplyThatDoesNotEndIsGivenUpWithOneMessage) {
   ASSERT_TRUE(fake.bound);
   LircReceiver rx(fake.path(), false);
   Keys keys(rx);
-  QSignalSpy messages(&rx, &SerialControl::message);
-  rx.setPortOpen(true);
+  QSignalSpy messages(&rx, &Receiver::message);
+  rx.open();
   fake.peer = ::accept(fake.server, nullptr, nullptr);
   ASSERT_GE(fake.peer, 0);
   ASSERT_TRUE(WaitFor([&] { return rx.connected(); }));
@@ -282,15 +309,15 @@ TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
 
   LircReceiver rx(fake.path(), false);
   std::size_t most = 0, keys = 0, junkKeys = 0;
-  QObject::connect(&rx, &SerialControl::OnComm, [&] {
-    most = std::max<std::size_t>(most, static_cast<std::size_t>(rx.InBufferCount()));
-    while (rx.InBufferCount() > 0) {
-      const std::string k = rx.Input();
+  QObject::connect(&rx, &Receiver::arrived, [&] {
+    most = std::max<std::size_t>(most, static_cast<std::size_t>(rx.waiting()));
+    while (rx.waiting() > 0) {
+      const std::string k = rx.take();
       ++keys;
       if (k != "KEY_1 flood") ++junkKeys;
     }
   });
-  rx.setPortOpen(true);
+  rx.open();
   const long rssBefore = irlpt::test::ResidentKb();
 
   std::atomic<bool> written{false};

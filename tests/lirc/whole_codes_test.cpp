@@ -15,7 +15,7 @@ namespace {
 
 using namespace irlpt;
 using irlpt::test::BoxAnswerer;
-using irlpt::test::FakeComm;
+using irlpt::test::FakeReceiver;
 struct Started : irlpt::test::EngineRig {
   Started() {
     start();  // no tick between the events of a case
@@ -27,7 +27,7 @@ struct Started : irlpt::test::EngineRig {
 
 struct Case {
   const char* name;
-  bool wholeCodes;
+  bool wholeKeys;
   std::vector<std::vector<std::string>> events;  // what each event brings
   std::vector<std::string> calls;
 };
@@ -51,7 +51,7 @@ TEST_P(WholeCodes, EachKeyIsMatchedOnItsOwn) {
   const Case& c = GetParam();
   Started w;
   for (const std::vector<std::string>& event : c.events) {
-    if (c.wholeCodes) {
+    if (c.wholeKeys) {
       w.fakeComm.receiveKeys(event);
       EXPECT_EQ(w.reception().collector().text(), event.back())
           << "the collector holds just the last key";
@@ -60,7 +60,7 @@ TEST_P(WholeCodes, EachKeyIsMatchedOnItsOwn) {
     }
   }
   EXPECT_EQ(w.port.calls, c.calls);
-  EXPECT_EQ(w.comm.InBufferCount(), 0);
+  EXPECT_EQ(w.comm.waiting(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reception, WholeCodes, ::testing::ValuesIn(kCases),
@@ -69,8 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Reception, WholeCodes, ::testing::ValuesIn(kCases),
 TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
   irlpt::test::WindowRig rig;
   rig.load();
-  Module1& module1 = rig.table();
-  FakeComm& comm = rig.captureComm;
+  ChannelTable& channelTable = rig.table();
+  FakeReceiver& comm = rig.captureComm;
   Form2& form = rig.form2;
   BoxAnswerer answerer;
   ASSERT_TRUE(rig.learner().beginCapture());
@@ -79,16 +79,13 @@ TEST(WholeCodesCapture, OneKeyPerBoxBecomesTheCodeWhateverTheFieldHeld) {
   form.Text2->setText("typed");
   comm.receiveKeys({"KEY_OK r", "KEY_UP r"});
   ASSERT_EQ(answerer.boxes.size(), 1u);
-  EXPECT_EQ(module1.codes[2], "KEY_OK r");
+  EXPECT_EQ(channelTable.codes[2], "KEY_OK r");
   EXPECT_EQ(form.Text2->text(), "KEY_OK r");
-  EXPECT_EQ(module1.captured[2], 1);
-  EXPECT_EQ(comm.InBufferCount(), 1) << "the second key waits for its own event";
+  EXPECT_EQ(channelTable.captured[2], 1);
+  EXPECT_EQ(comm.waiting(), 1) << "the second key waits for its own event";
   rig.learner().endCapture();
-  std::array<Code, kChannels> codes;
-  codes.fill(kPlaceholderCode);
-  LineBuffer lb{};
-  int i = 0;
-  CodeFile(rig.dir.filePath("diode.dat").toStdString()).ReadAll(codes, lb, i, nullptr);
+  const std::array<Code, kChannels> codes =
+      CodeFile(rig.dir.filePath("diode.dat").toStdString()).ReadAll().codes;
   EXPECT_EQ(codes[2], "KEY_OK r");
 }
 

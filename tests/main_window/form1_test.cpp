@@ -27,11 +27,10 @@ TEST(Form1View, LoadIsTheEnginesStartUp) {
   Rig rig;
   rig.write("diode.dat", FormatCodeLine(3, "A1B2"));
   rig.form.Load();
-  EXPECT_EQ(rig.form.LPTadresa, 888);
   EXPECT_EQ(rig.port.calls, Calls{"PortOut 888 0"});
   EXPECT_EQ(rig.table().codes[3], "A1B2");
-  EXPECT_TRUE(rig.comm.PortOpen());
-  EXPECT_EQ(&rig.form.MSComm1, &rig.reception().receiver());
+  EXPECT_TRUE(rig.comm.isOpen());
+  EXPECT_EQ(&rig.reception().receiver(), &rig.comm);
 }
 
 TEST(Form1View, LayoutInTwipsAndColours) {
@@ -57,8 +56,8 @@ TEST(Form1View, LayoutInTwipsAndColours) {
   }
   EXPECT_LT(rig.form.Label2[7]->x(), rig.form.Label2[0]->x());  // D7 leftmost
   EXPECT_EQ(rig.form.Shape1[8]->geometry(), QRect(tw(4800), tw(2040), tw(495), tw(255)));
-  EXPECT_EQ(rig.form.Timer1.interval(), 300);
-  EXPECT_TRUE(rig.form.Timer1.isActive());
+  EXPECT_EQ(rig.reception().collectTimer().interval(), 300);
+  EXPECT_TRUE(rig.reception().collectTimer().isActive());
 
   const QImage img = f.grab().toImage();
   for (int k = 0; k < kChannels; ++k) EXPECT_EQ(At(img, rig.form.Shape1[k]), QColor(255, 255, 255));
@@ -118,8 +117,8 @@ TEST(Form1View, SetupHandsThePortToACaptureSession) {
   rig.form.show();
   QTest::mouseClick(rig.form.Command1, Qt::LeftButton);
   EXPECT_TRUE(rig.reception().portClaimed());
-  EXPECT_FALSE(rig.comm.PortOpen());
-  EXPECT_TRUE(rig.captureComm.PortOpen());
+  EXPECT_FALSE(rig.comm.isOpen());
+  EXPECT_TRUE(rig.captureComm.isOpen());
 }
 
 }  // namespace

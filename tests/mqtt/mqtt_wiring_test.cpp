@@ -46,8 +46,8 @@ struct Rig : test::WindowRig {
     return !port.calls.empty() && port.calls.back() == line;
   }
 
-  test::FakeComm& comm1 = fakeComm;
-  Module1& module1 = engine.table();
+  test::FakeReceiver& comm1 = fakeComm;
+  ChannelTable& channelTable = engine.table();
   Options program;  // the command line: its MQTT part only
   mqtt::MqttOptions& options = program.mqtt;
   std::unique_ptr<MqttRun> bridge;
@@ -64,18 +64,18 @@ TEST(MqttWiring, CommandsSwitchTheLineAndItsCircleAlsoWhileTheCaptureWindowIsOpe
 
   QTest::mouseClick(rig.form1.Command1, Qt::LeftButton);  // "Setup"
   ASSERT_TRUE(rig.form2.isVisible());
-  ASSERT_FALSE(rig.comm1.PortOpen());  // the main window takes no codes now
+  ASSERT_FALSE(rig.comm1.isOpen());  // the main window takes no codes now
 
   client.publish("irlpt/rig/D3/set", "ON");
   ASSERT_TRUE(WaitFor([&] { return rig.traced("SetPortBit 888 3"); }, 5000));
   EXPECT_EQ(rig.form1.Shape1[3]->fillColor(), Form1::kOn);
-  EXPECT_EQ(rig.module1.outputOn[3], 1);
+  EXPECT_EQ(rig.channelTable.outputOn[3], 1);
   EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "ON"; }, 5000));
 
   client.publish("irlpt/rig/D3/set", "OFF");
   ASSERT_TRUE(WaitFor([&] { return rig.traced("ClrPortBit 888 3"); }, 5000));
   EXPECT_EQ(rig.form1.Shape1[3]->fillColor(), Form1::kOff);
-  EXPECT_EQ(rig.module1.outputOn[3], 0);
+  EXPECT_EQ(rig.channelTable.outputOn[3], 0);
   EXPECT_TRUE(WaitFor([&] { return client.last("irlpt/rig/D3/state") == "OFF"; }, 5000));
   EXPECT_TRUE(rig.messages().isEmpty()) << rig.messages().join('\n').toStdString();
 }
@@ -107,7 +107,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_EQ(o["reason"], "timeout");
   EXPECT_TRUE(o["message"].toString().contains("D5")) << client.last("irlpt/rig/D5/learned")->c_str();
   EXPECT_FALSE(client.lastMessage("irlpt/rig/D5/learned")->retained);
-  rig.module1.codes[5] = "P5";
+  rig.channelTable.codes[5] = "P5";
   rig.comm1.receive("P5");
   EXPECT_TRUE(rig.traced("SetPortBit 888 5")) << "the remote switches again";
 
@@ -130,7 +130,7 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_TRUE(o["message"].toString().contains("prozor za učenje"));
   EXPECT_FALSE(learner->waitingFor());
   EXPECT_FALSE(rig.reception().codesClaimed());
-  EXPECT_EQ(rig.module1.codes[3], kPlaceholderCode);
+  EXPECT_EQ(rig.channelTable.codes[3], kPlaceholderCode);
   // each wait (D5, D1, D2) and each failure was said in the messages window too
   const QStringList said = rig.messages();
   EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3) << said.join('\n').toStdString();
@@ -208,7 +208,7 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
     EXPECT_LT(cpuMs, 1500.0);
     EXPECT_FALSE(rig.bridge->link().connected());
     // a press still switches while the broker is away
-    rig.module1.codes[5] = "P5";
+    rig.channelTable.codes[5] = "P5";
     rig.comm1.receive("P5");
     EXPECT_TRUE(rig.traced("SetPortBit 888 5"));
     if (!silent) {

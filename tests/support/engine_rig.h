@@ -17,9 +17,9 @@ namespace irlpt::test {
 class EngineRig {
  public:
   // On its own fake receivers, or on `receiver` (and `capture`): real
-  // controls on a pty.
+  // receivers on a pty.
   EngineRig() : EngineRig(fakeComm) {}
-  explicit EngineRig(SerialControl& receiver, SerialControl* capture = nullptr)
+  explicit EngineRig(Receiver& receiver, Receiver* capture = nullptr)
       : comm(receiver),
         file(dir.filePath("diode.dat").toStdString()),
         engine(receiver, capture ? *capture : captureComm, port, file) {}
@@ -44,15 +44,15 @@ class EngineRig {
   }
   QStringList messages() { return engine.log().messages(); }
 
-  Module1& table() { return engine.table(); }
+  ChannelTable& table() { return engine.table(); }
   Lines& lines() { return engine.lines(); }
   Reception& reception() { return engine.reception(); }
   Learner& learner() { return engine.learner(); }
   ChannelSetting& setting(int k) { return lines().settings()[k]; }
 
   QTemporaryDir dir;
-  FakeComm fakeComm, captureComm;
-  SerialControl& comm;
+  FakeReceiver fakeComm, captureComm;
+  Receiver& comm;
   RecordingPort port;
   CodeFile file;
   Engine engine;

@@ -3,24 +3,32 @@
 
 namespace irlpt::test {
 
-FakeComm::FakeComm()
+FakeReceiver::FakeReceiver()
     : dispatch_(
           this, [this] { return open_ && held_.has_value(); },
           [this] {
             event_ = *held_;
             held_.reset();
-            emit OnComm();
+            emit arrived();
           }) {}
 
-void FakeComm::setPortOpen(bool open) {
-  openCalls.push_back(open);
-  if (onSetPortOpen) onSetPortOpen(open);
-  open_ = open;
+void FakeReceiver::open() {
+  openCalls.push_back(true);
+  if (onOpenCall) onOpenCall(true);
+  open_ = true;
+  noteReceiving();
 }
 
-Code FakeComm::Input() {
+void FakeReceiver::close() {
+  openCalls.push_back(false);
+  if (onOpenCall) onOpenCall(false);
+  open_ = false;
+  noteReceiving();
+}
+
+Code FakeReceiver::take() {
   if (!open_) return {};
-  if (wholeCodes) {
+  if (wholeKeys) {
     if (keys_.empty()) return {};
     Code key = keys_.front();
     keys_.pop_front();
@@ -32,23 +40,24 @@ Code FakeComm::Input() {
   return out;
 }
 
-void FakeComm::receive(const std::string& bytes) {
+void FakeReceiver::receive(const std::string& bytes) {
   buffer_ += bytes;
-  raise(comEvReceive);
+  raise(kReceive);
 }
 
-void FakeComm::receiveKeys(const std::vector<std::string>& keys) {
-  wholeCodes = true;
+void FakeReceiver::receiveKeys(const std::vector<std::string>& keys) {
+  wholeKeys = true;
   keys_.insert(keys_.end(), keys.begin(), keys.end());
-  raise(comEvReceive);
+  raise(kReceive);
 }
 
-void FakeComm::lose() {
+void FakeReceiver::lose() {
   open_ = false;
+  noteReceiving();
   emit lost();
 }
 
-void FakeComm::raise(int kind) {
+void FakeReceiver::raise(int kind) {
   if (!open_) return;
   held_ = kind;
   dispatch_.raiseNow();

@@ -10,43 +10,52 @@
 
 #include "parallel_port.h"
 #include "receive_dispatch.h"
-#include "serial_control.h"
+#include "receiver.h"
 
 namespace irlpt::test {
 
-// A serial control fed by the test: `receive` puts bytes in the buffer and
-// raises a receive event at once; `raise` raises any kind of event.
-// `Input` hands out at most `chunk` bytes per read (0: all).
-// As the real control does (the same ReceiveDispatch), it holds an event
+// A receiver fed by the test: `receive` puts bytes in the buffer and
+// raises an arrival at once; `raise` raises an arrival of any kind of the
+// serial control's events (a kind other than a receive has nothing new to
+// take; event() tells the kind, the window rig's control gives it to the
+// capture window).
+// `take` hands out at most `chunk` bytes per read (0: all).
+// As the real receivers do (the same ReceiveDispatch), it holds an arrival
 // raised while a handler of its own runs (in a nested event loop) until that
-// handler has returned, then raises one event (of the last kind held).
-class FakeComm : public SerialControl {
+// handler has returned, then raises one (of the last kind held).
+class FakeReceiver : public Receiver {
   Q_OBJECT
  public:
-  FakeComm();
-  void setPortOpen(bool open) override;
-  bool PortOpen() const override { return open_; }
-  int InBufferCount() const override {
-    return open_ ? static_cast<int>(wholeCodes ? keys_.size() : buffer_.size()) : 0;
+  FakeReceiver();
+  void open() override;
+  void close() override;
+  bool isOpen() const override { return open_; }
+  int waiting() const override {
+    return open_ ? static_cast<int>(wholeKeys ? keys_.size() : buffer_.size()) : 0;
   }
-  Code Input() override;
-  int CommEvent() const override { return event_; }
-  bool deliversWholeCodes() const override { return wholeCodes; }
+  Code take() override;
+  bool deliversWholeKeys() const override { return wholeKeys; }
+  // The serial control's kind of a receive (comEvReceive).
+  static constexpr int kReceive = 2;
+  // The kind of the last arrival raised (kReceive for bytes or keys), 0
+  // before the first.
+  int event() const { return event_; }
 
   void put(const std::string& bytes) { buffer_ += bytes; }  // no event
   void receive(const std::string& bytes);
   void raise(int kind);
   // As a receiver that frames codes itself (lircd): `keys` wait, each
-  // handed out whole by one Input(), and one receive event is raised.
+  // handed out whole by one take(), and one arrival is raised.
   void receiveKeys(const std::vector<std::string>& keys);
-  // As a device that vanishes (a pty hung up): closed, and lost() raised.
+  // As a device that vanishes (a pty hung up): closed (receivingChanged),
+  // and lost() raised.
   void lose();
 
-  bool wholeCodes = false;
+  bool wholeKeys = false;
 
   std::size_t chunk = 0;
-  std::vector<bool> openCalls;           // every setPortOpen, in order
-  std::function<void(bool)> onSetPortOpen;
+  std::vector<bool> openCalls;  // every open() (true) and close() (false), in order
+  std::function<void(bool)> onOpenCall;
 
  private:
   bool open_ = false;

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "module1.h"
+#include "channel_table.h"
 
 namespace irlpt {
 
-void Module1::Reset(int k) {
+void ChannelTable::Reset(int k) {
   codes[k] = kPlaceholderCode;
-  outputOn[k] = 0;
-  captured[k] = 0;
+  outputOn[k] = false;
+  captured[k] = false;
 }
 
 }  // namespace irlpt
