@@ -6,29 +6,25 @@
 #include <memory>
 
 #include "engine.h"
-#include "mqtt_setup.h"
+#include "module.h"
 #include "program_options.h"
-#include "web_link.h"
 
 namespace irlpt {
 
 // A running web face.
 class HttpRun : public QObject {
  public:
-  explicit HttpRun(std::unique_ptr<http::WebFace> face) : face_(std::move(face)) {}
-  http::WebFace& face() { return *face_; }
+  explicit HttpRun(std::unique_ptr<Module> face) : face_(std::move(face)) {}
 
  private:
-  std::unique_ptr<http::WebFace> face_;
+  std::unique_ptr<Module> face_;
 };
 
 // Without --http: nothing (no socket, no timer, no module loaded). Otherwise
 // the module libirlpt-http.so (module_loader.h) serving the engine on the
 // options' address; a port that cannot be opened, or a module that cannot be
 // loaded, is one message in the log and the program runs on without it.
-// `mqtt` (may be null) says whether the page names a broker; its connection
-// is the engine's health. The token is wiped from `options` once the server
-// has it.
-std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine, const MqttRun* mqtt);
+// The token is wiped from `options` once the server has it.
+std::unique_ptr<HttpRun> StartHttp(Options& options, Engine& engine);
 
 }  // namespace irlpt

@@ -86,7 +86,8 @@ void AddModuleFolder(const std::string& folder) {
   ExtraFolders().insert(ExtraFolders().begin(), folder);
 }
 
-void* LoadModuleEntry(const std::string& file, const char* entry, std::string* error) {
+ModuleEntry LoadModule(const std::string& file, std::string* error) {
+  const char* entry = kModuleEntry;
   std::string tried, reason;
   for (const std::string& folder : ModuleFolders()) {
     const std::string path = folder + "/" + file;
@@ -104,7 +105,7 @@ void* LoadModuleEntry(const std::string& file, const char* entry, std::string* e
       reason = ::dlerror();
       break;
     }
-    if (void* f = ::dlsym(handle, entry)) return f;
+    if (void* f = ::dlsym(handle, entry)) return reinterpret_cast<ModuleEntry>(f);
     reason = Filled(Translated("ModuleLoader", "%1 nema ulaz %2"), {path, entry});
     break;
   }

@@ -4,12 +4,15 @@
 // with Qt Network, libmosquitto and OpenSSL; the web face with Qt HttpServer;
 // the GPIO lines with libgpiod)
 // are modules loaded only when their option is given, so that a run without
-// it maps none of those libraries. A module is looked for beside the
-// program (the build tree) and in ../lib/irlpt from the program's folder
-// (an install under a prefix).
+// it maps none of those libraries. Each has the one entry of module.h. A
+// module is looked for beside the program (the build tree) and in
+// ../lib/irlpt from the program's folder (an install under a prefix, where
+// the program's library lies too).
 
 #include <string>
 #include <vector>
+
+#include "module.h"
 
 namespace irlpt {
 
@@ -21,9 +24,9 @@ std::vector<std::string> ModuleFolders();
 // Looks in `folder` first (tests that are no installed program).
 void AddModuleFolder(const std::string& folder);
 
-// The function `entry` of module `file` (e.g. "libirlpt-mqtt.so"); nullptr
-// and `error` (Croatian, naming the file and the folders) if it cannot be
-// loaded. A module stays loaded to the end of the run.
-void* LoadModuleEntry(const std::string& file, const char* entry, std::string* error);
+// The entry (module.h) of module `file` (e.g. "libirlpt-mqtt.so"); nullptr
+// and `error` (in the user's language, naming the file and the folders) if
+// it cannot be loaded. A module stays loaded to the end of the run.
+ModuleEntry LoadModule(const std::string& file, std::string* error);
 
 }  // namespace irlpt

@@ -3,139 +3,27 @@
 
 #include <QCoreApplication>
 
-#include <QRandomGenerator>
-#include <QSysInfo>
-
 #include "module_loader.h"
 #include "secret_file.h"
 
-#ifndef IRLPT_VERSION
-#define IRLPT_VERSION "0"
-#endif
-
 namespace irlpt {
 
-namespace {
-
-// The engine's known codes (KnownCodes) as the link takes them.
-QList<QByteArray> AnnouncedCodes(Engine& engine) {
-  QList<QByteArray> codes;
-  for (const Code& code : engine.knownCodes().codes()) codes << QByteArray::fromStdString(code);
-  return codes;
-}
-
-}  // namespace
-
-MqttRun::~MqttRun() {
-  // The connections to the engine go with this object (their context); the
-  // link says goodbye to the broker as it goes.
-  link_.reset();
-}
-
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
-                                   const QString& pageUrl) {
-  if (!options.enabled()) return nullptr;
-  MessageLog& log = engine.log();
+std::unique_ptr<MqttRun> StartMqtt(Options& options, Engine& engine, const QString& pageUrl) {
+  if (!options.mqtt.enabled()) return nullptr;
   std::string error;
-  const auto make = reinterpret_cast<mqtt::MakeLink>(
-      LoadModuleEntry(mqtt::kModuleFile, mqtt::kModuleEntry, &error));
-  if (!make) {
-    Wipe(options.password);
-    log.post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: %1")
-                 .arg(QString::fromStdString(error)));
+  const ModuleEntry entry = LoadModule(kMqttModuleFile, &error);
+  if (!entry) {
+    Wipe(options.mqtt.password);
+    engine.log().post(QCoreApplication::translate("MqttSetup", "MQTT ne radi: %1")
+                          .arg(QString::fromStdString(error)));
     return nullptr;
   }
-  mqtt::LinkSettings settings;
-  settings.topics.prefix = QString::fromStdString(options.topic);
-  if (options.discoveryOn()) settings.topics.discovery = QString::fromStdString(options.discovery);
-  // A pulse line's config left from a run where it was a switch (or all of
-  // them once discovery is off) is removed under the usual prefix.
-  if (!options.discoveryOn()) settings.staleDiscovery = QStringLiteral("homeassistant");
-  settings.device.name =
-      options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
-  settings.device.version = QStringLiteral(IRLPT_VERSION);
-  settings.device.codes = AnnouncedCodes(engine);
-  settings.device.url = pageUrl;
-  for (std::size_t k = 0; k < engine.settings().size() && k < settings.device.pulse.size(); ++k) {
-    const ChannelSetting& s = engine.settings()[k];
-    settings.device.lineNames << engine.lines().name(static_cast<int>(k));
-    settings.device.pulse[k] = s.mode == LineMode::Pulse;
-  }
-  settings.broker = options.broker;
-  settings.caFile = options.caFile;
-  settings.user = options.user;
-  settings.password = options.password;
-  Wipe(options.password);
-  // One broker, many irlpt: the id names this one, and a random part kept
-  // for the run tells apart two with one prefix, or identical boards with
-  // one host name and pid (containers), which would take over each other's
-  // connection again and again.
-  settings.clientId = "irlpt-" + settings.topics.nodeId().toStdString() + "-" +
-                      QString::number(QRandomGenerator::system()->generate(), 16)
-                          .rightJustified(8, u'0')
-                          .toStdString();
-
-  auto run = std::make_unique<MqttRun>();
-  Lines& lines = engine.lines();
-  Learner& learner = engine.learner();
-  mqtt::LinkHooks hooks;
-  hooks.message = [&log](const QString& text) { log.post(text); };
-  hooks.lineRequested = [&lines](int k, bool on) {
-    lines.request(k, on ? Lines::Request::On : Lines::Request::Off);
-  };
-  // A learn takes the next press of any button: never armed unannounced.
-  // The newest request wins: a learn that waits (any face's) is replaced.
-  hooks.learnRequested = [&learner, &log](int k) {
-    if (learner.learn(k, Learner::Asker::Mqtt, Learner::IfBusy::Replace).isEmpty())
-      log.post(QCoreApplication::translate(
-                   "MqttSetup",
-                   "MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
-                   "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
-                   "idućih %2 s; dotad tipke ne uključuju kanale)")
-                   .arg(k)
-                   .arg(Learner::kWaitMs / 1000));
-  };
-  // Any face's learn; its end comes back on D<k>/learned as any result does.
-  hooks.learnCancelRequested = [&learner, &log](int k) {
-    if (const QString refused = learner.cancel(k); !refused.isEmpty())
-      log.post(QCoreApplication::translate("MqttSetup", "MQTT: D%1/learn CANCEL: %2")
-                   .arg(k)
-                   .arg(refused));
-  };
-  DeviceHealth& health = engine.health();
-  hooks.connection = [&health](bool up) {
-    health.setBroker(up ? DeviceHealth::Link::Up : DeviceHealth::Link::Down);
-  };
-  std::unique_ptr<mqtt::Link> link(make(settings, std::move(hooks)));
-  Wipe(settings.password);
-  mqtt::Link* l = link.get();
-  run->setLink(std::move(link));
-  QObject::connect(&lines, &Lines::changed, run.get(),
-                   [l](int k, bool on) { l->setLineState(k, on); });
-  for (int k = 0; k < kChannels; ++k) l->setLineState(k, lines.isOn(k));
-
-  QObject::connect(&learner, &Learner::learned, run.get(),
-                   [l](int k, const Code& code, bool stored) {
-                     l->publishLearned(k, QByteArray::fromStdString(code), stored);
-                   });
-  QObject::connect(&engine.knownCodes(), &KnownCodes::changed, run.get(),
-                   [l, &engine] { l->setKnownCodes(AnnouncedCodes(engine)); });
-  QObject::connect(&engine.reception(), &Reception::codeReceived, run.get(),
-                   [l](const Code& text, const QList<int>& matched, bool compared) {
-                     if (compared) l->publishReceived(QByteArray::fromStdString(text), matched);
-                   });
-  QObject::connect(&learner, &Learner::notLearned, run.get(),
-                   [l](int k, Learner::Failure why, const QString& text) {
-                     l->publishNotLearned(k, Learner::FailureName(why), text);
-                   });
-  // A learn MQTT asked that waits when the link goes would have nobody to
-  // answer.
-  QObject::connect(run.get(), &QObject::destroyed, &learner, [&learner, &health] {
-    learner.drop(Learner::Asker::Mqtt);
-    health.setBroker(DeviceHealth::Link::Unused);
-  });
-  health.setBroker(DeviceHealth::Link::Down);  // until the link says it is connected
-  l->start();
+  ModuleContext context(options, &engine);
+  context.pageUrl = pageUrl;
+  // (the MQTT module's entry makes an mqtt::Link, mqtt/mqtt_module.cpp)
+  auto run = std::make_unique<MqttRun>(
+      std::unique_ptr<mqtt::Link>(static_cast<mqtt::Link*>(entry(context))));
+  Wipe(options.mqtt.password);
   return run;
 }
 

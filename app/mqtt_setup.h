@@ -2,21 +2,19 @@
 #pragma once
 // MQTT as a face of the engine, set up from the command line.
 
-#include <QObject>
 #include <memory>
 
 #include "engine.h"
 #include "mqtt_link.h"
-#include "mqtt_options.h"
+#include "program_options.h"
 
 namespace irlpt {
 
-// A running MQTT link and its wiring to the engine.
-class MqttRun : public QObject {
+// A running MQTT face (the module's), deleted before the engine: it says
+// goodbye to the broker, and the learner keeps no answer for it.
+class MqttRun {
  public:
-  // The learner keeps no answer for a link that is gone.
-  ~MqttRun() override;
-  void setLink(std::unique_ptr<mqtt::Link> link) { link_ = std::move(link); }
+  explicit MqttRun(std::unique_ptr<mqtt::Link> link) : link_(std::move(link)) {}
   const mqtt::Link& link() const { return *link_; }
 
  private:
@@ -33,12 +31,11 @@ class MqttRun : public QObject {
 // reception compares goes to <prefix>/received; the learned and kanali.ini
 // codes are announced as the remote's keys, again after each learn.
 //
-// The bridge is the module libirlpt-mqtt.so, loaded here (module_loader.h);
-// if it cannot be, that is said in the log and the program runs without
-// MQTT.
+// The bridge is the module libirlpt-mqtt.so (mqtt/mqtt_module.cpp), loaded
+// here (module_loader.h); if it cannot be, that is said in the log and the
+// program runs without MQTT.
 // `pageUrl`: the web page's address for Home Assistant (configuration_url,
 // origin.url); empty without --http.
-std::unique_ptr<MqttRun> StartMqtt(mqtt::MqttOptions& options, Engine& engine,
-                                   const QString& pageUrl = {});
+std::unique_ptr<MqttRun> StartMqtt(Options& options, Engine& engine, const QString& pageUrl = {});
 
 }  // namespace irlpt

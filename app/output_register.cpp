@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output_register.h"
 
-#include "gpio_module.h"
 #include "ieee1284_register.h"
 #include "module_loader.h"
 #include "relay_board_register.h"
@@ -34,17 +33,22 @@ class MissingModuleRegister : public DataRegister {
   std::string error_;
 };
 
-std::unique_ptr<DataRegister> MakeGpioRegister(const Options& options) {
+std::unique_ptr<DataRegister> MakeGpioRegister(Options& options) {
   std::string error;
-  const auto make = reinterpret_cast<gpio_module::MakeRegister>(
-      LoadModuleEntry(gpio_module::kFile, gpio_module::kEntry, &error));
-  if (!make) return std::make_unique<MissingModuleRegister>(error);
-  return std::unique_ptr<DataRegister>(make(options.gpioChip, options.gpioOffsets));
+  const ModuleEntry entry = LoadModule(kGpioModuleFile, &error);
+  if (!entry) return std::make_unique<MissingModuleRegister>(error);
+  ModuleContext context(options);
+  delete entry(context);  // (it keeps nothing running: the register is all)
+  // (a module of another kind under its name: no register came)
+  if (!context.outputs)
+    return std::make_unique<MissingModuleRegister>(
+        Filled(Translated("ModuleLoader", "%1 nema ulaz %2"), {kGpioModuleFile, kModuleEntry}));
+  return std::move(context.outputs);
 }
 
 }  // namespace
 
-std::unique_ptr<DataRegister> MakeRegister(const Options& options) {
+std::unique_ptr<DataRegister> MakeRegister(Options& options) {
   if (!options.relayBoard.empty())
     return std::make_unique<RelayBoardRegister>(QString::fromStdString(options.relayBoard),
                                                 options.relays);

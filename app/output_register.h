@@ -10,6 +10,6 @@
 
 namespace irlpt {
 
-std::unique_ptr<DataRegister> MakeRegister(const Options& options);
+std::unique_ptr<DataRegister> MakeRegister(Options& options);
 
 }  // namespace irlpt

@@ -63,8 +63,8 @@ void Program::startNetworkFaces() {
   // The page's address for Home Assistant, as another machine opens it.
   const std::string pageUrl =
       http::PageUrl(options_.http, QSysInfo::machineHostName().toStdString());
-  mqtt_ = StartMqtt(options_.mqtt, *engine_, QString::fromStdString(pageUrl));
-  http_ = StartHttp(options_, *engine_, mqtt_.get());
+  mqtt_ = StartMqtt(options_, *engine_, QString::fromStdString(pageUrl));
+  http_ = StartHttp(options_, *engine_);
 }
 
 }  // namespace irlpt

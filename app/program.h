@@ -47,7 +47,7 @@ class Program {
   Receivers receivers_;
   std::unique_ptr<Engine> engine_;
   std::unique_ptr<MqttRun> mqtt_;
-  std::unique_ptr<HttpRun> http_;  // after mqtt_: it names the broker when MQTT runs
+  std::unique_ptr<HttpRun> http_;  // after mqtt_: it ends first
 };
 
 }  // namespace irlpt

@@ -1,19 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The GPIO module's entry (gpio_module.h).
-#include "gpio_module.h"
-
-#include <type_traits>
-
+// The GPIO module (libirlpt-gpio.so, loaded with --gpio): the outputs on
+// libgpiod's lines, handed to the program in the context (module.h) before
+// the engine is made.
 #include "gpio_register.h"
-#include "qt_translate.h"
+#include "module.h"
 
-extern "C" __attribute__((visibility("default"))) irlpt::DataRegister* irlpt_make_gpio_register(
-    const std::string& chip, const std::vector<unsigned>& offsets) {
-  // This module's own copy of Translated() answers in the program's language.
-  irlpt::TranslateThroughApplication();
-  return new irlpt::GpioRegister(chip, offsets);
+IRLPT_MODULE_ENTRY {
+  context.outputs =
+      std::make_unique<irlpt::GpioRegister>(context.options.gpioChip, context.options.gpioOffsets);
+  return nullptr;
 }
-
-// The entry keeps the type the program calls it by.
-static_assert(
-    std::is_same_v<decltype(&irlpt_make_gpio_register), irlpt::gpio_module::MakeRegister>);

@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The web module's entry (web_link.h): the server on the engine.
+// The web module's entry (app/module.h): the server on the engine, set up
+// from the command line.
 #include <QCoreApplication>
 #include <QHostAddress>
 #include <type_traits>
 
 #include "engine.h"
 #include "http_options.h"
+#include "module.h"
 #include "reload_report.h"
 #include "secret_file.h"
 #include "web_link.h"
@@ -16,7 +18,34 @@ namespace {
 using namespace irlpt;
 using namespace irlpt::http;
 
-class ServerFace : public WebFace {
+QString OutputsDevice(const Options& o) {
+  if (!o.relayBoard.empty()) return QString::fromStdString(o.relayBoard);
+  if (!o.gpioChip.empty()) return QString::fromStdString(o.gpioChip);
+  if (o.parallel == "sim") return QCoreApplication::translate("HttpSetup", "bez porta (sim)");
+  return o.parallel.empty() ? QCoreApplication::translate("HttpSetup", "paralelni port 0x378")
+                            : QString::fromStdString(o.parallel);
+}
+
+// The kind of device the lines drive and its name, for the page's header.
+QString OutputsTitle(const Options& o) {
+  if (!o.relayBoard.empty())
+    return QCoreApplication::translate("HttpSetup", "relejna pločica %1")
+        .arg(QString::fromStdString(o.relayBoard));
+  if (!o.gpioChip.empty())
+    return QCoreApplication::translate("HttpSetup", "GPIO linije čipa %1")
+        .arg(QString::fromStdString(o.gpioChip));
+  if (o.parallel == "sim")
+    return QCoreApplication::translate("HttpSetup", "simulirani port (--parallel sim)");
+  if (o.parallel.empty())
+    return QCoreApplication::translate("HttpSetup", "paralelni port na adresi 0x378");
+  return QCoreApplication::translate("HttpSetup", "paralelni port %1")
+      .arg(QString::fromStdString(o.parallel));
+}
+
+// The face as the program holds it: deleting it ends the server. A listen
+// that fails is said in the engine's log and the face stays (without a
+// socket; one whose cause may heal, tried again until it works).
+class ServerFace : public Module {
  public:
   ServerFace(Engine& engine, WebSettings& settings)
       : server_(engine, settings), tokenFile_(settings.listen.tokenFile) {
@@ -53,12 +82,20 @@ class ServerFace : public WebFace {
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) WebFace* irlpt_make_web_face(
-    Engine& engine, WebSettings& settings) {
-  auto* face = new ServerFace(engine, settings);
+IRLPT_MODULE_ENTRY {
+  Options& options = context.options;
+  WebSettings settings;
+  settings.listen = options.http;
+  Wipe(options.http.token);
+  settings.receiverDevice =
+      QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
+  settings.outputsDevice = OutputsDevice(options);
+  settings.outputsTitle = OutputsTitle(options);
+  // Shown while MQTT runs (the engine's health says whether it does).
+  if (options.mqtt.enabled()) settings.brokerUrl = QString::fromStdString(options.mqtt.url);
+  auto* face = new ServerFace(*context.engine, settings);
+  Wipe(settings.listen.token);
   face->server().listen(QHostAddress(QString::fromStdString(settings.listen.address)),
                         settings.listen.port);
   return face;
 }
-
-static_assert(std::is_same_v<decltype(&irlpt_make_web_face), MakeWebFace>);

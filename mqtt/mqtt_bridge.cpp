@@ -5,6 +5,9 @@
 
 #include <QRandomGenerator>
 
+#include "learner.h"
+#include "lines.h"
+
 namespace irlpt::mqtt {
 
 namespace {
@@ -17,8 +20,13 @@ MqttClient::Config Bounded(MqttClient::Config client) {
 
 }  // namespace
 
-MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent)
-    : QObject(parent), client_(Bounded(std::move(client))), config_(std::move(config)) {
+MqttBridge::MqttBridge(MqttClient::Config client, Config config, Lines& lines, Learner& learner,
+                       QObject* parent)
+    : QObject(parent),
+      client_(Bounded(std::move(client))),
+      config_(std::move(config)),
+      lines_(lines),
+      learner_(learner) {
   commands_[QStringLiteral("set")] = [this](int k, const QByteArray& p) { onSet(k, p); };
   // Any payload but an empty one: a dashboard button may send what it likes,
   // and an empty message is how a retained one is cleared (the broker passes
@@ -29,10 +37,11 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, QObject* parent
               QCoreApplication::translate(
                   "MqttBridge", "prazna poruka ne pokreće učenje: tako se briše zadržana poruka"));
     else if (p == kCancelPayload)
-      emit learnCancelRequested(k);
+      onLearnCancel(k);
     else
-      emit learnRequested(k);
+      onLearn(k);
   };
+  connect(&lines_, &Lines::changed, this, [this](int k, bool) { publishState(k); });
   connect(&client_, &MqttClient::connected, this, &MqttBridge::connected);
   connect(&client_, &MqttClient::messageReceived, this, &MqttBridge::received);
   connect(&client_, &MqttClient::message, this, &MqttBridge::message);
@@ -114,14 +123,8 @@ void MqttBridge::publishOnline() {
   if (client_.publish(config_.topics.status(), "online", true)) ++ownOnlineComing_;
 }
 
-void MqttBridge::setLineState(int k, bool on) {
-  if (k < 0 || k >= kChannels) return;
-  on_[k] = on;
-  publishState(k);
-}
-
 void MqttBridge::publishState(int k) {
-  client_.publish(config_.topics.state(k), on_[k] ? "ON" : "OFF", true);
+  client_.publish(config_.topics.state(k), lines_.isOn(k) ? "ON" : "OFF", true);
 }
 
 void MqttBridge::publishLearned(int k, const QByteArray& code, bool stored) {
@@ -214,12 +217,34 @@ void MqttBridge::onSet(int k, const QByteArray& payload) {
             QCoreApplication::translate("MqttBridge", "sadržaj nije ON, OFF ni TOGGLE"));
     return;
   }
-  const bool want = *c == Command::Toggle ? !on_[k] : *c == Command::On;
-  if (want == on_[k]) {
-    publishState(k);  // nothing to switch; the asker still gets an answer
-    return;
-  }
-  emit lineRequested(k, want);
+  const Lines::Request request = *c == Command::Toggle ? Lines::Request::Toggle
+                                 : *c == Command::On   ? Lines::Request::On
+                                                       : Lines::Request::Off;
+  const bool was = lines_.isOn(k);
+  lines_.request(k, request);
+  // A switch is published as Lines::changed; nothing switched, the asker
+  // still gets an answer.
+  if (lines_.isOn(k) == was) publishState(k);
+}
+
+// A learn takes the next press of any button: never armed unannounced.
+// The newest request wins: a learn that waits (any face's) is replaced.
+void MqttBridge::onLearn(int k) {
+  if (learner_.learn(k, Learner::Asker::Mqtt, Learner::IfBusy::Replace).isEmpty())
+    emit message(QCoreApplication::translate(
+                     "MqttSetup",
+                     "MQTT: zatraženo je učenje koda za D%1; sljedeći kod s prijemnika "
+                     "postaje kod kanala D%1 (pritisnite tipku daljinskog upravljača u "
+                     "idućih %2 s; dotad tipke ne uključuju kanale)")
+                     .arg(k)
+                     .arg(Learner::kWaitMs / 1000));
+}
+
+// Any face's learn; its end comes back on D<k>/learned as any result does.
+void MqttBridge::onLearnCancel(int k) {
+  if (const QString refused = learner_.cancel(k); !refused.isEmpty())
+    emit message(
+        QCoreApplication::translate("MqttSetup", "MQTT: D%1/learn CANCEL: %2").arg(k).arg(refused));
 }
 
 void MqttBridge::ignored(const QString& topic, const QString& why) {

@@ -3,15 +3,16 @@
 // The eight lines on MQTT: retained D<k>/state messages, D<k>/set commands,
 // the status topic and Home Assistant discovery.
 //
-// The bridge knows no window: a command becomes lineRequested(k, on), which
-// the program connects to Lines::request (core/); Lines::changed comes back
-// into setLineState, which publishes the state. ON for a line that is
-// already on asks for nothing and publishes the state again.
+// The bridge keeps no state of the lines: a command is Lines::request (ON,
+// OFF or TOGGLE, core/), each Lines::changed is published, and every state
+// it publishes is Lines::isOn. A command that switches nothing (ON for a
+// line already on) publishes the state again: the asker gets an answer.
 // A message on D<k>/learn (any payload of 1 to kMaxPayload bytes; an empty
-// one clears a retained message and is ignored) becomes learnRequested(k),
-// the payload CANCEL learnCancelRequested(k); the learner's answer (also to
-// a cancel, and to any face's learn) comes back through publishLearned /
-// publishNotLearned onto D<k>/learned (QoS 1, not retained).
+// one clears a retained message and is ignored) is a learn of the engine's
+// Learner for MQTT, the payload CANCEL a cancel of whatever learn waits for
+// line k; the learner's answer (also to a cancel, and to any face's learn)
+// comes back through publishLearned / publishNotLearned onto D<k>/learned
+// (QoS 1, not retained).
 // With discovery, the configs of this node under the discovery prefix
 // that this run does not announce (a line whose kind changed; all of them
 // once discovery is turned off) are removed with an empty retained message,
@@ -39,6 +40,11 @@
 #include "mqtt_client.h"
 #include "mqtt_topics.h"
 
+namespace irlpt {
+class Learner;
+class Lines;
+}  // namespace irlpt
+
 namespace irlpt::mqtt {
 
 class MqttBridge : public QObject {
@@ -60,7 +66,9 @@ class MqttBridge : public QObject {
   // A broker on the other side of the world answers well within this.
   static constexpr int kOwnOnlineWaitMs = 5000;
 
-  MqttBridge(MqttClient::Config client, Config config, QObject* parent = nullptr);
+  // `lines` and `learner` (the engine's) must outlive the bridge.
+  MqttBridge(MqttClient::Config client, Config config, Lines& lines, Learner& learner,
+             QObject* parent = nullptr);
   // A clean exit: a retained "offline", then the connection is closed.
   ~MqttBridge() override;
 
@@ -68,8 +76,6 @@ class MqttBridge : public QObject {
   MqttClient& client() { return client_; }
   const MqttClient& client() const { return client_; }
 
-  // The state of line k (from Lines::changed, and all eight at start).
-  void setLineState(int k, bool on);
   // The result of a learn for line k (see LearnedPayload); lost when the
   // broker is away at that moment (the code is kept all the same).
   void publishLearned(int k, const QByteArray& code, bool stored);
@@ -82,12 +88,6 @@ class MqttBridge : public QObject {
   void setCodes(const QList<QByteArray>& codes);
 
  signals:
-  // A command asks for line k on or off.
-  void lineRequested(int k, bool on);
-  // A learn asks for the next code received to become line k's.
-  void learnRequested(int k);
-  // CANCEL asks to end the learn that waits for line k, whoever asked it.
-  void learnCancelRequested(int k);
   void message(const QString& text);
 
  private:
@@ -95,6 +95,8 @@ class MqttBridge : public QObject {
   void connected();
   void received(const QString& topic, const QByteArray& payload, bool retained);
   void onSet(int k, const QByteArray& payload);
+  void onLearn(int k);
+  void onLearnCancel(int k);
   void ignored(const QString& topic, const QString& why);
   void publishState(int k);
   void publishOnline();
@@ -107,7 +109,8 @@ class MqttBridge : public QObject {
 
   MqttClient client_;
   Config config_;
-  std::array<bool, kChannels> on_{};
+  Lines& lines_;
+  Learner& learner_;
   // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;

@@ -1,74 +1,129 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The MQTT module's entry (mqtt_link.h): the bridge behind the plain link.
-#include <type_traits>
+// The MQTT module's entry (app/module.h): the bridge on the engine, set up
+// from the command line (see app/mqtt_setup.h for what it does).
+#include <QCoreApplication>
+#include <QRandomGenerator>
+#include <QSysInfo>
 
+#include "engine.h"
+#include "module.h"
 #include "mqtt_bridge.h"
 #include "mqtt_link.h"
-#include "qt_translate.h"
 #include "secret_file.h"
+
+#ifndef IRLPT_VERSION
+#define IRLPT_VERSION "0"
+#endif
 
 namespace {
 
+using namespace irlpt;
 using namespace irlpt::mqtt;
 
-class BridgeLink : public Link {
+// The engine's known codes (KnownCodes) as the bridge announces them.
+QList<QByteArray> AnnouncedCodes(Engine& engine) {
+  QList<QByteArray> codes;
+  for (const Code& code : engine.knownCodes().codes()) codes << QByteArray::fromStdString(code);
+  return codes;
+}
+
+MqttBridge::Config BridgeConfig(const MqttOptions& options, Engine& engine,
+                                const QString& pageUrl) {
+  MqttBridge::Config config;
+  config.topics.prefix = QString::fromStdString(options.topic);
+  if (options.discoveryOn()) config.topics.discovery = QString::fromStdString(options.discovery);
+  // A pulse line's config left from a run where it was a switch (or all of
+  // them once discovery is off) is removed under the usual prefix.
+  if (!options.discoveryOn()) config.staleDiscovery = QStringLiteral("homeassistant");
+  config.device.name =
+      options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
+  config.device.version = QStringLiteral(IRLPT_VERSION);
+  config.device.codes = AnnouncedCodes(engine);
+  config.device.url = pageUrl;
+  for (std::size_t k = 0; k < engine.settings().size() && k < config.device.pulse.size(); ++k) {
+    config.device.lineNames << engine.lines().name(static_cast<int>(k));
+    config.device.pulse[k] = engine.settings()[k].mode == LineMode::Pulse;
+  }
+  return config;
+}
+
+// The password is taken from `options` (and wiped there).
+MqttClient::Config ClientConfig(MqttOptions& options, const Topics& topics) {
+  MqttClient::Config client;
+  client.broker = options.broker;
+  client.caFile = options.caFile;
+  client.user = options.user;
+  client.password = options.password;
+  Wipe(options.password);
+  // One broker, many irlpt: the id names this one, and a random part kept
+  // for the run tells apart two with one prefix, or identical boards with
+  // one host name and pid (containers), which would take over each other's
+  // connection again and again.
+  client.clientId = "irlpt-" + topics.nodeId().toStdString() + "-" +
+                    QString::number(QRandomGenerator::system()->generate(), 16)
+                        .rightJustified(8, u'0')
+                        .toStdString();
+  client.willTopic = topics.status().toStdString();
+  return client;
+}
+
+// The bridge and its wiring to the engine; deleting it says goodbye to the
+// broker.
+class MqttFace : public Link {
  public:
-  BridgeLink(MqttClient::Config client, MqttBridge::Config config, LinkHooks hooks)
-      : hooks_(std::move(hooks)), bridge_(std::move(client), std::move(config)) {
-    QObject::connect(&bridge_, &MqttBridge::message, &bridge_,
-                     [this](const QString& text) { hooks_.message(text); });
-    QObject::connect(&bridge_, &MqttBridge::lineRequested, &bridge_,
-                     [this](int k, bool on) { hooks_.lineRequested(k, on); });
-    QObject::connect(&bridge_, &MqttBridge::learnRequested, &bridge_,
-                     [this](int k) { hooks_.learnRequested(k); });
-    QObject::connect(&bridge_, &MqttBridge::learnCancelRequested, &bridge_,
-                     [this](int k) { hooks_.learnCancelRequested(k); });
-    const MqttClient& c = bridge_.client();
-    QObject::connect(&c, &MqttClient::connected, &bridge_, [this] { hooks_.connection(true); });
-    QObject::connect(&c, &MqttClient::disconnected, &bridge_,
-                     [this] { hooks_.connection(false); });
+  MqttFace(MqttClient::Config client, MqttBridge::Config config, Engine& engine)
+      : engine_(engine),
+        bridge_(std::move(client), std::move(config), engine.lines(), engine.learner()) {
+    Learner& learner = engine.learner();
+    MessageLog& log = engine.log();
+    QObject::connect(&bridge_, &MqttBridge::message, &log,
+                     qOverload<const QString&>(&MessageLog::post));
+    QObject::connect(&learner, &Learner::learned, &bridge_,
+                     [this](int k, const Code& code, bool stored) {
+                       bridge_.publishLearned(k, QByteArray::fromStdString(code), stored);
+                     });
+    QObject::connect(&learner, &Learner::notLearned, &bridge_,
+                     [this](int k, Learner::Failure why, const QString& text) {
+                       bridge_.publishNotLearned(k, Learner::FailureName(why), text);
+                     });
+    QObject::connect(&engine.knownCodes(), &KnownCodes::changed, &bridge_,
+                     [this] { bridge_.setCodes(AnnouncedCodes(engine_)); });
+    QObject::connect(&engine.reception(), &Reception::codeReceived, &bridge_,
+                     [this](const Code& text, const QList<int>& matched, bool compared) {
+                       if (compared)
+                         bridge_.publishReceived(QByteArray::fromStdString(text), matched);
+                     });
+    // The broker's connection is the engine's device health.
+    DeviceHealth& health = engine.health();
+    const MqttClient& mqtt = bridge_.client();
+    QObject::connect(&mqtt, &MqttClient::connected, &health,
+                     [&health] { health.setBroker(DeviceHealth::Link::Up); });
+    QObject::connect(&mqtt, &MqttClient::disconnected, &health,
+                     [&health] { health.setBroker(DeviceHealth::Link::Down); });
+    health.setBroker(DeviceHealth::Link::Down);  // until the client says it is connected
+    bridge_.start();
   }
-  void start() override { bridge_.start(); }
-  void setLineState(int k, bool on) override { bridge_.setLineState(k, on); }
-  void publishLearned(int k, const QByteArray& code, bool stored) override {
-    bridge_.publishLearned(k, code, stored);
+  // A learn MQTT asked that waits when the face goes would have nobody to
+  // answer; the broker is no longer in use.
+  ~MqttFace() override {
+    engine_.learner().drop(Learner::Asker::Mqtt);
+    engine_.health().setBroker(DeviceHealth::Link::Unused);
   }
-  void publishNotLearned(int k, const QString& reason, const QString& text) override {
-    bridge_.publishNotLearned(k, reason, text);
-  }
-  void publishReceived(const QByteArray& code, const QList<int>& lines) override {
-    bridge_.publishReceived(code, lines);
-  }
-  void setKnownCodes(const QList<QByteArray>& codes) override { bridge_.setCodes(codes); }
   bool connected() const override { return bridge_.client().isConnected(); }
   int retryDelayMs() const override { return bridge_.client().retryDelayMs(); }
 
  private:
-  LinkHooks hooks_;  // first in, last out: the bridge may still speak as it goes
+  Engine& engine_;
   MqttBridge bridge_;
 };
 
 }  // namespace
 
-extern "C" __attribute__((visibility("default"))) Link* irlpt_make_mqtt_link(LinkSettings& settings,
-                                                                             LinkHooks hooks) {
-  // This module's own copy of Translated() answers in the program's language.
-  irlpt::TranslateThroughApplication();
-  MqttClient::Config client;
-  client.broker = settings.broker;
-  client.caFile = settings.caFile;
-  client.user = settings.user;
-  client.password = settings.password;
-  irlpt::Wipe(settings.password);
-  client.clientId = settings.clientId;
-  client.willTopic = settings.topics.status().toStdString();
-  MqttBridge::Config config;
-  config.topics = settings.topics;
-  config.device = settings.device;
-  config.staleDiscovery = settings.staleDiscovery;
-  auto* link = new BridgeLink(std::move(client), std::move(config), std::move(hooks));
-  irlpt::Wipe(client.password);
-  return link;
+IRLPT_MODULE_ENTRY {
+  MqttOptions& options = context.options.mqtt;
+  MqttBridge::Config config = BridgeConfig(options, *context.engine, context.pageUrl);
+  MqttClient::Config client = ClientConfig(options, config.topics);
+  auto* face = new MqttFace(client, std::move(config), *context.engine);
+  Wipe(client.password);
+  return face;
 }
-
-static_assert(std::is_same_v<decltype(&irlpt_make_mqtt_link), MakeLink>);

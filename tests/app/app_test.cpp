@@ -119,7 +119,9 @@ TEST(App, CommandLine) {
     const QString all = QString::fromLocal8Bit(out + err);
     EXPECT_TRUE(all.contains(c.out)) << all.toStdString();
     // a mistake is one line on stderr, nothing else
-    if (c.status == 2) EXPECT_TRUE(out.isEmpty() && err.count('\n') == 1) << all.toStdString();
+    if (c.status == 2) {
+      EXPECT_TRUE(out.isEmpty() && err.count('\n') == 1) << all.toStdString();
+    }
   }
 }
 

@@ -262,7 +262,9 @@ TEST(Options, AStrayArgumentNearMqttOptionsIsNamedByItsPlaceOnly) {
     EXPECT_TRUE(r.err.startsWith("irlpt: suvišan argument")) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(c.said)) << line << ": " << r.err.toStdString();
     EXPECT_EQ(r.err.count(u'\n'), 1) << r.err.toStdString();
-    if (!c.said.contains(secret)) EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
+    if (!c.said.contains(secret)) {
+      EXPECT_FALSE(r.err.contains(secret)) << r.err.toStdString();
+    }
   }
 }
 

@@ -106,7 +106,7 @@ TEST(ChannelSettingsReader, AFullFile) {
   EXPECT_EQ(s[0].name, "Lampa u dnevnoj sobi");
   EXPECT_EQ(s[0].mode, LineMode::Toggle);
   EXPECT_EQ(s[3], (ChannelSetting{"Garažna vrata", LineMode::Pulse, 300, StartState::Last,
-                                  {"KD5E", "\x1b" "A,B"}}));
+                                  {"KD5E", "\x1b" "A,B"}, {}}));
   EXPECT_EQ(s[7].mode, LineMode::Off);
   EXPECT_EQ(s[7].start, StartState::On);
   EXPECT_EQ(s[6].mode, LineMode::On);
@@ -151,7 +151,7 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
     for (const char* part : c.said) EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
     EXPECT_EQ(s[5].mode, LineMode::On);
     if (std::string(c.line).starts_with("[")) continue;  // D2's own group ended there
-    EXPECT_EQ(s[2], (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}}));
+    EXPECT_EQ(s[2], (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}, {}}));
   }
 }
 

@@ -337,7 +337,9 @@ TEST_P(NodeInPlaceOfAFile, IsSaidOnceAndNeverWritten) {
               : std::filesystem::path((c.throughLink ? elsewhere.filePath(QStringLiteral("fifo"))
                                                      : QString::fromStdString(at.string()))
                                           .toStdString());
-  if (!*c.node) ASSERT_EQ(::mkfifo(node.c_str(), 0644), 0);
+  if (!*c.node) {
+    ASSERT_EQ(::mkfifo(node.c_str(), 0644), 0);
+  }
   if (c.throughLink) std::filesystem::create_symlink(node, at);
   if (at.filename() != "diode.dat") station_.write("diode.dat", FormatCodeLine(2, "C2"));
   if (at.filename() != "kanali.ini") station_.write("kanali.ini", "[D2]\nstart=last\ncodes=X2\n");

@@ -250,9 +250,40 @@ TEST(Service, InstalledUnitVerifies) {
     const QString said =
         QString::fromLocal8Bit(run.readAllStandardOutput() + run.readAllStandardError());
     EXPECT_EQ(run.exitCode(), 0) << args[0].toStdString() << ": " << said.toStdString();
-    if (args[0] == QLatin1String("verify"))
+    if (args[0] == QLatin1String("verify")) {
       EXPECT_FALSE(said.contains(QStringLiteral("irlpt.service"))) << said.toStdString();
+    }
   }
+}
+
+// Installed under a prefix, irlptd finds the program's library in
+// <prefix>/lib/irlpt through its RUNPATH, not the build tree's, and the
+// modules lie beside it; run, it answers.
+TEST(Install, TheProgramFindsItsLibraryUnderThePrefix) {
+  QTemporaryDir top;
+  const QString prefix = top.filePath(QStringLiteral("p"));
+  InstallUserUnit(prefix);
+  const QString exe = prefix + QStringLiteral("/bin/irlptd");
+  const QString lib = prefix + QStringLiteral("/lib/irlpt");
+  for (const char* file :
+       {"libirlpt-program.so", "libirlpt-mqtt.so", "libirlpt-http.so", "libirlpt-gpio.so"})
+    EXPECT_TRUE(QFileInfo(lib + u'/' + QString::fromLatin1(file)).isFile()) << file;
+  QProcess readelf;
+  readelf.start(QStringLiteral("readelf"), {QStringLiteral("-d"), exe});
+  ASSERT_TRUE(readelf.waitForFinished(10000));
+  const QString dynamic = QString::fromLatin1(readelf.readAllStandardOutput());
+  EXPECT_TRUE(dynamic.contains(QStringLiteral("Library runpath: [$ORIGIN/../lib/irlpt]")))
+      << dynamic.toStdString();
+  QProcess ldd;
+  ldd.start(QStringLiteral("ldd"), {exe});
+  ASSERT_TRUE(ldd.waitForFinished(10000));
+  EXPECT_TRUE(QString::fromLocal8Bit(ldd.readAllStandardOutput())
+                  .contains(QStringLiteral("libirlpt-program.so => ") + prefix +
+                            QStringLiteral("/bin/../lib/irlpt/libirlpt-program.so")));
+  QProcess run;
+  run.start(exe, {QStringLiteral("--version")});
+  ASSERT_TRUE(run.waitForFinished(10000));
+  EXPECT_EQ(run.exitCode(), 0) << run.readAllStandardError().toStdString();
 }
 
 // With the prefix /usr (a distribution's package) /usr/bin is the system's:

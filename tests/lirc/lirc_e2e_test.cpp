@@ -238,8 +238,9 @@ TEST(LircCommandLine, LircWithSerialOrRepeatsWithoutLircIsAUsageError) {
     const QString first = QString::fromLocal8Bit(p.readAllStandardError()).section('\n', 0, 0);
     EXPECT_TRUE(first.startsWith("irlpt: ") && first.contains("--lirc"))
         << args.join(' ').toStdString() << ": " << first.toStdString();
-    if (args.contains("--lirc") || args.contains("--lirc=default"))
+    if (args.contains("--lirc") || args.contains("--lirc=default")) {
       EXPECT_TRUE(first.contains("--serial")) << first.toStdString();
+    }
   }
 }
 

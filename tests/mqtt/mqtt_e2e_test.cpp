@@ -545,7 +545,10 @@ TEST(MqttBrokerDown, PressesToggleWhileItIsGoneAndStatesReturnWithinTheBackOff) 
 
 TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
   const std::string secret = "tajna-lozinka-42";
-  Broker broker(Broker::Setup{"irlpt", secret, false});
+  Broker::Setup setup;
+  setup.user = "irlpt";
+  setup.password = secret;
+  Broker broker(setup);
   ASSERT_TRUE(broker.start());
   TestClient admin(broker.port(), {"irlpt", secret, ""});
   ASSERT_TRUE(admin.connected());
@@ -589,7 +592,9 @@ TEST(MqttLogin, TheRightPasswordIsAcceptedAWrongOneRefusedWithOneMessage) {
 // The broker's ACL refuses irlpt's command subscriptions: the refused ones
 // are named in one message, the granted one is not.
 TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
-  Broker broker(Broker::Setup{.refusedSubscriptions = {T("+/set"), T("+/learn")}});
+  Broker::Setup setup;
+  setup.refusedSubscriptions = {T("+/set"), T("+/learn")};
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
@@ -606,7 +611,9 @@ TEST(MqttAcl, RefusedSubscriptionsAreNamed) {
 // granted, and nothing is ever delivered. That is said once, naming the
 // topics and what to allow; the remote works on.
 TEST(MqttAcl, TopicsGrantedButWithheldAreNamed) {
-  Broker broker(Broker::Setup{.acl = "topic write " + T("#") + "\n"});
+  Broker::Setup setup;
+  setup.acl = "topic write " + T("#") + "\n";
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return !p.messages().isEmpty(); }, 10000)) << p.err();
@@ -628,7 +635,9 @@ TEST(MqttAcl, TopicsGrantedButWithheldAreNamed) {
 // retained before it answers: the cause is named once, irlpt works on with
 // plain messages, which a client subscribed at the time sees.
 TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
-  Broker broker(Broker::Setup{.extra = "retain_available false\n"});
+  Broker::Setup setup;
+  setup.extra = "retain_available false\n";
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   TestClient client(broker.port());
   client.subscribe(T("#"));
@@ -647,7 +656,9 @@ TEST(MqttRetainRefused, TheCauseIsNamedAndCommandsAndStatesStillFlow) {
 }
 
 TEST(MqttTls, APrivateCaConnectsAnotherCaIsReportedOnce) {
-  Broker broker(Broker::Setup{"", "", true});
+  Broker::Setup setup;
+  setup.tls = true;
+  Broker broker(setup);
   ASSERT_TRUE(broker.start()) << broker.log();
   TestClient client(broker.port(), {"", "", broker.caFile()});
   ASSERT_TRUE(client.connected()) << broker.log();

@@ -40,7 +40,7 @@ struct Rig : test::WindowRig {
     load();
     form1.show();
     AddModuleFolder(IRLPT_MODULE_DIR);
-    bridge = StartMqtt(options, engine);
+    bridge = StartMqtt(program, engine);
   }
   bool traced(const std::string& line) const {
     return !port.calls.empty() && port.calls.back() == line;
@@ -48,7 +48,8 @@ struct Rig : test::WindowRig {
 
   test::FakeReceiver& comm1 = fakeComm;
   ChannelTable& channelTable = engine.table();
-  mqtt::MqttOptions options;
+  Options program;  // the command line: its MQTT part only
+  mqtt::MqttOptions& options = program.mqtt;
   std::unique_ptr<MqttRun> bridge;
 };
 

@@ -3,7 +3,9 @@
 // A copy of the program (irlpt, or `binary` such as irlptd) in a folder of
 // the test's own (its code file lives
 // beside it), with links to the modules it loads (--mqtt, --gpio), which lie
-// beside it as in the build tree.
+// beside it as in the build tree. The program's library (libirlpt-program.so)
+// it still finds in the build tree, through the RUNPATH CMake gives a built
+// program; a copy without the links says "Modul … nije pronađen".
 
 #include <QDir>
 #include <QFile>
