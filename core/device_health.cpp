@@ -38,8 +38,8 @@ void DeviceHealth::lookAtReceiver() {
   const bool receiving = r.receiving();
   if (receiving) lost_ = false;
   const ReceiverState now = receiving ? ReceiverState::Receiving
-                           : lost_   ? ReceiverState::Lost
-                                     : ReceiverState::Closed;
+                            : lost_   ? ReceiverState::Lost
+                                      : ReceiverState::Closed;
   const std::optional<bool> lircd =
       r.deliversWholeKeys() ? std::optional<bool>(receiving) : std::nullopt;
   if (now == receiver_ && lircd == lircd_) return;

@@ -3,9 +3,9 @@
 // signals (lost, back, handed over to the capture window), what the faces
 // report (the outputs, the broker, the web listener), and one `changed` for
 // each change, none for a report that changes nothing.
+#include <gtest/gtest.h>
 #include <QCoreApplication>
 #include <QSignalSpy>
-#include <gtest/gtest.h>
 
 #include "engine_rig.h"
 

@@ -2,8 +2,8 @@
 // The known codes the engine keeps: the learned codes and kanali.ini's
 // codes= and off_codes=, each once, in line order; up to date after a learn,
 // a capture session and a reload, with `changed` only when they change.
-#include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <QSignalSpy>
 
 #include "engine_rig.h"
 #include "test_pty.h"
