@@ -35,8 +35,8 @@ std::string ModuleFileFault(const std::string& path) {
     fault = Translated("ModuleLoader", "to nije obična datoteka");
   } else if (::pread(fd, &header, sizeof header, 0) != sizeof header ||
              std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
-             header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) || header.e_phentsize != sizeof(ElfW(Phdr)) ||
-             header.e_phnum == 0) {
+             header.e_ident[EI_CLASS] != (sizeof(void*) == 8 ? ELFCLASS64 : ELFCLASS32) ||
+             header.e_phentsize != sizeof(ElfW(Phdr)) || header.e_phnum == 0) {
     fault = Translated("ModuleLoader", "to nije modul za ovo računalo");
   } else {
     for (ElfW(Half) i = 0; i < header.e_phnum && fault.empty(); ++i) {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "program_options.h"
 #include "port_io.h"
+#include "program_options.h"
 
 namespace irlpt {
 

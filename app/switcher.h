@@ -5,8 +5,8 @@
 // and opens the code file) and opens the capture window on the port (its
 // MSComm2, over the capture receiver); "Povratak" (or closing the capture
 // window) gives the port back to reception and ends the session. Exactly
-// one of the two receivers holds the port. A register that failed (a relay board unplugged) is given the lines
-// again at each switch, as the serial port is reopened then.
+// one of the two receivers holds the port. A register that failed (a relay board unplugged) is
+// given the lines again at each switch, as the serial port is reopened then.
 
 #include <QObject>
 

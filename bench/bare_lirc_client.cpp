@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
       if (k < 0 || k > 7 || button[5] != '\0') continue;
       on[k] = !on[k];
       char line[32];
-      const int len = std::snprintf(line, sizeof line, "%s 888 %d\n",
-                                    on[k] ? "SetPortBit" : "ClrPortBit", k);
+      const int len =
+          std::snprintf(line, sizeof line, "%s 888 %d\n", on[k] ? "SetPortBit" : "ClrPortBit", k);
       if (::write(trace, line, static_cast<std::size_t>(len)) < 0) return 1;
     }
   }

@@ -76,10 +76,14 @@ int main(int argc, char** argv) {
       return;
     const int k = topic[head.size()] - '0';
     if (k < 0 || k > 7) return;
-    const std::string p(static_cast<const char*>(msg->payload), static_cast<std::size_t>(msg->payloadlen));
-    if (p == "ON") s->set(k, true);
-    else if (p == "OFF") s->set(k, false);
-    else if (p == "TOGGLE") s->set(k, !s->on[k]);
+    const std::string p(static_cast<const char*>(msg->payload),
+                        static_cast<std::size_t>(msg->payloadlen));
+    if (p == "ON")
+      s->set(k, true);
+    else if (p == "OFF")
+      s->set(k, false);
+    else if (p == "TOGGLE")
+      s->set(k, !s->on[k]);
   });
   if (mosquitto_connect(sw.mosq, "127.0.0.1", std::atoi(argv[1]), 30) != MOSQ_ERR_SUCCESS) {
     std::fprintf(stderr, "no broker\n");

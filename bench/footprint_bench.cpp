@@ -47,8 +47,8 @@ std::map<std::string, long> Status(pid_t pid) {
 }
 
 struct Cpu {
-  long ticks;       // utime + stime
-  long long ns;     // time on a CPU
+  long ticks;    // utime + stime
+  long long ns;  // time on a CPU
 };
 
 Cpu CpuOf(pid_t pid) {
@@ -160,8 +160,8 @@ int main(int argc, char** argv) {
   Pty pty;
   const std::string tracePath = (work / "irlpt.trace").string();
   auto irlptArgs = [&] {
-    return std::vector<std::string>{exe.string(), "--serial", pty.path(), "--parallel", "sim",
-                                    "--parallel-trace", tracePath};
+    return std::vector<std::string>{exe.string(), "--serial",         pty.path(), "--parallel",
+                                    "sim",        "--parallel-trace", tracePath};
   };
 
   const bool headless = argc > 6;
@@ -173,8 +173,10 @@ int main(int argc, char** argv) {
   const std::string coreTrace = (work / "bare_core.trace").string();
   auto headlessArgs = [&] {
     std::vector<std::string> a = irlptArgs();
-    if (haveDaemon) a[0] = daemonExe.string();
-    else a.push_back("--no-window");
+    if (haveDaemon)
+      a[0] = daemonExe.string();
+    else
+      a.push_back("--no-window");
     return a;
   };
 
@@ -186,8 +188,8 @@ int main(int argc, char** argv) {
     if (headless) {
       {
         TraceWatch trace(tracePath);
-        daemonRuns.push_back(Start(nullptr, headlessArgs(), {}, &trace,
-                                   first ? &daemonIdle : nullptr, idleSeconds));
+        daemonRuns.push_back(
+            Start(nullptr, headlessArgs(), {}, &trace, first ? &daemonIdle : nullptr, idleSeconds));
       }
       fs::remove(coreTrace);
       TraceWatch trace(coreTrace);
@@ -227,14 +229,16 @@ int main(int argc, char** argv) {
               appMap / bareMap);
   std::printf("%-34s %10.0f %10.0f %7.2f\n", "VmRSS, KiB", appRss, bareRss, appRss / bareRss);
   std::printf("%-34s %10.0f %10.0f %7.2f\n", "VmHWM, KiB", appHwm, bareHwm, appHwm / bareHwm);
-  std::printf("irlpt exec -> first trace line: %.1f ms under X, %.1f ms offscreen (VmRSS %.0f KiB)\n",
-              appTrace, offTrace, offRss);
+  std::printf(
+      "irlpt exec -> first trace line: %.1f ms under X, %.1f ms offscreen (VmRSS %.0f KiB)\n",
+      appTrace, offTrace, offRss);
   const double appPct = appIdle.ns / 1e9 / idleSeconds * 100;
   const double barePct = bareIdle.ns / 1e9 / idleSeconds * 100;
-  std::printf("idle CPU over %d s: irlpt %.4f %% (%lld us on CPU, %ld ticks), bare Qt %.4f %% "
-              "(%lld us, %ld ticks)\n",
-              idleSeconds, appPct, appIdle.ns / 1000, appIdle.ticks, barePct, bareIdle.ns / 1000,
-              bareIdle.ticks);
+  std::printf(
+      "idle CPU over %d s: irlpt %.4f %% (%lld us on CPU, %ld ticks), bare Qt %.4f %% "
+      "(%lld us, %ld ticks)\n",
+      idleSeconds, appPct, appIdle.ns / 1000, appIdle.ticks, barePct, bareIdle.ns / 1000,
+      bareIdle.ticks);
   if (headless) {
     const double dStart = Median(col(daemonRuns, [](const Sample& s) { return s.traceMs; }));
     const double cStart = Median(col(core, [](const Sample& s) { return s.traceMs; }));
@@ -251,14 +255,15 @@ int main(int argc, char** argv) {
     std::printf("%-34s %10.0f %10.0f %7.2f\n", "VmRSS, KiB", dRss, cRss, dRss / cRss);
     std::printf("idle CPU over %d s: %s %.4f %%, bare_core %.4f %%\n", idleSeconds, name, dPct,
                 cPct);
-    std::printf("RESULT headless start_ms=%.1f core_start_ms=%.1f rss_kb=%.0f core_rss_kb=%.0f "
-                "idle_pct=%.4f core_idle_pct=%.4f\n",
-                dStart, cStart, dRss, cRss, dPct, cPct);
+    std::printf(
+        "RESULT headless start_ms=%.1f core_start_ms=%.1f rss_kb=%.0f core_rss_kb=%.0f "
+        "idle_pct=%.4f core_idle_pct=%.4f\n",
+        dStart, cStart, dRss, cRss, dPct, cPct);
   }
-  std::printf("RESULT footprint start_ms=%.1f bare_start_ms=%.1f rss_kb=%.0f bare_rss_kb=%.0f "
-              "hwm_kb=%.0f bare_hwm_kb=%.0f trace_ms=%.1f offscreen_trace_ms=%.1f "
-              "idle_pct=%.4f bare_idle_pct=%.4f\n",
-              appMap, bareMap, appRss, bareRss, appHwm, bareHwm, appTrace, offTrace, appPct,
-              barePct);
+  std::printf(
+      "RESULT footprint start_ms=%.1f bare_start_ms=%.1f rss_kb=%.0f bare_rss_kb=%.0f "
+      "hwm_kb=%.0f bare_hwm_kb=%.0f trace_ms=%.1f offscreen_trace_ms=%.1f "
+      "idle_pct=%.4f bare_idle_pct=%.4f\n",
+      appMap, bareMap, appRss, bareRss, appHwm, bareHwm, appTrace, offTrace, appPct, barePct);
   return 0;
 }

@@ -42,8 +42,8 @@ struct Subject {
       return;
     }
     on[k] = !on[k];
-    const std::string want = std::string(on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " +
-                             std::to_string(k);
+    const std::string want =
+        std::string(on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
     if (line != want) ++wrong;
     ms.push_back(Ms(seen - written));
   }
@@ -77,11 +77,13 @@ int main(int argc, char** argv) {
     s.trace = std::make_unique<TraceWatch>(trace);
     std::vector<std::string> args;
     if (&s == &app || &s == &headless) {
-      args = {exe.string(), "--serial", s.pty.path(), "--parallel", "sim", "--parallel-trace",
-              trace};
+      args = {exe.string(), "--serial",         s.pty.path(), "--parallel",
+              "sim",        "--parallel-trace", trace};
       if (&s == &headless) {
-        if (haveDaemon) args[0] = daemonExe.string();
-        else args.push_back("--no-window");
+        if (haveDaemon)
+          args[0] = daemonExe.string();
+        else
+          args.push_back("--no-window");
       }
     } else {
       args = {&s == &subjects[2] ? argv[2] : argv[3], s.pty.path(), trace};
@@ -114,10 +116,11 @@ int main(int argc, char** argv) {
     std::printf("%s p99 = %.3f of a character time (target < 0.1)\n", subjects[s].name,
                 sum[s].p99 / charMs);
   }
-  std::printf("RESULT latency p50_ms=%.3f p99_ms=%.3f max_ms=%.3f headless_p50_ms=%.3f "
-              "headless_p99_ms=%.3f headless_max_ms=%.3f ref_p50_ms=%.3f ref_p99_ms=%.3f "
-              "ref_max_ms=%.3f qt_p50_ms=%.3f qt_p99_ms=%.3f qt_max_ms=%.3f bad=%d\n",
-              sum[0].p50, sum[0].p99, sum[0].max, sum[1].p50, sum[1].p99, sum[1].max, ref.p50,
-              ref.p99, ref.max, qt.p50, qt.p99, qt.max, bad);
+  std::printf(
+      "RESULT latency p50_ms=%.3f p99_ms=%.3f max_ms=%.3f headless_p50_ms=%.3f "
+      "headless_p99_ms=%.3f headless_max_ms=%.3f ref_p50_ms=%.3f ref_p99_ms=%.3f "
+      "ref_max_ms=%.3f qt_p50_ms=%.3f qt_p99_ms=%.3f qt_max_ms=%.3f bad=%d\n",
+      sum[0].p50, sum[0].p99, sum[0].max, sum[1].p50, sum[1].p99, sum[1].max, ref.p50, ref.p99,
+      ref.max, qt.p50, qt.p99, qt.max, bad);
   return bad ? 1 : 0;
 }

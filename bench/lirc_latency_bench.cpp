@@ -65,9 +65,9 @@ struct Subject {
     WriteFile(dir / "lirc_options.conf", "[lircd]\nnodaemon = True\n");
     lircd = std::make_unique<Child>(std::vector<std::string>{
         "/usr/sbin/lircd", "--nodaemon", "--options-file=" + (dir / "lirc_options.conf").string(),
-        "--driver=file", "--device=/dev/null", "--allow-simulate",
-        "--output=" + socket().string(), "--pidfile=" + (dir / "lircd.pid").string(),
-        "--logfile=" + (dir / "lircd.log").string(), conf.string()});
+        "--driver=file", "--device=/dev/null", "--allow-simulate", "--output=" + socket().string(),
+        "--pidfile=" + (dir / "lircd.pid").string(), "--logfile=" + (dir / "lircd.log").string(),
+        conf.string()});
     for (int n = 0; n < 500 && control < 0; ++n) {
       control = Connect(socket());
       if (control < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -120,7 +120,8 @@ int main(int argc, char** argv) {
       "begin remote\n  name bench\n  bits 16\n  flags SPACE_ENC|CONST_LENGTH\n  eps 30\n"
       "  aeps 100\n  header 9000 4500\n  one 560 1690\n  zero 560 560\n  ptrail 560\n"
       "  pre_data_bits 16\n  pre_data 0x00FF\n  gap 108000\n  begin codes\n";
-  for (int k = 0; k < 8; ++k) conf += "    KEY_" + std::to_string(k) + " 0x" + std::to_string(10 + k) + "EF\n";
+  for (int k = 0; k < 8; ++k)
+    conf += "    KEY_" + std::to_string(k) + " 0x" + std::to_string(10 + k) + "EF\n";
   conf += "  end codes\nend remote\n";
   WriteFile(work / "lircd.conf", conf);
 
@@ -153,8 +154,8 @@ int main(int argc, char** argv) {
           std::vector<std::string>{"/usr/bin/irexec", (s.dir / "lircrc").string()},
           std::vector<std::string>{env});
     } else {
-      s.child = std::make_unique<Child>(
-          std::vector<std::string>{argv[2], s.socket().string(), trace});
+      s.child =
+          std::make_unique<Child>(std::vector<std::string>{argv[2], s.socket().string(), trace});
     }
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));  // all connected
@@ -178,8 +179,9 @@ int main(int argc, char** argv) {
               sum[0].p99 / sum[2].p99);
   std::printf("ratio irlpt/irexec: p50 %.2f (target < 1), p99 %.2f\n", sum[0].p50 / sum[1].p50,
               sum[0].p99 / sum[1].p99);
-  std::printf("RESULT lirc_latency p50_ms=%.3f p99_ms=%.3f irexec_p50_ms=%.3f irexec_p99_ms=%.3f "
-              "floor_p50_ms=%.3f floor_p99_ms=%.3f bad=%d\n",
-              sum[0].p50, sum[0].p99, sum[1].p50, sum[1].p99, sum[2].p50, sum[2].p99, bad);
+  std::printf(
+      "RESULT lirc_latency p50_ms=%.3f p99_ms=%.3f irexec_p50_ms=%.3f irexec_p99_ms=%.3f "
+      "floor_p50_ms=%.3f floor_p99_ms=%.3f bad=%d\n",
+      sum[0].p50, sum[0].p99, sum[1].p50, sum[1].p99, sum[2].p50, sum[2].p99, bad);
   return bad ? 1 : 0;
 }

@@ -19,7 +19,8 @@ namespace {
 // A file of `lines` lines: the eight channels over and over, codes of 4-40 bytes.
 std::string BigFile(int lines) {
   std::string out;
-  for (int n = 0; n < lines; ++n) out += FormatCodeLine(n % 8, std::string(4 + n % 37, 'A' + n % 26));
+  for (int n = 0; n < lines; ++n)
+    out += FormatCodeLine(n % 8, std::string(4 + n % 37, 'A' + n % 26));
   return out;
 }
 
@@ -88,7 +89,9 @@ void BM_OnComm_Match(benchmark::State& state) {
   Window w;
   for (auto _ : state) {
     w.engine.reception().tick();
-    w.comm.receive("\x01\x80" "3");
+    w.comm.receive(
+        "\x01\x80"
+        "3");
   }
   if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
 }

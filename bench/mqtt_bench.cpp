@@ -71,8 +71,10 @@ class Broker {
                         << "allow_anonymous true\nmax_queued_messages 10000\n"
                         // without it the broker's small packets wait for delayed ACKs (~40 ms)
                         << "set_tcp_nodelay " << (nodelay ? "true" : "false") << "\n"
-                        << "user " << ::getpwuid(::getuid())->pw_name << "\n" << extra;
-    child_ = std::make_unique<Child>(std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()});
+                        << "user " << ::getpwuid(::getuid())->pw_name << "\n"
+                        << extra;
+    child_ = std::make_unique<Child>(
+        std::vector<std::string>{"/usr/sbin/mosquitto", "-c", conf.string()});
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
   int port() const { return port_; }
@@ -95,8 +97,9 @@ class Observer {
       const auto at = Clock::now();
       auto* o = static_cast<Observer*>(self);
       std::lock_guard lock(o->mutex_);
-      o->seen_[msg->topic].push_back(
-          {std::string(static_cast<const char*>(msg->payload), static_cast<std::size_t>(msg->payloadlen)), at});
+      o->seen_[msg->topic].push_back({std::string(static_cast<const char*>(msg->payload),
+                                                  static_cast<std::size_t>(msg->payloadlen)),
+                                      at});
       o->cv_.notify_all();
     });
     if (mosquitto_connect(m_, "127.0.0.1", port, 60) != MOSQ_ERR_SUCCESS)
@@ -110,7 +113,8 @@ class Observer {
     mosquitto_destroy(m_);
   }
   void publish(const std::string& topic, const std::string& payload, int qos = 1) {
-    mosquitto_publish(m_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), qos, false);
+    mosquitto_publish(m_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                      qos, false);
   }
   // Waits for `payload` on `topic`, seen after message number `after`;
   // returns its arrival or nothing on time-out.
@@ -153,10 +157,13 @@ class Observer {
 
 const std::vector<std::string> kOffscreen{"QT_QPA_PLATFORM=offscreen"};
 
-std::vector<std::string> IrlptArgs(const fs::path& exe, const std::string& pty, const std::string& trace,
-                                   int port, const std::string& prefix) {
-  return {exe.string(), "--serial", pty, "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
-          "mqtt://127.0.0.1:" + std::to_string(port), "--mqtt-topic", prefix, "--mqtt-discovery", "none"};
+std::vector<std::string> IrlptArgs(const fs::path& exe, const std::string& pty,
+                                   const std::string& trace, int port, const std::string& prefix) {
+  return {exe.string(),   "--serial", pty,
+          "--parallel",   "sim",      "--parallel-trace",
+          trace,          "--mqtt",   "mqtt://127.0.0.1:" + std::to_string(port),
+          "--mqtt-topic", prefix,     "--mqtt-discovery",
+          "none"};
 }
 
 // A program under measure: its receiver (a pty), its port trace, the
@@ -192,7 +199,8 @@ void Print(const char* what, Subject (&s)[2], std::vector<double> Subject::*v) {
   std::printf("%-10s %9s %9s %9s\n", "program", "p50 ms", "p99 ms", "max ms");
   std::printf("%-10s %9.3f %9.3f %9.3f\n", s[0].name, a.p50, a.p99, a.max);
   std::printf("%-10s %9.3f %9.3f %9.3f\n", s[1].name, b.p50, b.p99, b.max);
-  std::printf("ratio irlpt/floor: p50 %.2f (target <= 1.5), p99 %.2f\n", a.p50 / b.p50, a.p99 / b.p99);
+  std::printf("ratio irlpt/floor: p50 %.2f (target <= 1.5), p99 %.2f\n", a.p50 / b.p50,
+              a.p99 / b.p99);
 }
 
 int Latency(int argc, char** argv) {
@@ -214,8 +222,8 @@ int Latency(int argc, char** argv) {
       x.startIrlpt(exe, trace, broker.port());
       continue;
     }
-    std::vector<std::string> args = {argv[3], std::to_string(broker.port()), x.prefix,
-                                     x.pty.path(), trace};
+    std::vector<std::string> args = {argv[3], std::to_string(broker.port()), x.prefix, x.pty.path(),
+                                     trace};
     for (const char* c : kCodes) args.push_back(c);
     x.start(args, trace);
   }
@@ -233,14 +241,18 @@ int Latency(int argc, char** argv) {
       for (Subject& x : s) {
         const int k = n % 8;
         x.on[k] = !x.on[k];
-        const std::string want = std::string(x.on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
+        const std::string want =
+            std::string(x.on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + std::to_string(k);
         const auto t0 = Clock::now();
         sender.publish(x.prefix + "/D" + std::to_string(k) + "/set", x.on[k] ? "ON" : "OFF", qos);
         Clock::time_point seen;
         const std::string line = x.trace->next(2000, &seen);
-        if (line.empty()) ++x.missed;
-        else if (line != want) ++x.wrong;
-        else (x.*into).push_back(Ms(seen - t0));
+        if (line.empty())
+          ++x.missed;
+        else if (line != want)
+          ++x.wrong;
+        else
+          (x.*into).push_back(Ms(seen - t0));
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
       }
   };
@@ -270,24 +282,31 @@ int Latency(int argc, char** argv) {
         x.state.push_back(Ms(*at - t0));
       }
     }
-  std::printf("broker: mosquitto on 127.0.0.1, set_tcp_nodelay %s; subscriber and publisher one "
-              "libmosquitto client with TCP_NODELAY\n", brokerNodelay ? "true" : "false");
-  Print("command latency, QoS 1 (publish D<k>/set -> port call in the trace)", s, &Subject::command);
+  std::printf(
+      "broker: mosquitto on 127.0.0.1, set_tcp_nodelay %s; subscriber and publisher one "
+      "libmosquitto client with TCP_NODELAY\n",
+      brokerNodelay ? "true" : "false");
+  Print("command latency, QoS 1 (publish D<k>/set -> port call in the trace)", s,
+        &Subject::command);
   Print("command latency, QoS 0", s, &Subject::command0);
-  Print("command latency, QoS 0 from a sender with Nagle's algorithm on", s, &Subject::command0Nagle);
+  Print("command latency, QoS 0 from a sender with Nagle's algorithm on", s,
+        &Subject::command0Nagle);
   Print("state latency (last byte on the pty -> D<k>/state at the subscriber)", s, &Subject::state);
   for (Subject& x : s) std::printf("%s: missed %d, wrong %d\n", x.name, x.missed, x.wrong);
   const Summary c0 = Summarise(s[0].command), c1 = Summarise(s[1].command);
   const Summary t0 = Summarise(s[0].state), t1 = Summarise(s[1].state);
   const Summary q0 = Summarise(s[0].command0), q1 = Summarise(s[1].command0);
   const Summary n0 = Summarise(s[0].command0Nagle), n1 = Summarise(s[1].command0Nagle);
-  std::printf("RESULT mqtt_latency_qos0 cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f "
-              "floor_cmd_p99_ms=%.3f nagle_sender_p50_ms=%.3f nagle_sender_p99_ms=%.3f "
-              "floor_nagle_sender_p50_ms=%.3f floor_nagle_sender_p99_ms=%.3f\n",
-              q0.p50, q0.p99, q1.p50, q1.p99, n0.p50, n0.p99, n1.p50, n1.p99);
-  std::printf("RESULT mqtt_latency cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f floor_cmd_p99_ms=%.3f "
-              "state_p50_ms=%.3f state_p99_ms=%.3f floor_state_p50_ms=%.3f floor_state_p99_ms=%.3f\n",
-              c0.p50, c0.p99, c1.p50, c1.p99, t0.p50, t0.p99, t1.p50, t1.p99);
+  std::printf(
+      "RESULT mqtt_latency_qos0 cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f "
+      "floor_cmd_p99_ms=%.3f nagle_sender_p50_ms=%.3f nagle_sender_p99_ms=%.3f "
+      "floor_nagle_sender_p50_ms=%.3f floor_nagle_sender_p99_ms=%.3f\n",
+      q0.p50, q0.p99, q1.p50, q1.p99, n0.p50, n0.p99, n1.p50, n1.p99);
+  std::printf(
+      "RESULT mqtt_latency cmd_p50_ms=%.3f cmd_p99_ms=%.3f floor_cmd_p50_ms=%.3f "
+      "floor_cmd_p99_ms=%.3f "
+      "state_p50_ms=%.3f state_p99_ms=%.3f floor_state_p50_ms=%.3f floor_state_p99_ms=%.3f\n",
+      c0.p50, c0.p99, c1.p50, c1.p99, t0.p50, t0.p99, t1.p50, t1.p99);
   return s[0].wrong + s[1].wrong ? 1 : 0;
 }
 
@@ -331,8 +350,10 @@ int Fleet(int argc, char** argv) {
       obs.publish(in->prefix + "/D" + std::to_string(k) + "/set", "ON");
       Clock::time_point seen;
       const std::string line = in->trace->next(2000, &seen);
-      if (line != "SetPortBit 888 " + std::to_string(k)) ++lost;
-      else ms.push_back(Ms(seen - t0));
+      if (line != "SetPortBit 888 " + std::to_string(k))
+        ++lost;
+      else
+        ms.push_back(Ms(seen - t0));
     }
   const double seqMs = Ms(Clock::now() - seq0);
   const double cpuSeq = CpuMs(broker.pid()) - cpu1;
@@ -341,7 +362,8 @@ int Fleet(int argc, char** argv) {
   const auto burst0 = Clock::now();
   std::vector<std::size_t> before;
   for (auto& in : fleet)
-    for (int k = 0; k < 8; ++k) before.push_back(obs.count(in->prefix + "/D" + std::to_string(k) + "/state"));
+    for (int k = 0; k < 8; ++k)
+      before.push_back(obs.count(in->prefix + "/D" + std::to_string(k) + "/state"));
   for (auto& in : fleet)
     for (int k = 0; k < 8; ++k) obs.publish(in->prefix + "/D" + std::to_string(k) + "/set", "OFF");
   int burstLost = 0;
@@ -349,9 +371,12 @@ int Fleet(int argc, char** argv) {
   std::size_t n = 0;
   for (auto& in : fleet)
     for (int k = 0; k < 8; ++k) {
-      const auto at = obs.wait(in->prefix + "/D" + std::to_string(k) + "/state", "OFF", before[n++], 10000);
-      if (!at) ++burstLost;
-      else lastAt = std::max(lastAt, *at);
+      const auto at =
+          obs.wait(in->prefix + "/D" + std::to_string(k) + "/state", "OFF", before[n++], 10000);
+      if (!at)
+        ++burstLost;
+      else
+        lastAt = std::max(lastAt, *at);
     }
   const double burstMs = Ms(lastAt - burst0);
   const double cpuBurst = CpuMs(broker.pid()) - cpu2;
@@ -360,17 +385,28 @@ int Fleet(int argc, char** argv) {
     for (std::string l; !(l = in->trace->next(200)).empty();) clr += l.starts_with("ClrPortBit");
 
   const Summary s = Summarise(ms.empty() ? std::vector<double>{0} : ms);
-  std::printf("fleet of %d irlpt on one mosquitto (offscreen, simulated port, own pty and prefix each)\n", count);
-  std::printf("online: %d of %d, %.0f ms after the first start; broker CPU during start-up %.0f ms\n", online,
-              count, startMs, cpuStart);
-  std::printf("resident memory: %.0f KiB per instance (VmRSS, mean)\n", static_cast<double>(rss) / count);
-  std::printf("one at a time: %zu commands, lost %d, p50 %.3f ms, p99 %.3f ms, max %.3f ms; %.0f ms in all, "
-              "broker CPU %.0f ms\n", ms.size() + lost, lost, s.p50, s.p99, s.max, seqMs, cpuSeq);
-  std::printf("all at once: %d commands, states lost %d, port calls %d, all states back after %.0f ms, "
-              "broker CPU %.0f ms\n", count * 8, burstLost, clr, burstMs, cpuBurst);
-  std::printf("RESULT mqtt_fleet instances=%d online=%d lost=%d p50_ms=%.3f p99_ms=%.3f rss_kb=%.0f "
-              "burst_lost=%d burst_ms=%.0f broker_cpu_ms=%.0f\n", count, online, lost, s.p50, s.p99,
-              static_cast<double>(rss) / count, burstLost, burstMs, cpuSeq + cpuBurst);
+  std::printf(
+      "fleet of %d irlpt on one mosquitto (offscreen, simulated port, own pty and prefix each)\n",
+      count);
+  std::printf(
+      "online: %d of %d, %.0f ms after the first start; broker CPU during start-up %.0f ms\n",
+      online, count, startMs, cpuStart);
+  std::printf("resident memory: %.0f KiB per instance (VmRSS, mean)\n",
+              static_cast<double>(rss) / count);
+  std::printf(
+      "one at a time: %zu commands, lost %d, p50 %.3f ms, p99 %.3f ms, max %.3f ms; %.0f ms in "
+      "all, "
+      "broker CPU %.0f ms\n",
+      ms.size() + lost, lost, s.p50, s.p99, s.max, seqMs, cpuSeq);
+  std::printf(
+      "all at once: %d commands, states lost %d, port calls %d, all states back after %.0f ms, "
+      "broker CPU %.0f ms\n",
+      count * 8, burstLost, clr, burstMs, cpuBurst);
+  std::printf(
+      "RESULT mqtt_fleet instances=%d online=%d lost=%d p50_ms=%.3f p99_ms=%.3f rss_kb=%.0f "
+      "burst_lost=%d burst_ms=%.0f broker_cpu_ms=%.0f\n",
+      count, online, lost, s.p50, s.p99, static_cast<double>(rss) / count, burstLost, burstMs,
+      cpuSeq + cpuBurst);
   return lost + burstLost ? 1 : 0;
 }
 
@@ -401,7 +437,8 @@ int Flood(int argc, char** argv) {
     x.startIrlpt(exe, trace, broker.port());
   }
   for (Subject& x : s)
-    if (x.trace->next(10000) != "PortOut 888 0" || !obs.wait(x.prefix + "/D7/state", "OFF", 0, 10000)) {
+    if (x.trace->next(10000) != "PortOut 888 0" ||
+        !obs.wait(x.prefix + "/D7/state", "OFF", 0, 10000)) {
       std::fprintf(stderr, "%s did not start\n", x.name);
       return 1;
     }
@@ -457,23 +494,28 @@ int Flood(int argc, char** argv) {
   }
   publisher.join();
 
-  std::printf("flood: %d ON/OFF commands to D0-D6 of each, published as fast as they go; presses on D7 "
-              "330 ms apart meanwhile\n", commands);
+  std::printf(
+      "flood: %d ON/OFF commands to D0-D6 of each, published as fast as they go; presses on D7 "
+      "330 ms apart meanwhile\n",
+      commands);
   std::printf("%-8s %9s %9s %8s %9s %9s %9s %7s\n", "program", "flood ms", "commands", "presses",
               "p50 ms", "p99 ms", "max ms", "missed");
   Summary sum[2];
   for (int i = 0; i < 2; ++i) {
     Subject& x = s[i];
     sum[i] = Summarise(x.ms.empty() ? std::vector<double>{0} : x.ms);
-    std::printf("%-8s %9.0f %9d %8zu %9.3f %9.3f %9.3f %7d\n", x.name, Ms(x.lastFlood - t0), x.flood,
-                x.ms.size(), sum[i].p50, sum[i].p99, sum[i].max, x.missed);
+    std::printf("%-8s %9.0f %9d %8zu %9.3f %9.3f %9.3f %7d\n", x.name, Ms(x.lastFlood - t0),
+                x.flood, x.ms.size(), sum[i].p50, sum[i].p99, sum[i].max, x.missed);
   }
   const double flood0 = Ms(s[0].lastFlood - t0), flood1 = Ms(s[1].lastFlood - t0);
-  std::printf("ratio last/plain: flood time %.2f, press p50 %.2f, p99 %.2f, max %.2f (target: max < 50 ms)\n",
-              flood0 / flood1, sum[0].p50 / sum[1].p50, sum[0].p99 / sum[1].p99, sum[0].max / sum[1].max);
-  std::printf("RESULT mqtt_flood commands=%d last_flood_ms=%.0f plain_flood_ms=%.0f last_press_p99_ms=%.3f "
-              "last_press_max_ms=%.3f plain_press_p99_ms=%.3f plain_press_max_ms=%.3f\n",
-              commands, flood0, flood1, sum[0].p99, sum[0].max, sum[1].p99, sum[1].max);
+  std::printf(
+      "ratio last/plain: flood time %.2f, press p50 %.2f, p99 %.2f, max %.2f (target: max < 50 "
+      "ms)\n",
+      flood0 / flood1, sum[0].p50 / sum[1].p50, sum[0].p99 / sum[1].p99, sum[0].max / sum[1].max);
+  std::printf(
+      "RESULT mqtt_flood commands=%d last_flood_ms=%.0f plain_flood_ms=%.0f last_press_p99_ms=%.3f "
+      "last_press_max_ms=%.3f plain_press_p99_ms=%.3f plain_press_max_ms=%.3f\n",
+      commands, flood0, flood1, sum[0].p99, sum[0].max, sum[1].p99, sum[1].max);
   return s[0].ms.empty() || s[1].ms.empty() ? 1 : 0;
 }
 
@@ -482,12 +524,17 @@ int Flood(int argc, char** argv) {
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   int rc = 2;
-  if (mode == "latency") rc = Latency(argc, argv);
-  else if (mode == "fleet") rc = Fleet(argc, argv);
-  else if (mode == "flood") rc = Flood(argc, argv);
+  if (mode == "latency")
+    rc = Latency(argc, argv);
+  else if (mode == "fleet")
+    rc = Fleet(argc, argv);
+  else if (mode == "flood")
+    rc = Flood(argc, argv);
   if (rc == 2)
-    std::fprintf(stderr, "usage: %s latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]\n"
-                         "       %s fleet IRLPT WORKDIR [INSTANCES]\n"
-                         "       %s flood IRLPT WORKDIR [COMMANDS]\n", argv[0], argv[0], argv[0]);
+    std::fprintf(stderr,
+                 "usage: %s latency IRLPT BARE_MQTT_SWITCH WORKDIR [COMMANDS [PRESSES]]\n"
+                 "       %s fleet IRLPT WORKDIR [INSTANCES]\n"
+                 "       %s flood IRLPT WORKDIR [COMMANDS]\n",
+                 argv[0], argv[0], argv[0]);
   return rc;
 }

@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     for (int k = 0; k < 8; ++k) {
       if (codes[k] != text) continue;
       on[k] = !on[k];
-      line(QByteArray(on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + QByteArray::number(k) + '\n');
+      line(QByteArray(on[k] ? "SetPortBit" : "ClrPortBit") + " 888 " + QByteArray::number(k) +
+           '\n');
     }
   });
   return QApplication::exec();

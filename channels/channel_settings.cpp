@@ -102,11 +102,21 @@ std::optional<Code> UnescapeCode(std::string_view text, std::string* error) {
     }
     const char e = text[++n];
     switch (e) {
-      case '\\': out += '\\'; break;
-      case ',': out += ','; break;
-      case 'n': out += '\n'; break;
-      case 'r': out += '\r'; break;
-      case 't': out += '\t'; break;
+      case '\\':
+        out += '\\';
+        break;
+      case ',':
+        out += ',';
+        break;
+      case 'n':
+        out += '\n';
+        break;
+      case 'r':
+        out += '\r';
+        break;
+      case 't':
+        out += '\t';
+        break;
       case 'x': {
         const int hi = n + 1 < text.size() ? HexDigit(text[n + 1]) : -1;
         const int lo = n + 2 < text.size() ? HexDigit(text[n + 2]) : -1;
@@ -164,7 +174,7 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
   Report report(where, messages);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte-order mark
 
-  int group = -1;            // the line being set, -1 before any group
+  int group = -1;             // the line being set, -1 before any group
   bool ignoredGroup = false;  // inside a group that names no line
   std::size_t lineNo = 0;
   while (!text.empty()) {
@@ -220,8 +230,8 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
                         {std::to_string(group), key, what, DefaultText(defaults, key)}));
     };
 
-    static constexpr std::string_view kKeys[] = {"name", "mode", "pulse_ms", "start", "codes",
-                                                 "off_codes"};
+    static constexpr std::string_view kKeys[] = {"name",  "mode",  "pulse_ms",
+                                                 "start", "codes", "off_codes"};
     bool known = false;
     for (std::string_view k : kKeys) known = known || k == key;
     if (!known) {
@@ -287,7 +297,8 @@ ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
   std::string content;
   int err = 0;
   switch (ReadRegularFile(path, kChannelSettingsMaxSize, content, err)) {
-    case FileReadStatus::Missing: return {};
+    case FileReadStatus::Missing:
+      return {};
     case FileReadStatus::NotRegular:
       messages.push_back(Filled(Translated("ChannelSettings",
                                            "Postavke kanala %1 nisu obična datoteka, pa se ne "
@@ -309,7 +320,8 @@ ChannelSettings ReadChannelSettings(const std::filesystem::path& path,
                                            "(chmod u+r) pa ponovno pokrenite program."),
                                 {path.string(), SystemReason(err)}));
       return {};
-    case FileReadStatus::Read: break;
+    case FileReadStatus::Read:
+      break;
   }
   return ParseChannelSettings(content, path.string(), messages);
 }

@@ -50,7 +50,9 @@ inline constexpr std::size_t kChannelSettingsMaxMessages = 20;
 enum class LineMode { Toggle, Pulse, On, Off };
 // Each mode's word in mode= (and wherever a mode is named, as the web API).
 inline constexpr std::pair<std::string_view, LineMode> kLineModeWords[] = {
-    {"toggle", LineMode::Toggle}, {"pulse", LineMode::Pulse}, {"on", LineMode::On},
+    {"toggle", LineMode::Toggle},
+    {"pulse", LineMode::Pulse},
+    {"on", LineMode::On},
     {"off", LineMode::Off}};
 inline constexpr std::string_view LineModeWord(LineMode mode) {
   for (auto [word, m] : kLineModeWords)

@@ -155,7 +155,8 @@ CodeFile::ReadResult CodeFile::ReadAll() {
     case FileReadStatus::Missing:
       known_ = Stamp{};
       return result(ReadStatus::Missing);
-    case FileReadStatus::Failed: return fail(file.err);
+    case FileReadStatus::Failed:
+      return fail(file.err);
     case FileReadStatus::NotRegular:
       return refuse(
           Filled(Translated("CodeFile",
@@ -181,7 +182,8 @@ CodeFile::ReadResult CodeFile::ReadAll() {
                             "program nije pročitao i ne prepisuje je. Naučeni kodovi vrijede do "
                             "izlaska iz programa. Maknite je i ponovno pokrenite program."),
                  {shown}));
-    case FileReadStatus::Read: break;
+    case FileReadStatus::Read:
+      break;
   }
   known_ = file.stamp;
   return result(ReadStatus::Loaded, ReadCodes(file.content));
@@ -332,8 +334,10 @@ bool CodeFile::StoreMerged(std::array<Code, kChannels>& codes,
   Loaded now = Load(target.path);
   switch (now.result) {
     case FileReadStatus::Read:
-    case FileReadStatus::Missing: break;
-    case FileReadStatus::Failed: return fail(now.err);
+    case FileReadStatus::Missing:
+      break;
+    case FileReadStatus::Failed:
+      return fail(now.err);
     case FileReadStatus::NotRegular:
       return failText(Translated("CodeFile", "to više nije obična datoteka"));
     case FileReadStatus::TooBig:

@@ -117,9 +117,9 @@ class CodeFile {
   std::filesystem::path path_;
   bool open_ = false;
   bool readFailed_ = false;
-  std::string unavailable_;         // why there is no file at all
-  std::string refusal_;             // why writes are refused after the read
-  std::optional<Stamp> known_;      // the version last read or written
+  std::string unavailable_;     // why there is no file at all
+  std::string refusal_;         // why writes are refused after the read
+  std::optional<Stamp> known_;  // the version last read or written
 };
 
 }  // namespace irlpt

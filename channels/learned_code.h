@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "code_file.h"
 #include "channel_table.h"
+#include "code_file.h"
 
 namespace irlpt {
 

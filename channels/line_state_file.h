@@ -19,8 +19,8 @@
 #include <string>
 #include <string_view>
 
-#include "file_io.h"
 #include "channel_table.h"
+#include "file_io.h"
 
 namespace irlpt {
 

@@ -26,25 +26,25 @@
 
 #include <QObject>
 
+#include "channel_table.h"
 #include "code_file.h"
 #include "device_health.h"
 #include "known_codes.h"
 #include "learner.h"
 #include "lines.h"
 #include "message_log.h"
-#include "channel_table.h"
 #include "parallel_port.h"
+#include "receiver.h"
 #include "reception.h"
 #include "reload_report.h"
-#include "receiver.h"
 
 namespace irlpt {
 
 class Engine : public QObject {
   Q_OBJECT
  public:
-  Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port,
-         CodeFile& codeFile, Face face = Face::Windows, QObject* parent = nullptr);
+  Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port, CodeFile& codeFile,
+         Face face = Face::Windows, QObject* parent = nullptr);
 
   // Start-up, in this order: all lines off (PortOut 888 0), the collector
   // emptied, the channel table reset, the code file read, kanali.ini read,

@@ -35,9 +35,9 @@
 #include <array>
 #include <optional>
 
+#include "channel_table.h"
 #include "code_file.h"
 #include "message_log.h"
-#include "channel_table.h"
 #include "reception.h"
 
 namespace irlpt {

@@ -18,8 +18,8 @@
 #include <optional>
 
 #include "channel_settings.h"
-#include "line_state_keeper.h"
 #include "channel_table.h"
+#include "line_state_keeper.h"
 #include "parallel_port.h"
 
 namespace irlpt {

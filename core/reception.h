@@ -21,8 +21,8 @@
 #include <QTimer>
 #include <functional>
 
-#include "lines.h"
 #include "channel_table.h"
+#include "lines.h"
 #include "receiver.h"
 #include "text_collector.h"
 

@@ -38,8 +38,7 @@ LircReceiver::LircReceiver(QString socketPath, bool passRepeats, QObject* parent
       path_(QFileInfo(socketPath).absoluteFilePath()),
       passRepeats_(passRepeats),
       dispatch_(
-          this, [this] { return open_ && !keys_.empty(); },
-          [this] { emit arrived(); }) {
+          this, [this] { return open_ && !keys_.empty(); }, [this] { emit arrived(); }) {
   retry_.setSingleShot(true);
   retry_.setInterval(kRetryMs);
   connect(&retry_, &QTimer::timeout, this, &LircReceiver::connectNow);

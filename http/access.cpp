@@ -26,8 +26,8 @@ bool Access::hostAllowed(const QByteArray& host) const {
   if (!loopback_) return true;
   const QByteArray port = ':' + QByteArray::number(port_);
   // The listener's own address too: one on 127.0.0.2 is opened as such.
-  for (const QByteArray& name : {QByteArray("127.0.0.1"), QByteArray("localhost"),
-                                 QByteArray("[::1]"), ownHost_})
+  for (const QByteArray& name :
+       {QByteArray("127.0.0.1"), QByteArray("localhost"), QByteArray("[::1]"), ownHost_})
     if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
         (port_ == 80 && host.compare(name, Qt::CaseInsensitive) == 0))
       return true;

@@ -8,8 +8,7 @@
 
 namespace irlpt {
 
-Form1::Form1(Engine& engine, QWidget* parent)
-    : QWidget(parent), engine_(engine) {
+Form1::Form1(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine) {
   setWindowTitle(QCoreApplication::translate("Form1", "Upravlje sa IR na paralelnom portu"));
   SetBackground(this, RGB(255, 224, 192));
   resize(Twips(this, 5595), Twips(this, 2415));

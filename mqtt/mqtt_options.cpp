@@ -62,7 +62,8 @@ std::string ParseBrokerUrl(std::string_view url, BrokerUrl* out) {
     if (!after.empty() && !after.starts_with(':'))
       return BadUrl(IRLPT_NOOP("MqttOptions", "neispravna adresa"));
     if (!after.empty()) port = after.substr(1);
-    if (host.empty() || host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
+    if (host.empty() ||
+        host.find_first_not_of("0123456789abcdefABCDEF:.") != std::string_view::npos)
       return BadUrl(IRLPT_NOOP("MqttOptions", "neispravna IPv6 adresa"));
     if (!after.empty() && port.empty())
       return BadUrl(IRLPT_NOOP("MqttOptions", "nedostaje broj porta"));
@@ -101,7 +102,8 @@ std::string CheckTopicPrefix(std::string_view prefix, std::string_view option) {
     return o(IRLPT_NOOP("MqttOptions", "prefiks tema je dulji od 200 znakova"));
   if (prefix.find_first_of("+#") != std::string_view::npos)
     return o(IRLPT_NOOP("MqttOptions", "prefiks tema ne smije sadržavati + ni #"));
-  if (prefix.starts_with('/') || prefix.ends_with('/') || prefix.find("//") != std::string_view::npos)
+  if (prefix.starts_with('/') || prefix.ends_with('/') ||
+      prefix.find("//") != std::string_view::npos)
     return o(
         IRLPT_NOOP("MqttOptions",
                    "prefiks tema ne smije imati praznu razinu (/ na početku, na kraju ili //)"));

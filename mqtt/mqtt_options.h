@@ -17,15 +17,15 @@ struct BrokerUrl {
 };
 
 struct MqttOptions {
-  std::string url;           // --mqtt URL; empty: no MQTT at all
-  BrokerUrl broker;          // parsed from url
-  std::string caFile;        // --mqtt-ca FILE; empty: the system's CAs
-  std::string user;          // --mqtt-user NAME
-  std::string passwordFile;  // --mqtt-password-file FILE
-  std::string topic;         // --mqtt-topic PREFIX; empty: irlpt/<host name>
+  std::string url;                          // --mqtt URL; empty: no MQTT at all
+  BrokerUrl broker;                         // parsed from url
+  std::string caFile;                       // --mqtt-ca FILE; empty: the system's CAs
+  std::string user;                         // --mqtt-user NAME
+  std::string passwordFile;                 // --mqtt-password-file FILE
+  std::string topic;                        // --mqtt-topic PREFIX; empty: irlpt/<host name>
   std::string discovery = "homeassistant";  // --mqtt-discovery PREFIX|none
-  std::string name;          // --mqtt-name NAME; empty: the host name
-  std::string password;      // filled by CompleteMqttOptions, wiped once handed on
+  std::string name;                         // --mqtt-name NAME; empty: the host name
+  std::string password;                     // filled by CompleteMqttOptions, wiped once handed on
 
   bool enabled() const { return !url.empty(); }
   bool discoveryOn() const { return discovery != "none"; }

@@ -80,10 +80,8 @@ QString KeyObject(const QByteArray& code) {
 std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& d) {
   const QString node = topics.nodeId();
   QJsonObject device{
-      {"identifiers", QJsonArray{node}},
-      {"name", d.name},
-      {"manufacturer", "irlpt"},
-      {"model", "irlpt"},
+      {"identifiers", QJsonArray{node}}, {"name", d.name},
+      {"manufacturer", "irlpt"},         {"model", "irlpt"},
       {"sw_version", d.version},
   };
   // Which program sent the config, for Home Assistant's log.

@@ -48,8 +48,8 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
 
 // What Home Assistant is told of this irlpt and its lines.
 struct DiscoveryDevice {
-  QString name;     // the device's name (--mqtt-name, or the host name)
-  QString version;  // irlpt's
+  QString name;                    // the device's name (--mqtt-name, or the host name)
+  QString version;                 // irlpt's
   QStringList lineNames;           // the entities' names: the engine's (Lines::name), all eight
   std::array<bool, 8> pulse = {};  // a pulse line: a button and its state
   // The codes announced as the remote's keys (device triggers): the learned

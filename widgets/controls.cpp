@@ -7,9 +7,7 @@
 
 namespace irlpt {
 
-int Twips(const QWidget* w, int twips) {
-  return qRound(twips * w->logicalDpiX() / 1440.0);
-}
+int Twips(const QWidget* w, int twips) { return qRound(twips * w->logicalDpiX() / 1440.0); }
 
 QRect TwipsRect(const QWidget* w, int left, int top, int width, int height) {
   return QRect(Twips(w, left), Twips(w, top), Twips(w, width), Twips(w, height));

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The program as a user starts it.
-#include <gtest/gtest.h>
 #include <dirent.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
@@ -34,11 +34,12 @@ QProcessEnvironment OffscreenEnv() {
 // The program on `pty`, with the port simulated, once it holds the serial
 // port open; `extra` are further options.
 struct Running {
-  Running(const irlpt::test::Pty& pty, bool asNobody, const QStringList& extra = {}) : path(pty.path()) {
+  Running(const irlpt::test::Pty& pty, bool asNobody, const QStringList& extra = {})
+      : path(pty.path()) {
     // (the port simulated unless `extra` names another output)
-    const QStringList args = QStringList{"--serial", QString::fromStdString(path)} +
-                             (extra.contains("--gpio") ? QStringList{} : QStringList{"--parallel", "sim"}) +
-                             extra;
+    const QStringList args =
+        QStringList{"--serial", QString::fromStdString(path)} +
+        (extra.contains("--gpio") ? QStringList{} : QStringList{"--parallel", "sim"}) + extra;
     if (asNobody) {
       irlpt::test::StartAsNobody(p, IRLPT_BINARY, args);
     } else {
@@ -151,8 +152,8 @@ TEST(App, APressTogglesTheLineInTheTrace) {
   ASSERT_TRUE(irlpt::test::WaitFor([&] { return traced() == "PortOut 888 0\n"; }, 10000));
   QTest::qWait(300);
   pty.write("A1B2");
-  EXPECT_TRUE(irlpt::test::WaitFor(
-      [&] { return traced() == "PortOut 888 0\nSetPortBit 888 3\n"; }, 5000))
+  EXPECT_TRUE(
+      irlpt::test::WaitFor([&] { return traced() == "PortOut 888 0\nSetPortBit 888 3\n"; }, 5000))
       << traced().toStdString() << p.readAllStandardError().toStdString();
   p.terminate();
   p.waitForFinished();
@@ -253,7 +254,8 @@ TEST(App, ALockOfAProcessThatIsGone) {
     Running program(pty, false);
     EXPECT_TRUE(program.holdsPort()) << program.err().toStdString();
   }
-  if (::geteuid() != 0) GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "needs root to leave a lock file another user may not remove";
   irlpt::test::Pty pty;
   ASSERT_EQ(::chmod(pty.path().c_str(), 0666), 0);
   LockFile stale(LockFileOf(pty.path()), formats[1]);
@@ -382,10 +384,12 @@ TEST(App, AnOptionalLibraryIsMappedOnlyWithItsOption) {
       {"plain", {}, {}},
       {"no window", {"--no-window"}, {}},
       // nobody listens on the port: the client is made and retries
-      {"mqtt", {"--no-window", "--mqtt", broker, "--mqtt-discovery", "none"},
+      {"mqtt",
+       {"--no-window", "--mqtt", broker, "--mqtt-discovery", "none"},
        {"libQt6Network", "libmosquitto", "libssl"}},
       {"gpio", {"--no-window", "--gpio", "gpiochip99:17"}, {"libgpiod"}},
-      {"http", {"--no-window", "--http", QString::number(irlpt::test::FreePort())},
+      {"http",
+       {"--no-window", "--http", QString::number(irlpt::test::FreePort())},
        {"libQt6Network", "libQt6HttpServer"}},
   };
   for (const Case& c : cases) {

@@ -61,15 +61,27 @@ TEST(Options, RelayBoardAndGpioValues) {
            Case{{"--relay-board", "/dev/ttyUSB0:2"}, "/dev/ttyUSB0", 2, "", {}},
            // colons inside a path are the path's own
            Case{{"--relay-board", "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0"},
-                "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", 8, "", {}},
+                "/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0",
+                8,
+                "",
+                {}},
            Case{{"--relay-board", "/dev/serial/by-path/pci-0000:00:14.0-port0:8"},
-                "/dev/serial/by-path/pci-0000:00:14.0-port0", 8, "", {}},
-           Case{{"--gpio", "gpiochip0:17,27,22,5,6,13,19,26"}, "", 8, "gpiochip0",
+                "/dev/serial/by-path/pci-0000:00:14.0-port0",
+                8,
+                "",
+                {}},
+           Case{{"--gpio", "gpiochip0:17,27,22,5,6,13,19,26"},
+                "",
+                8,
+                "gpiochip0",
                 {17, 27, 22, 5, 6, 13, 19, 26}},
            Case{{"--gpio=/dev/gpiochip4:0"}, "", 8, "/dev/gpiochip4", {0}},
            // given twice, the later value counts whole: its N or the default 8
            Case{{"--relay-board", "/dev/ttyUSB0:4", "--relay-board", "/dev/ttyUSB1"},
-                "/dev/ttyUSB1", 8, "", {}},
+                "/dev/ttyUSB1",
+                8,
+                "",
+                {}},
        }) {
     const CommandLine cl = ParseCommandLine(c.args);
     ASSERT_EQ(cl.action, CommandLine::Action::Run) << c.args.back() << ": " << cl.error;
@@ -226,18 +238,18 @@ TEST(Options, EveryMqttOptionWithoutMqttIsAMistakeNamingIt) {
   for (const auto& m : row.globalMatch(help)) {
     const QString option = m.captured(1);
     seen << option;
-    const QStringList args = m.captured(2).isEmpty() ? QStringList{option}
-                                                     : QStringList{option, QStringLiteral("x")};
+    const QStringList args =
+        m.captured(2).isEmpty() ? QStringList{option} : QStringList{option, QStringLiteral("x")};
     const Ran r = RunIrlpt(args);
     EXPECT_EQ(r.status, kExitUsage) << option.toStdString() << ": " << r.err.toStdString();
-    EXPECT_EQ(r.err, "irlpt: opcija " + option +
-                         " vrijedi samo uz --mqtt URL (pomoć: irlpt --help)\n")
+    EXPECT_EQ(r.err,
+              "irlpt: opcija " + option + " vrijedi samo uz --mqtt URL (pomoć: irlpt --help)\n")
         << option.toStdString();
     EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
   }
   // the help's table was read: the options documented for MQTT are in it
-  for (const char* option : {"--mqtt-ca", "--mqtt-user", "--mqtt-password-file", "--mqtt-topic",
-                             "--mqtt-discovery"})
+  for (const char* option :
+       {"--mqtt-ca", "--mqtt-user", "--mqtt-password-file", "--mqtt-topic", "--mqtt-discovery"})
     EXPECT_TRUE(seen.contains(QLatin1String(option))) << option << " in " << help.toStdString();
 }
 
@@ -284,7 +296,8 @@ Ran RunWithPasswordFile(const QString& path) {
 // end it at once with one line naming the option and what is wrong.
 TEST(Options, APasswordFileThatIsNoSmallFileIsRefusedAtOnce) {
   QTemporaryDir dir;
-  const QString fifo = dir.filePath(QStringLiteral("fifo")), big = dir.filePath(QStringLiteral("big")),
+  const QString fifo = dir.filePath(QStringLiteral("fifo")),
+                big = dir.filePath(QStringLiteral("big")),
                 empty = dir.filePath(QStringLiteral("empty"));
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   {
@@ -319,7 +332,8 @@ TEST(Options, APasswordFileThatIsNoSmallFileIsRefusedAtOnce) {
 // is given up after a short wait.
 TEST(Options, ThePasswordIsTheFirstLineOfAFileOrAPipe) {
   QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("pw")), fifo = dir.filePath(QStringLiteral("fifo"));
+  const QString file = dir.filePath(QStringLiteral("pw")),
+                fifo = dir.filePath(QStringLiteral("fifo"));
   ASSERT_EQ(::mkfifo(fifo.toLocal8Bit().constData(), 0600), 0);
   const int writer = ::open(fifo.toLocal8Bit().constData(), O_RDWR | O_NONBLOCK);
   ASSERT_GE(writer, 0);
@@ -367,7 +381,9 @@ TEST(Options, DataDir) {
            Case{{"--data-dir", "/tmp"}, "/tmp", ""},
            Case{{"--data-dir=/tmp/"}, "/tmp", ""},
            Case{{"--data-dir", "."}, here, ""},
-           Case{{"--data-dir", "/nonexistent-irlpt-folder"}, "", "mapa /nonexistent-irlpt-folder ne postoji"},
+           Case{{"--data-dir", "/nonexistent-irlpt-folder"},
+                "",
+                "mapa /nonexistent-irlpt-folder ne postoji"},
            Case{{"--data-dir", "/etc/hostname"}, "", "/etc/hostname nije mapa"},
            Case{{"--data-dir", ""}, "", "traži mapu"},
            Case{{"--data-dir"}, "", "traži vrijednost (MAPA)"},

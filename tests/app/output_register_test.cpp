@@ -65,10 +65,12 @@ TEST(Switcher, SetupAndPovratakGiveABoardThatIsBackTheWholeState) {
   form1.Load();
   engine.lines().request(3, Lines::Request::On);
   auto delivered = [](RelayBoardSim& b, int frames) {
-    return WaitFor([&] {
-      b.poll();
-      return b.accepted >= frames;
-    }, 10000);
+    return WaitFor(
+        [&] {
+          b.poll();
+          return b.accepted >= frames;
+        },
+        10000);
   };
   ASSERT_TRUE(delivered(*board, 9));
   EXPECT_EQ(board->relays(), 0x08);

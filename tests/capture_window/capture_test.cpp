@@ -34,7 +34,8 @@ struct Rig : irlpt::test::WindowRig {
   explicit Rig(const std::string& fileAtStart = {}, bool createFile = false) {
     if (createFile || !fileAtStart.empty())
       std::ofstream(path().toStdString(), std::ios::binary) << fileAtStart;
-    QObject::connect(&engine.log(), &MessageLog::posted, [this](const QString& m) { messages << m; });
+    QObject::connect(&engine.log(), &MessageLog::posted,
+                     [this](const QString& m) { messages << m; });
     load();
     form1.show();
     port.calls.clear();
@@ -71,7 +72,8 @@ QColor Centre(QWidget& w, QWidget* child) {
 
 TEST(Capture, LearnAButtonAndUseItAtOnce) {
   Rig rig;
-  rig.form1.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft());  // room beside it
+  rig.form1.move(
+      QGuiApplication::primaryScreen()->availableGeometry().topLeft());  // room beside it
   rig.setup();
   EXPECT_EQ(rig.comm1.openCalls, (std::vector<bool>{true, false}));
   EXPECT_EQ(rig.comm2.openCalls, (std::vector<bool>{true}));
@@ -146,8 +148,7 @@ TEST_P(CapturePlacement, TheCaptureWindowIsOnTheScreen) {
       EXPECT_EQ(capture.right(), area.right()) << "visit " << visit;
     EXPECT_TRUE(area.contains(capture))
         << "visit " << visit << ": capture window at " << capture.x() << "," << capture.y();
-    const QRect povratak(rig.form2.Command2->mapToGlobal(QPoint(0, 0)),
-                         rig.form2.Command2->size());
+    const QRect povratak(rig.form2.Command2->mapToGlobal(QPoint(0, 0)), rig.form2.Command2->size());
     EXPECT_TRUE(area.contains(povratak)) << "visit " << visit;
     rig.back();
   }
@@ -204,14 +205,22 @@ TEST_P(CaptureRules, StoreWhatThePersonMeant) {
   std::string word;
   while (in >> word) {
     std::string arg;
-    if (word == "setup") rig.setup();
-    else if (word == "back") rig.back();
-    else if (word == "arm") rig.arm();
-    else if (word == "pick" && in >> arg) rig.pick(std::stoi(arg));
-    else if (word == "type" && in >> arg) QTest::keyClicks(rig.form2.Text2, QString::fromStdString(arg));
-    else if (word == "rx" && in >> arg) rig.comm2.receive(arg);
-    else if (word == "event" && in >> arg) rig.comm2.raise(std::stoi(arg));
-    else FAIL() << "bad step " << word;
+    if (word == "setup")
+      rig.setup();
+    else if (word == "back")
+      rig.back();
+    else if (word == "arm")
+      rig.arm();
+    else if (word == "pick" && in >> arg)
+      rig.pick(std::stoi(arg));
+    else if (word == "type" && in >> arg)
+      QTest::keyClicks(rig.form2.Text2, QString::fromStdString(arg));
+    else if (word == "rx" && in >> arg)
+      rig.comm2.receive(arg);
+    else if (word == "event" && in >> arg)
+      rig.comm2.raise(std::stoi(arg));
+    else
+      FAIL() << "bad step " << word;
   }
   std::string table;
   for (int k = 0; k < kChannels; ++k)
@@ -224,24 +233,24 @@ TEST_P(CaptureRules, StoreWhatThePersonMeant) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, CaptureRules,
-    ::testing::Values(
-        Script{"no_pick_yet_goes_to_channel_0", "setup rx X", "0=X;", 1},
-        Script{"without_arming_the_second_code_follows_the_first",
-               "setup pick 1 arm rx AB pick 2 rx CD", "1=AB;2=ABCD;", 2},
-        Script{"typed_text_is_stored_by_any_event", "setup pick 4 arm type ty event 1001", "4=ty;",
-               0},
-        Script{"typed_text_then_received", "setup pick 4 arm type ty rx Z", "4=tyZ;", 1},
-        Script{"a_channel_is_captured_once_per_run",
-               "setup pick 1 arm rx AB back setup pick 1 arm rx NEW", "1=AB;", 2},
-        Script{"later_visit_uses_the_previous_pick", "setup pick 5 arm rx P back setup arm rx Q",
-               "5=P;", 2},
-        Script{"later_visit_previous_pick_not_yet_captured",
-               "setup pick 5 back setup rx Q", "5=Q;", 1},
-        Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0},
-        Script{"a_press_after_the_box_without_arming_gives_no_box",
-               "setup pick 1 arm rx AB rx CD", "1=AB;", 1},
-        Script{"a_pick_or_arming_gives_the_box_again",
-               "setup pick 1 arm rx AB pick 1 rx CD arm rx EF", "1=AB;", 3}),
+    ::testing::Values(Script{"no_pick_yet_goes_to_channel_0", "setup rx X", "0=X;", 1},
+                      Script{"without_arming_the_second_code_follows_the_first",
+                             "setup pick 1 arm rx AB pick 2 rx CD", "1=AB;2=ABCD;", 2},
+                      Script{"typed_text_is_stored_by_any_event",
+                             "setup pick 4 arm type ty event 1001", "4=ty;", 0},
+                      Script{"typed_text_then_received", "setup pick 4 arm type ty rx Z", "4=tyZ;",
+                             1},
+                      Script{"a_channel_is_captured_once_per_run",
+                             "setup pick 1 arm rx AB back setup pick 1 arm rx NEW", "1=AB;", 2},
+                      Script{"later_visit_uses_the_previous_pick",
+                             "setup pick 5 arm rx P back setup arm rx Q", "5=P;", 2},
+                      Script{"later_visit_previous_pick_not_yet_captured",
+                             "setup pick 5 back setup rx Q", "5=Q;", 1},
+                      Script{"nothing_received_nothing_stored", "setup pick 2 arm event 3", "", 0},
+                      Script{"a_press_after_the_box_without_arming_gives_no_box",
+                             "setup pick 1 arm rx AB rx CD", "1=AB;", 1},
+                      Script{"a_pick_or_arming_gives_the_box_again",
+                             "setup pick 1 arm rx AB pick 1 rx CD arm rx EF", "1=AB;", 3}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Capture, ANewVisitStartsWithWhiteIndicatorsAndNoSelection) {
@@ -494,7 +503,8 @@ TEST_P(CaptureNoisy, AfterTheBoxThePersonCanLeave) {
   EXPECT_EQ(rig.channelTable.codes[2].find_first_not_of('n'), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Leaving, CaptureNoisy, ::testing::Values(Leave::Povratak, Leave::FrameClose),
+INSTANTIATE_TEST_SUITE_P(Leaving, CaptureNoisy,
+                         ::testing::Values(Leave::Povratak, Leave::FrameClose),
                          [](const auto& info) {
                            return info.param == Leave::Povratak ? "povratak" : "frame_close";
                          });

@@ -20,7 +20,7 @@ const bool kTwoScreens =
 
 struct Case {
   const char* name;
-  QPoint mainRightTop;  // where the main window's frame ends, top right
+  QPoint mainRightTop;     // where the main window's frame ends, top right
   bool beside;             // right of the main window (3 twips between), or else:
   QPoint captureTopRight;  // where the capture window's frame ends, top right
 };
@@ -51,9 +51,10 @@ TEST_P(TwoScreens, TheCaptureWindowLiesOnOneScreen) {
   else
     EXPECT_EQ(capture.topRight(), c.captureTopRight);
   const auto screens = QGuiApplication::screens();
-  EXPECT_TRUE(std::any_of(screens.begin(), screens.end(), [&](const QScreen* s) {
-    return s->availableGeometry().contains(capture);
-  })) << "capture window at " << capture.x() << "," << capture.y();
+  EXPECT_TRUE(
+      std::any_of(screens.begin(), screens.end(),
+                  [&](const QScreen* s) { return s->availableGeometry().contains(capture); }))
+      << "capture window at " << capture.x() << "," << capture.y();
 }
 
 INSTANTIATE_TEST_SUITE_P(

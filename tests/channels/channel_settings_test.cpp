@@ -61,7 +61,10 @@ TEST(ChannelSettingsEscapes, CodeListsSplitOnUnescapedCommasOnly) {
       {"A\\,B,C", std::vector<Code>{"A,B", "C"}},
       {"A\\\\,B", std::vector<Code>{"A\\", "B"}},
       {"\\x20A\\x20", std::vector<Code>{" A "}},
-      {"\\x1bA,\\x1bB", std::vector<Code>{"\x1b" "A", "\x1b" "B"}},
+      {"\\x1bA,\\x1bB", std::vector<Code>{"\x1b"
+                                          "A",
+                                          "\x1b"
+                                          "B"}},
       {"A,,B", std::nullopt},
       {"A,", std::nullopt},
       {",A", std::nullopt},
@@ -105,8 +108,14 @@ TEST(ChannelSettingsReader, AFullFile) {
   EXPECT_TRUE(messages.empty()) << messages.front();
   EXPECT_EQ(s[0].name, "Lampa u dnevnoj sobi");
   EXPECT_EQ(s[0].mode, LineMode::Toggle);
-  EXPECT_EQ(s[3], (ChannelSetting{"Garažna vrata", LineMode::Pulse, 300, StartState::Last,
-                                  {"KD5E", "\x1b" "A,B"}, {}}));
+  EXPECT_EQ(s[3], (ChannelSetting{"Garažna vrata",
+                                  LineMode::Pulse,
+                                  300,
+                                  StartState::Last,
+                                  {"KD5E",
+                                   "\x1b"
+                                   "A,B"},
+                                  {}}));
   EXPECT_EQ(s[7].mode, LineMode::Off);
   EXPECT_EQ(s[7].start, StartState::On);
   EXPECT_EQ(s[6].mode, LineMode::On);
@@ -148,7 +157,8 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
     const ChannelSettings s = Parse(text, messages);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("/x/kanali.ini, redak 3"), std::string::npos) << messages[0];
-    for (const char* part : c.said) EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
+    for (const char* part : c.said)
+      EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
     EXPECT_EQ(s[5].mode, LineMode::On);
     if (std::string(c.line).starts_with("[")) continue;  // D2's own group ended there
     EXPECT_EQ(s[2], (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}, {}}));
@@ -170,7 +180,8 @@ TEST(ChannelSettingsReader, AnyLineEndEndsALine) {
 
 TEST(ChannelSettingsReader, AnUnknownGroupIsSaidOnceAndItsKeysIgnored) {
   std::vector<std::string> messages;
-  const ChannelSettings s = Parse("[D9]\nmode=pulse\nfoo=1\nstart=on\n[D1]\nmode=pulse\n", messages);
+  const ChannelSettings s =
+      Parse("[D9]\nmode=pulse\nfoo=1\nstart=on\n[D1]\nmode=pulse\n", messages);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(s[1].mode, LineMode::Pulse);
   for (int k : {0, 2, 3, 4, 5, 6, 7}) EXPECT_EQ(s[k], ChannelSetting{});
@@ -183,7 +194,7 @@ TEST(ChannelSettingsReader, SettingsBeforeAnyGroupAndKeysGivenTwice) {
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[0].find("prije prve skupine"), std::string::npos) << messages[0];
   EXPECT_NE(messages[1].find("[D4] pulse_ms"), std::string::npos) << messages[1];
-  EXPECT_EQ(s[4].mode, LineMode::Pulse);  // the later one
+  EXPECT_EQ(s[4].mode, LineMode::Pulse);     // the later one
   EXPECT_EQ(s[4].pulseMs, kPulseMsDefault);  // a bad later one: the default
   EXPECT_EQ(s[0], ChannelSetting{});
 }
@@ -207,9 +218,7 @@ class ChannelSettingsFile : public ::testing::Test {
   std::filesystem::path path() const {
     return ChannelSettingsPath(dir_.filePath("diode.dat").toStdString());
   }
-  void write(const std::string& content) {
-    std::ofstream(path(), std::ios::binary) << content;
-  }
+  void write(const std::string& content) { std::ofstream(path(), std::ios::binary) << content; }
   QTemporaryDir dir_;
 };
 
@@ -253,7 +262,6 @@ TEST_F(ChannelSettingsFile, AFolderOrFifoInItsPlace) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("obična"), std::string::npos) << messages[0];
 }
-
 
 // The keys the reader knows (as its own message for an unknown key lists
 // them) are the keys of kanali.ini(5) and of the README's table, no more,

@@ -72,9 +72,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, ReaderTable,
     ::testing::Values(
         ReadCase{"empty", "", {}},
-        ReadCase{"two channels", Line(3, "A1B2") + Line(0, "zz"),
-                 {"zz", nullptr, nullptr, "A1B2"}},
-        ReadCase{"later line wins", Line(5, "old") + Line(5, "new"),
+        ReadCase{"two channels", Line(3, "A1B2") + Line(0, "zz"), {"zz", nullptr, nullptr, "A1B2"}},
+        ReadCase{"later line wins",
+                 Line(5, "old") + Line(5, "new"),
                  {nullptr, nullptr, nullptr, nullptr, nullptr, "new"}},
         ReadCase{"long code kept whole", Line(1, kLong40), {nullptr, kLong40.c_str()}},
         ReadCase{"spaces of the code kept", Line(2, "  a b  "), {nullptr, nullptr, "  a b  "}},
@@ -90,13 +90,14 @@ INSTANTIATE_TEST_SUITE_P(
                  "Dioda  3       Kod          three\r\n\nDioda  4       Kod          four",
                  {nullptr, "one", "two", "three", "four"}},
         ReadCase{"short line gives the empty code", "Dioda  2", {nullptr, nullptr, ""}},
-        ReadCase{"leading zeros are a number", "Dioda 07       Kod          z\r\n",
+        ReadCase{"leading zeros are a number",
+                 "Dioda 07       Kod          z\r\n",
                  {nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, "z"}},
         ReadCase{"bad index fields are skipped, never channel 0",
                  "\r\n" + std::string("Dioda  8       Kod          eight\r\n") +
                      "Dioda -1       Kod          neg\r\n" + "Dioda  x       Kod          x\r\n" +
-                     "Dioda  1.5     Kod          f\r\n" + "garbage\r\n" +
-                     std::string(20000, 'q') + "\r\n" + Line(1, "ok"),
+                     "Dioda  1.5     Kod          f\r\n" + "garbage\r\n" + std::string(20000, 'q') +
+                     "\r\n" + Line(1, "ok"),
                  {nullptr, "ok"}}),
     [](const auto& info) {
       std::string n = info.param.name;
@@ -211,7 +212,8 @@ TEST_F(CodeFileOnDisk, StoreReplacesTheWholeFileAndLeavesNoTemporaries) {
 }
 
 TEST_F(CodeFileOnDisk, TemporariesLeftByAnInterruptedWriteAreClearedAway) {
-  const QString stale = dir.filePath(".diode.dat.Ab12Cd"), fresh = dir.filePath(".diode.dat.Zz99Yy");
+  const QString stale = dir.filePath(".diode.dat.Ab12Cd"),
+                fresh = dir.filePath(".diode.dat.Zz99Yy");
   const QString other = dir.filePath(".diode.dat.notours");
   for (const QString& name : {stale, fresh, other}) QFile(name).open(QIODevice::WriteOnly);
   QFile old(stale);
@@ -230,11 +232,12 @@ TEST(PathForMessage, KeepsValidUtf8AndMarksEveryOtherByte) {
     std::string bytes, shown;
   } cases[] = {
       {"/home/ana/irlpt", "/home/ana/irlpt"},
-      {"/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80", "/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80"},
-      {"/media/caf\xe9/irlpt", "/media/caf\xef\xbf\xbd/irlpt"},        // Latin-1 e-acute
-      {"/a\xc3", "/a\xef\xbf\xbd"},                                     // cut short
-      {"/a\xc0\xaf", "/a\xef\xbf\xbd\xef\xbf\xbd"},                     // overlong slash
-      {"/a\xed\xa0\x80", "/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},     // surrogate
+      {"/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80",
+       "/home/ana/k\xc3\xb4\xc4\x91/\xe2\x82\xac/\xf0\x9f\x98\x80"},
+      {"/media/caf\xe9/irlpt", "/media/caf\xef\xbf\xbd/irlpt"},      // Latin-1 e-acute
+      {"/a\xc3", "/a\xef\xbf\xbd"},                                  // cut short
+      {"/a\xc0\xaf", "/a\xef\xbf\xbd\xef\xbf\xbd"},                  // overlong slash
+      {"/a\xed\xa0\x80", "/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // surrogate
       {"/a\xf4\x90\x80\x80", "/a\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // > U+10FFFF
       {"\x80x", "\xef\xbf\xbdx"},
   };
@@ -405,8 +408,8 @@ TEST_F(CodeFileOnDisk, AnEditMadeWhileRunningIsMergedAndSaid) {
             Line(2, "edited") + Line(4, "added") + Line(5, "five") + Line(7, "seven"));
 
   // replaced by another file (an editor that renames), same size
-  const std::string replacement = Line(2, "EDITED") + Line(4, "added") + Line(5, "five") +
-                                  Line(7, "seven");
+  const std::string replacement =
+      Line(2, "EDITED") + Line(4, "added") + Line(5, "five") + Line(7, "seven");
   const std::string tmp = dir.filePath("x").toStdString();
   { std::ofstream(tmp, std::ios::binary) << replacement; }
   ASSERT_EQ(::rename(tmp.c_str(), path().c_str()), 0);

@@ -51,7 +51,8 @@ TEST_F(LineStateFileTest, StoredAndReadBack) {
   EXPECT_EQ(back, s);
   // nothing else is left in the folder
   int entries = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir_.path().toStdString()))
+  for ([[maybe_unused]] const auto& e :
+       std::filesystem::directory_iterator(dir_.path().toStdString()))
     ++entries;
   EXPECT_EQ(entries, 1);
 }

@@ -351,31 +351,38 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
     Received notCompared;  // what codeReceived tells besides `told`
   };
   const Case cases[] = {
-      {"pieces", false,
+      {"pieces",
+       false,
        [](FakeReceiver& c, Rig&) {
          c.receive("A");
          c.receive("1B");
          c.receive("2");
        },
        {{"A", {}}, {"A1B", {}}, {"A1B2", {3, 6}}}},
-      {"a_tick_between", false,
+      {"a_tick_between",
+       false,
        [](FakeReceiver& c, Rig& r) {
          c.receive("A1");
          r.tick();
          c.receive("B2");
        },
        {{"A1", {}}, {"B2", {}}}},
-      {"lircd_keys_each_whole", true,
-       [](FakeReceiver& c, Rig&) { c.receiveKeys({"A1B2", "KEY_1 tv"}); },
+      {"lircd_keys_each_whole",
+       true,
+       [](FakeReceiver& c, Rig&) {
+         c.receiveKeys({"A1B2", "KEY_1 tv"});
+       },
        {{"A1B2", {3, 6}}, {"KEY_1 tv", {}}}},
-      {"while_learning", false,
+      {"while_learning",
+       false,
        [](FakeReceiver& c, Rig& r) {
          ASSERT_TRUE(r.reception().claimCodes([](const Code&) {}));
          c.receive("A1B2");
        },
        {},
        {{"A1B2", {}, false}}},
-      {"past_the_limit", false,
+      {"past_the_limit",
+       false,
        [](FakeReceiver& c, Rig&) { c.receive(std::string(TextCollector::kLimit + 1, 'x')); },
        {},
        {{std::string(TextCollector::kLimit + 1, 'x'), {}, false}}},
@@ -388,8 +395,9 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
     rig.table().codes[3] = "A1B2";
     rig.table().codes[6] = "A1B2";
     Told told;
-    QObject::connect(&rig.reception(), &Reception::compared,
-                     [&](const Code& text, const QList<int>& lines) { told.emplace_back(text, lines); });
+    QObject::connect(
+        &rig.reception(), &Reception::compared,
+        [&](const Code& text, const QList<int>& lines) { told.emplace_back(text, lines); });
     Received received;
     QObject::connect(&rig.reception(), &Reception::codeReceived,
                      [&](const Code& text, const QList<int>& lines, bool compared) {

@@ -119,11 +119,12 @@ TEST(LibgpiodLines, FaultsAtRequestBecomeMessages) {
     std::string chip;
     std::vector<std::string> words;
   };
-  for (const Case& c : {Case{"gpiochip99", {"gpiochip99", "nije pronađen", "gpiodetect"}},
-                        Case{"/dev/gpiochip99", {"/dev/gpiochip99", "nije pronađen"}},
-                        Case{notAChip, {notAChip, "nije GPIO čip"}},
-                        // a folder (say /dev instead of /dev/gpiochip0)
-                        Case{dir.path().toStdString(), {dir.path().toStdString(), "nije GPIO čip"}}}) {
+  for (const Case& c :
+       {Case{"gpiochip99", {"gpiochip99", "nije pronađen", "gpiodetect"}},
+        Case{"/dev/gpiochip99", {"/dev/gpiochip99", "nije pronađen"}},
+        Case{notAChip, {notAChip, "nije GPIO čip"}},
+        // a folder (say /dev instead of /dev/gpiochip0)
+        Case{dir.path().toStdString(), {dir.path().toStdString(), "nije GPIO čip"}}}) {
     LibgpiodLines lines;
     std::string msg;
     EXPECT_FALSE(lines.Request(c.chip, {17, 27}, &msg)) << c.chip;

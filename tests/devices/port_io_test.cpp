@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <fstream>
-#include <sys/stat.h>
 
 #include "ieee1284_register.h"
 #include "port_io.h"

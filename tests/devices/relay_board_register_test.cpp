@@ -42,10 +42,12 @@ QString Linked(const QTemporaryDir& dir, const RelayBoardSim& board) {
 
 // Runs the event loop until the board has taken `frames` frames in all.
 bool Delivered(RelayBoardSim& board, int frames) {
-  return WaitFor([&] {
-    board.poll();
-    return board.accepted >= frames;
-  }, 10000);
+  return WaitFor(
+      [&] {
+        board.poll();
+        return board.accepted >= frames;
+      },
+      10000);
 }
 
 }  // namespace
@@ -61,10 +63,10 @@ TEST(RelayBoardFrame, BytesAreStartRelayCommandAndChecksum) {
 // board refuses and find the next frame after garbage.
 TEST(RelayBoardSim, RejectsBadFramesAndFindsTheNextOne) {
   RelayBoardSim board(0x00);
-  board.feed(Bytes({0xA0, 0x02, 0x01, 0xA4}));  // checksum off by one
-  board.feed(Bytes({0xA0, 0x09, 0x01, 0xAA}));  // no relay 9
-  board.feed(Bytes({0xA0, 0x02, 0x02, 0xA4}));  // no command 2
-  board.feed(Bytes({0x55, 0x13}));              // noise
+  board.feed(Bytes({0xA0, 0x02, 0x01, 0xA4}));   // checksum off by one
+  board.feed(Bytes({0xA0, 0x09, 0x01, 0xAA}));   // no relay 9
+  board.feed(Bytes({0xA0, 0x02, 0x02, 0xA4}));   // no command 2
+  board.feed(Bytes({0x55, 0x13}));               // noise
   board.feed(FrameBytes(1, true).substr(0, 2));  // a frame in two pieces
   board.feed(FrameBytes(1, true).substr(2));
   board.feed(FrameBytes(6, true) + FrameBytes(1, false));
@@ -88,8 +90,8 @@ TEST(RelayBoardRegister, FirstWriteSetsEveryRelayThenOnlyChangesAt9600) {
     EXPECT_EQ(board.speed(), static_cast<speed_t>(B9600));
     const auto mask = static_cast<std::uint8_t>((1u << relays) - 1);
     EXPECT_EQ(board.relays(), static_cast<std::uint8_t>(0xFF & ~mask));  // the others untouched
-    ASSERT_TRUE(reg.Write(0xA5, &msg));  // bits 0, 2, 5, 7
-    ASSERT_TRUE(reg.Write(0xA4, &msg));  // bit 0 off again
+    ASSERT_TRUE(reg.Write(0xA5, &msg));                                  // bits 0, 2, 5, 7
+    ASSERT_TRUE(reg.Write(0xA4, &msg));                                  // bit 0 off again
     const int changes = __builtin_popcount(0xA5 & mask) + __builtin_popcount((0xA5 ^ 0xA4) & mask);
     ASSERT_TRUE(Delivered(board, relays + changes));
     EXPECT_EQ(board.relays(), static_cast<std::uint8_t>((0xA4 & mask) | (0xFF & ~mask)));
@@ -103,8 +105,7 @@ TEST(RelayBoardRegister, FirstWriteSetsEveryRelayThenOnlyChangesAt9600) {
 TEST(RelayBoardRegister, NoticeNamesTheLinesThatDriveNothing) {
   EXPECT_NE(RelayBoardRegister("/dev/ttyUSB0", 4).Notice().find("D4-D7"), std::string::npos);
   EXPECT_NE(RelayBoardRegister("/dev/ttyUSB0", 1).Notice().find("D1-D7"), std::string::npos);
-  EXPECT_NE(RelayBoardRegister("/dev/ttyUSB0", 2).Notice().find("/dev/ttyUSB0"),
-            std::string::npos);
+  EXPECT_NE(RelayBoardRegister("/dev/ttyUSB0", 2).Notice().find("/dev/ttyUSB0"), std::string::npos);
 }
 
 // A board that takes nothing (its side is not read, and the event loop does
@@ -122,10 +123,13 @@ TEST(RelayBoardRegister, AStalledBoardHoldsLittleAndGetsTheLatestState) {
     ASSERT_TRUE(reg.Write(last, &msg));
     ASSERT_LE(reg.pending(), RelayBoardRegister::kMaxPending);
   }
-  ASSERT_TRUE(WaitFor([&] {
-    board.poll();
-    return reg.pending() == 0 && board.relays() == last;
-  }, 10000)) << int(board.relays()) << " " << int(last);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        board.poll();
+        return reg.pending() == 0 && board.relays() == last;
+      },
+      10000))
+      << int(board.relays()) << " " << int(last);
   EXPECT_EQ(board.rejected, 0);
   EXPECT_LT(board.accepted, 200) << "the intermediate states were replayed";
 }
@@ -157,7 +161,8 @@ TEST(RelayBoardRegister, MissingThenPluggedThenUnpluggedThenBack) {
   // pty of another test).
   ASSERT_TRUE(Repoint(link.toStdString(), "/dev/irlpt-unplugged"));
   ASSERT_TRUE(WaitFor([&] { return messages.count() == 2; }, 10000));
-  EXPECT_TRUE(messages[1][0].toString().contains("nestala")) << messages[1][0].toString().toStdString();
+  EXPECT_TRUE(messages[1][0].toString().contains("nestala"))
+      << messages[1][0].toString().toStdString();
   io.ClrPortBit(888, 1);  // while it is away: no further message
   io.Retry();
   QTest::qWait(200);

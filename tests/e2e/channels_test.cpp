@@ -57,10 +57,9 @@ class ChannelsE2e : public ::testing::Test {
 };
 
 TEST_F(ChannelsE2e, EachModeDoesWhatItSays) {
-  station_.write("diode.dat", FormatCodeLine(0, "T0") + FormatCodeLine(1, "N1") +
-                                  FormatCodeLine(2, "F2"));
-  station_.write("kanali.ini",
-                 "[D0]\nmode=toggle\n[D1]\nmode=on\n[D2]\nmode=off\nstart=on\n");
+  station_.write("diode.dat",
+                 FormatCodeLine(0, "T0") + FormatCodeLine(1, "N1") + FormatCodeLine(2, "F2"));
+  station_.write("kanali.ini", "[D0]\nmode=toggle\n[D1]\nmode=on\n[D2]\nmode=off\nstart=on\n");
   ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
   EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(2)}));
   EXPECT_TRUE(station_.press("T0"));
@@ -70,7 +69,8 @@ TEST_F(ChannelsE2e, EachModeDoesWhatItSays) {
   EXPECT_TRUE(station_.press("F2"));
   EXPECT_TRUE(station_.press("F2", 0));
   EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(2), Set(0), Clr(0), Set(1), Clr(2)}));
-  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty())
+      << station_.program().err().toStdString();
 }
 
 // The trace has no time stamps: it is read every millisecond, and a line's
@@ -131,14 +131,17 @@ TEST_F(ChannelsE2e, ExtraCodesWithEscapesMatchAsTheLearnedOne) {
     EXPECT_TRUE(station_.press(code)) << code;
   EXPECT_TRUE(station_.press("a\\,b", 0));
   EXPECT_TRUE(station_.press("\\x1b[A", 0));
-  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(4), Clr(4), Set(4), Clr(4), Set(4), Clr(4)}));
-  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(),
+            (QStringList{kCleared, Set(4), Clr(4), Set(4), Clr(4), Set(4), Clr(4)}));
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty())
+      << station_.program().err().toStdString();
 }
 
 TEST_F(ChannelsE2e, StartStatesAcrossARestart) {
-  station_.write("diode.dat", FormatCodeLine(2, "C2") + FormatCodeLine(5, "C5") +
-                                  FormatCodeLine(6, "C6"));
-  station_.write("kanali.ini", "[D1]\nstart=on\n[D2]\nstart=last\n[D5]\nstart=last\n[D6]\nstart=off\n");
+  station_.write("diode.dat",
+                 FormatCodeLine(2, "C2") + FormatCodeLine(5, "C5") + FormatCodeLine(6, "C6"));
+  station_.write("kanali.ini",
+                 "[D1]\nstart=on\n[D2]\nstart=last\n[D5]\nstart=last\n[D6]\nstart=off\n");
   ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
   EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1)}));
   EXPECT_TRUE(station_.press("C2"));
@@ -155,7 +158,8 @@ TEST_F(ChannelsE2e, StartStatesAcrossARestart) {
 
   ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
   EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(1)}));
-  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty())
+      << station_.program().err().toStdString();
 }
 
 // Killed the moment its line changed, and a few milliseconds later, while
@@ -176,7 +180,8 @@ TEST_F(ChannelsE2e, KillNineJustAfterAChangeLeavesTheOldOrTheNewState) {
     QThread::usleep(delayUs);
     station_.kill();
     ASSERT_TRUE(station_.program().process().waitForFinished(5000));
-    const std::optional<irlpt::LineStates> kept = irlpt::ParseLineStates(station_.read("stanje.dat"));
+    const std::optional<irlpt::LineStates> kept =
+        irlpt::ParseLineStates(station_.read("stanje.dat"));
     ASSERT_TRUE(kept.has_value()) << "garbage: " << station_.read("stanje.dat");
     EXPECT_EQ(std::count(kept->begin(), kept->end(), true), (*kept)[2] ? 1 : 0);
     ((*kept)[2] == on ? sawOld : sawNew)++;
@@ -213,7 +218,8 @@ TEST_F(ChannelsE2e, ABurstOfChangesIsWrittenOnceAndKeptAtTheEnd) {
   ASSERT_EQ(::kill(static_cast<pid_t>(p.processId()), SIGTERM), 0);
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(station_.read("stanje.dat"), allOff) << "the last state is written at the end";
-  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty())
+      << station_.program().err().toStdString();
 
   ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
   station_.pty().write("ALL");
@@ -233,10 +239,14 @@ struct BadSetting {
 // the lines and keys around it keep working.
 TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
   const BadSetting bad[] = {
-      {"colour=red", "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes ili off_codes"},
+      {"colour=red",
+       "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes ili "
+       "off_codes"},
       {"mode=blink", "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on ili off"},
-      {"start=sometimes", "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
-      {"pulse_ms=10", "[D1] pulse_ms: \"10\" nije dopušteno; očekuje se cijeli broj milisekundi od 50 do 60000"},
+      {"start=sometimes",
+       "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
+      {"pulse_ms=10",
+       "[D1] pulse_ms: \"10\" nije dopušteno; očekuje se cijeli broj milisekundi od 50 do 60000"},
       {"pulse_ms=lots", "[D1] pulse_ms: \"lots\" nije dopušteno"},
       {"codes=A\\q", "[D1] codes: nepoznat slijed \"\\q\""},
       {"codes=A\\x4", "[D1] codes: nepotpun slijed \"\\x4\""},
@@ -256,7 +266,8 @@ TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
     const QString& m = messages[static_cast<qsizetype>(n)];
     EXPECT_TRUE(m.contains(QStringLiteral("Postavke kanala %1, redak %2, ").arg(file).arg(n + 3)))
         << m.toStdString();
-    EXPECT_TRUE(m.contains(QString::fromUtf8(bad[n].message)) && m.contains(file)) << m.toStdString();
+    EXPECT_TRUE(m.contains(QString::fromUtf8(bad[n].message)) && m.contains(file))
+        << m.toStdString();
   }
   EXPECT_TRUE(messages.back().contains(QStringLiteral("[D9]"))) << messages.back().toStdString();
   // D1 kept its defaults: toggle; D5 is on-only with its extra code.
@@ -286,9 +297,11 @@ TEST_F(ChannelsE2e, AStateFileThatIsALinkIsWrittenThroughIt) {
   station_.program().stop();
   EXPECT_TRUE(std::filesystem::is_symlink(link)) << "the link was replaced by a file";
   EXPECT_EQ(ReadAll(QString::fromStdString(kept.string())).toStdString(), "00000000 00\n");
-  EXPECT_TRUE(Messages(station_.program().err()).isEmpty()) << station_.program().err().toStdString();
+  EXPECT_TRUE(Messages(station_.program().err()).isEmpty())
+      << station_.program().err().toStdString();
 
-  const std::filesystem::path nothing = elsewhere.filePath(QStringLiteral("none.dat")).toStdString();
+  const std::filesystem::path nothing =
+      elsewhere.filePath(QStringLiteral("none.dat")).toStdString();
   std::filesystem::remove(link);
   std::filesystem::create_symlink(nothing, link);
   ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
@@ -303,7 +316,8 @@ TEST_F(ChannelsE2e, AStateFileThatIsALinkIsWrittenThroughIt) {
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_FALSE(std::filesystem::exists(nothing));
   std::size_t left = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(elsewhere.path().toStdString()))
+  for ([[maybe_unused]] const auto& e :
+       std::filesystem::directory_iterator(elsewhere.path().toStdString()))
     ++left;
   EXPECT_EQ(left, 1u) << "only kept.dat";
 }
@@ -366,14 +380,17 @@ TEST_P(NodeInPlaceOfAFile, IsSaidOnceAndNeverWritten) {
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, NodeInPlaceOfAFile,
-    ::testing::Values(
-        NodeInPlace{"StateFileFifo", "stanje.dat", false, "", "nije obična datoteka"},
-        NodeInPlace{"StateFileLinkToAFifo", "stanje.dat", true, "", "nije obična datoteka"},
-        NodeInPlace{"StateFileLinkToADevice", "stanje.dat", true, "/dev/null", "nije obična datoteka"},
-        NodeInPlace{"CodeFileFifo", "diode.dat", false, "", "nije obična datoteka"},
-        NodeInPlace{"CodeFileLinkToADevice", "diode.dat", true, "/dev/null", "nije obična datoteka"},
-        NodeInPlace{"SettingsFifo", "kanali.ini", false, "", "nisu obična datoteka"},
-        NodeInPlace{"SettingsLinkToADevice", "kanali.ini", true, "/dev/null", "nisu obična datoteka"}),
+    ::testing::Values(NodeInPlace{"StateFileFifo", "stanje.dat", false, "", "nije obična datoteka"},
+                      NodeInPlace{"StateFileLinkToAFifo", "stanje.dat", true, "",
+                                  "nije obična datoteka"},
+                      NodeInPlace{"StateFileLinkToADevice", "stanje.dat", true, "/dev/null",
+                                  "nije obična datoteka"},
+                      NodeInPlace{"CodeFileFifo", "diode.dat", false, "", "nije obična datoteka"},
+                      NodeInPlace{"CodeFileLinkToADevice", "diode.dat", true, "/dev/null",
+                                  "nije obična datoteka"},
+                      NodeInPlace{"SettingsFifo", "kanali.ini", false, "", "nisu obična datoteka"},
+                      NodeInPlace{"SettingsLinkToADevice", "kanali.ini", true, "/dev/null",
+                                  "nisu obična datoteka"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Without kanali.ini the program writes no file of its own beside diode.dat.

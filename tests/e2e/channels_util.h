@@ -34,11 +34,11 @@ class Station {
     QFile::remove(trace());
     program_ = std::make_unique<Child>(std::move(env));
     if (childSetup_) program_->process().setChildProcessModifier(childSetup_);
-    const QStringList args = QStringList{QStringLiteral("--serial"),
-                                         QString::fromStdString(pty_.path()),
-                                         QStringLiteral("--parallel"), QStringLiteral("sim"),
-                                         QStringLiteral("--parallel-trace"), trace()} +
-                             extra;
+    const QStringList args =
+        QStringList{QStringLiteral("--serial"),         QString::fromStdString(pty_.path()),
+                    QStringLiteral("--parallel"),       QStringLiteral("sim"),
+                    QStringLiteral("--parallel-trace"), trace()} +
+        extra;
     if (!program_->start(folder_.exe(), args)) return false;
     if (!waitLines(startLines, 15000)) return false;
     QTest::qWait(300);

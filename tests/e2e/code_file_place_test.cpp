@@ -29,8 +29,9 @@ class ProgramRun {
   // `exe` with `before` ahead of the program's own arguments.
   ProgramRun(const QString& exe, const QStringList& before, const QString& trace)
       : trace_(trace), program_(Offscreen()) {
-    started_ = program_.start(exe, before + QStringList{"--serial", QString::fromStdString(pty_.path()),
-                                                        "--parallel", "sim", "--parallel-trace", trace});
+    started_ =
+        program_.start(exe, before + QStringList{"--serial", QString::fromStdString(pty_.path()),
+                                                 "--parallel", "sim", "--parallel-trace", trace});
     started_ = started_ && WaitFor([&] { return !TraceLines(trace_).isEmpty(); }, 15000);
   }
   bool started() const { return started_; }
@@ -136,8 +137,8 @@ TEST(CodeFilePlace, WhenItsOwnFolderIsUnknownItSaysSoAndUsesNoOther) {
   ProgramFolder folder;
   folder.writeCodeFile(irlpt::FormatCodeLine(3, "K3"));
   // the same process throughout: unshare and sh exec the program
-  ProgramRun run("unshare", {"--mount", "sh", "-c", "umount -l /proc && exec \"$0\" \"$@\"",
-                             folder.exe()},
+  ProgramRun run("unshare",
+                 {"--mount", "sh", "-c", "umount -l /proc && exec \"$0\" \"$@\"", folder.exe()},
                  folder.file("trace"));
   ASSERT_TRUE(run.started()) << run.program().err().toStdString();
   ASSERT_TRUE(run.waitForMessage()) << run.program().err().toStdString();
@@ -159,9 +160,11 @@ TEST(CodeFilePlace, WhenItsOwnFolderIsUnknownNoSettingsOrStatesAreTakenFromElsew
   const fs::path here = current.path().toStdString();
   Write(here / "kanali.ini", "[D2]\nstart=on\n[D5]\nstart=last\n");
   Write(here / "stanje.dat", "00000100 20\n");
-  ProgramRun run("unshare", {"--mount", "sh", "-c", "cd \"$1\" && shift && umount -l /proc && exec \"$0\" \"$@\"",
-                             folder.exe(), current.path()},
-                 folder.file("trace"));
+  ProgramRun run(
+      "unshare",
+      {"--mount", "sh", "-c", "cd \"$1\" && shift && umount -l /proc && exec \"$0\" \"$@\"",
+       folder.exe(), current.path()},
+      folder.file("trace"));
   ASSERT_TRUE(run.started()) << run.program().err().toStdString();
   ASSERT_TRUE(run.waitForMessage()) << run.program().err().toStdString();
   QTest::qWait(300);
@@ -208,24 +211,24 @@ TEST_P(RefusedFile, IsSaidOnceAndLeftAlone) {
   ::lstat(folder.codeFile().toLocal8Bit().constData(), &after);
   EXPECT_EQ(after.st_size, before.st_size);
   EXPECT_EQ(after.st_ino, before.st_ino);
-  EXPECT_TRUE(QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+  EXPECT_TRUE(
+      QDir(elsewhere.path()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     E2e, RefusedFile,
-    ::testing::Values(
-        Refused{"OverSixteenMiB", "16 MiB",
-                [](const ProgramFolder& f, const QTemporaryDir&) {
-                  f.writeCodeFile(irlpt::FormatCodeLine(3, "K3"));
-                  ASSERT_EQ(::truncate(f.codeFile().toLocal8Bit().constData(),
-                                       irlpt::CodeFile::kMaxSize + 1),
-                            0);
-                }},
-        Refused{"LinkToNothing", "simbolička veza",
-                [](const ProgramFolder& f, const QTemporaryDir& elsewhere) {
-                  fs::create_symlink(elsewhere.filePath("codes").toStdString(),
-                                     f.codeFile().toStdString());
-                }}),
+    ::testing::Values(Refused{"OverSixteenMiB", "16 MiB",
+                              [](const ProgramFolder& f, const QTemporaryDir&) {
+                                f.writeCodeFile(irlpt::FormatCodeLine(3, "K3"));
+                                ASSERT_EQ(::truncate(f.codeFile().toLocal8Bit().constData(),
+                                                     irlpt::CodeFile::kMaxSize + 1),
+                                          0);
+                              }},
+                      Refused{"LinkToNothing", "simbolička veza",
+                              [](const ProgramFolder& f, const QTemporaryDir& elsewhere) {
+                                fs::create_symlink(elsewhere.filePath("codes").toStdString(),
+                                                   f.codeFile().toStdString());
+                              }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

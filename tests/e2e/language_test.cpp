@@ -113,8 +113,8 @@ TEST(E2eLanguage, AMessageOnStandardErrorInEitherLanguage) {
   settings.write("[D9]\n");
   settings.close();
   const QStringList noSerial{"--serial", "/nonexistent/ttyIR", "--parallel", "sim"};
-  const QStringList badSettings{"--serial", "/nonexistent/ttyIR", "--parallel", "sim",
-                                "--data-dir", data.path()};
+  const QStringList badSettings{"--serial", "/nonexistent/ttyIR", "--parallel",
+                                "sim",      "--data-dir",         data.path()};
   const QStringList noBoard{"--serial", "/nonexistent/ttyIR", "--relay-board",
                             "/nonexistent/ttyUSB9"};
   const QStringList badTopic{"--mqtt", "mqtt://127.0.0.1", "--mqtt-topic", "a/+"};

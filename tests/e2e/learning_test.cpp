@@ -39,11 +39,10 @@ class E2eLearning : public ::testing::Test {
 
   // Starts the program on `pty`; returns its main window once it is drawn.
   unsigned long start(Child& program, const irlpt::test::Pty& pty, const QString& trace) {
-    const QStringList args{QStringLiteral("--serial"), QString::fromStdString(pty.path()),
-                           QStringLiteral("--parallel"), QStringLiteral("sim"),
+    const QStringList args{QStringLiteral("--serial"),         QString::fromStdString(pty.path()),
+                           QStringLiteral("--parallel"),       QStringLiteral("sim"),
                            QStringLiteral("--parallel-trace"), trace};
-    if (!program.start(folder_.exe(), args))
-      return 0;
+    if (!program.start(folder_.exe(), args)) return 0;
     const unsigned long w = x_->waitForWindow(kMainTitle, 20000);
     // The serial port is open before the window is shown; once the button
     // is drawn, clicks land on a laid-out window.
@@ -155,8 +154,8 @@ TEST_F(E2eLearning, ACodeLearnedThroughALinkGoesIntoTheLinkedFile) {
   unsigned long capture = 0;
   ASSERT_NO_FATAL_FAILURE(learn(main, pty, &capture));
   const std::string after = irlpt::FormatCodeLine(kChannel, kCode) + before;
-  EXPECT_TRUE(WaitFor([&] { return ReadAll(QString::fromStdString(codes)).toStdString() == after; },
-                      5000))
+  EXPECT_TRUE(
+      WaitFor([&] { return ReadAll(QString::fromStdString(codes)).toStdString() == after; }, 5000))
       << ReadAll(QString::fromStdString(codes)).toStdString();
   std::error_code notALink;
   EXPECT_EQ(std::filesystem::read_symlink(folder_.codeFile().toStdString(), notALink).string(),
@@ -203,8 +202,7 @@ TEST_F(E2eLearning, TheCaptureWindowOpensOnTheScreen) {
   Child program(x_->environment());
   const unsigned long main = start(program, pty, folder_.file(QStringLiteral("trace")));
   ASSERT_NE(main, 0u) << program.err().toStdString();
-  const int screenWidth = 1024, mainWidth = qRound(5595 / 15.0),
-            captureWidth = qRound(3420 / 15.0);
+  const int screenWidth = 1024, mainWidth = qRound(5595 / 15.0), captureWidth = qRound(3420 / 15.0);
   const QPoint near(screenWidth - mainWidth - 20, 100);  // all of it on the screen
   x_->xdotool({QStringLiteral("windowmove"), QStringLiteral("--sync"), QString::number(main),
                QString::number(near.x()), QString::number(near.y())});

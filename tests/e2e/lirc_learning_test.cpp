@@ -35,9 +35,9 @@ class E2eLircLearning : public ::testing::Test {
   }
 
   unsigned long start(Child& program, const QString& trace) {
-    if (!program.start(folder_.exe(), {QStringLiteral("--lirc"), lircd_.socket(),
-                                       QStringLiteral("--parallel"), QStringLiteral("sim"),
-                                       QStringLiteral("--parallel-trace"), trace}))
+    if (!program.start(folder_.exe(),
+                       {QStringLiteral("--lirc"), lircd_.socket(), QStringLiteral("--parallel"),
+                        QStringLiteral("sim"), QStringLiteral("--parallel-trace"), trace}))
       return 0;
     const unsigned long w = x_->waitForWindow(kMainTitle, 20000);
     if (w && !x_->waitForPixel(w, kInsideSetup, kSetupCyan)) return 0;
@@ -79,8 +79,10 @@ TEST_F(E2eLircLearning, LearnedKeyTogglesItsLineNowAndAfterARestart) {
 
     x_->click(capture, kPovratak);
     ASSERT_TRUE(x_->waitUntilGone(kCaptureTitle));
-    EXPECT_EQ(ReadAll(trace1), QStringLiteral("PortOut 888 0\n")) << "a line toggled while learning";
-    ASSERT_TRUE(WaitFor([&] { return lircd_.clients() == 1; }, 10000)) << lircd_.log().toStdString();
+    EXPECT_EQ(ReadAll(trace1), QStringLiteral("PortOut 888 0\n"))
+        << "a line toggled while learning";
+    ASSERT_TRUE(WaitFor([&] { return lircd_.clients() == 1; }, 10000))
+        << lircd_.log().toStdString();
     ASSERT_TRUE(lircd_.simulate("KEY_2"));
     EXPECT_TRUE(WaitFor([&] { return ReadAll(trace1) == toggledOnce; }, 10000))
         << ReadAll(trace1).toStdString() << program.err().toStdString();

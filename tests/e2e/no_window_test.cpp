@@ -100,8 +100,8 @@ TEST(NoWindowOption, AStderrWithoutAReaderEndsNothing) {
   ASSERT_TRUE(p.waitForFinished(10000));
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
-  EXPECT_EQ(station.lines(), (QStringList{QStringLiteral("PortOut 888 0"),
-                                          QStringLiteral("SetPortBit 888 3")}));
+  EXPECT_EQ(station.lines(),
+            (QStringList{QStringLiteral("PortOut 888 0"), QStringLiteral("SetPortBit 888 3")}));
 }
 
 // Without windows there is no "Setup"/"Povratak" to reopen a receiver that
@@ -119,7 +119,8 @@ TEST_P(NoWindowMessages, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
   ASSERT_EQ(m.size(), 1) << station.program().err().toStdString();
   EXPECT_TRUE(m[0].contains(QStringLiteral("je nestao"))) << m[0].toStdString();
   EXPECT_FALSE(m[0].contains(QStringLiteral("Setup"))) << m[0].toStdString();
-  EXPECT_TRUE(m[0].contains(QStringLiteral("systemctl --user restart irlpt"))) << m[0].toStdString();
+  EXPECT_TRUE(m[0].contains(QStringLiteral("systemctl --user restart irlpt")))
+      << m[0].toStdString();
 }
 
 TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
@@ -127,14 +128,18 @@ TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
   irlpt::test::Pty pty;
   QProcess p;
   p.setProcessEnvironment(NoDisplay());
-  p.start(folder.exe(), GetParam().options + QStringList{
-                            QStringLiteral("--serial"), QString::fromStdString(pty.path()),
-                            QStringLiteral("--parallel"), folder.file(QStringLiteral("parport9"))});
+  p.start(folder.exe(), GetParam().options + QStringList{QStringLiteral("--serial"),
+                                                         QString::fromStdString(pty.path()),
+                                                         QStringLiteral("--parallel"),
+                                                         folder.file(QStringLiteral("parport9"))});
   QString err;
-  ASSERT_TRUE(irlpt::test::WaitFor([&] {
-    err += QString::fromLocal8Bit(p.readAllStandardError());
-    return !Messages(err, ProgramName(GetParam())).isEmpty();
-  }, 5000)) << err.toStdString();
+  ASSERT_TRUE(irlpt::test::WaitFor(
+      [&] {
+        err += QString::fromLocal8Bit(p.readAllStandardError());
+        return !Messages(err, ProgramName(GetParam())).isEmpty();
+      },
+      5000))
+      << err.toStdString();
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
   ASSERT_TRUE(p.waitForFinished(10000));
   const QString m = Messages(err, ProgramName(GetParam())).front();
@@ -232,7 +237,8 @@ TEST(Service, InstalledUnitVerifies) {
   EXPECT_TRUE(text.contains(QStringLiteral("\nExecReload=/bin/kill -HUP $MAINPID\n")));
   // A mistake in the options (exit code 2) is not started again and again.
   EXPECT_TRUE(text.contains(QStringLiteral("\nRestart=on-failure\n")));
-  EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n"))) << text.toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("\nRestartPreventExitStatus=2\n")))
+      << text.toStdString();
   for (const char* program : {"/bin/irlpt", "/bin/irlptd"})
     EXPECT_TRUE(QFileInfo(prefix + QString::fromUtf8(program)).isExecutable()) << program;
 

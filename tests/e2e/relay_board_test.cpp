@@ -20,8 +20,8 @@ namespace {
 
 using namespace irlpt::e2e;
 using irlpt::test::Pty;
-using irlpt::test::Repoint;
 using irlpt::test::RelayBoardSim;
+using irlpt::test::Repoint;
 using irlpt::test::WaitFor;
 
 // Channels with a code each: "C" and the channel number.
@@ -108,11 +108,14 @@ void ExpectBoardFollowsTrace(RelayBoardSim& board, const QStringList& lines, int
   const Traced t = FromTrace(lines);
   const auto mask = static_cast<std::uint8_t>((1u << relays) - 1);
   const auto want = static_cast<std::uint8_t>((t.state & mask) | (initial & ~mask));
-  EXPECT_TRUE(WaitFor([&] {
-    board.poll();
-    return board.relays() == want;
-  }, 10000)) << "relays " << int(board.relays()) << ", trace says " << int(want) << "\n"
-             << lines.join('\n').toStdString();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        board.poll();
+        return board.relays() == want;
+      },
+      10000))
+      << "relays " << int(board.relays()) << ", trace says " << int(want) << "\n"
+      << lines.join('\n').toStdString();
   QTest::qWait(100);
   board.poll();
   EXPECT_EQ(board.rejected, 0);
@@ -138,7 +141,8 @@ TEST_P(RelayBoard, StartSwitchesAllOffAndPressesSwitchTheRelaysAsTheTraceSays) {
   ASSERT_TRUE(Repoint(linkDir.filePath("relays").toStdString(), board.path()));
   BoardRun run(linkDir.filePath("relays") + c.suffix);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000)) << run.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000))
+      << run.program().err().toStdString();
   EXPECT_EQ(run.lines(), QStringList{"PortOut 888 0"});
   ExpectBoardFollowsTrace(board, run.lines(), c.relays, initial);
   EXPECT_EQ(board.speed(), static_cast<speed_t>(B9600)) << "the program set no 9600 baud";
@@ -172,7 +176,8 @@ TEST(RelayBoardE2e, VanishingAndComingBackResynchronises) {
   ASSERT_TRUE(Repoint(link.toStdString(), first->path()));
   BoardRun run(link);
   ASSERT_TRUE(run.started());
-  ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000)) << run.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return !run.lines().isEmpty(); }, 15000))
+      << run.program().err().toStdString();
   ASSERT_TRUE(run.press(0));
   ExpectBoardFollowsTrace(*first, run.lines(), 8, 0x00);
 
@@ -194,10 +199,13 @@ TEST(RelayBoardE2e, VanishingAndComingBackResynchronises) {
   ASSERT_TRUE(run.press(0));
   const QStringList lines = run.lines();
   ASSERT_EQ(FromTrace(lines).state, 0x84) << lines.join('\n').toStdString();
-  ASSERT_TRUE(WaitFor([&] {
-    second.poll();
-    return second.accepted >= 8;
-  }, 10000)) << run.program().err().toStdString();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        second.poll();
+        return second.accepted >= 8;
+      },
+      10000))
+      << run.program().err().toStdString();
   QTest::qWait(100);
   second.poll();
   EXPECT_EQ(second.relays(), 0x84);

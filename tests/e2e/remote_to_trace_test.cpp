@@ -73,9 +73,9 @@ TEST_P(RemoteToTrace, PressesToggleTheLearnedLines) {
 
   const QString trace = folder.file(QStringLiteral("trace"));
   Child program(Offscreen());
-  ASSERT_TRUE(program.start(folder.exe(), {QStringLiteral("--serial"), link,
-                                           QStringLiteral("--parallel"), QStringLiteral("sim"),
-                                           QStringLiteral("--parallel-trace"), trace}));
+  ASSERT_TRUE(program.start(folder.exe(),
+                            {QStringLiteral("--serial"), link, QStringLiteral("--parallel"),
+                             QStringLiteral("sim"), QStringLiteral("--parallel-trace"), trace}));
   ASSERT_TRUE(WaitFor([&] { return !TraceLines(trace).isEmpty(); }, 15000))
       << program.err().toStdString();
   QElapsedTimer sinceStart;

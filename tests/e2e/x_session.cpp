@@ -43,8 +43,7 @@ XSession::XSession() {
       error_ = QStringLiteral("Xvfb does not start: ") + xvfb_.errorString();
       return;
     }
-    while (!xvfb_.canReadLine() && xvfb_.state() == QProcess::Running)
-      xvfb_.waitForReadyRead(100);
+    while (!xvfb_.canReadLine() && xvfb_.state() == QProcess::Running) xvfb_.waitForReadyRead(100);
     if (xvfb_.canReadLine()) {
       display_ = QLatin1Char(':') + QString::fromLatin1(xvfb_.readLine()).trimmed();
     } else {
@@ -102,9 +101,9 @@ QProcessEnvironment XSession::environment() const {
   env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   // The windows are laid out in twips; at 96 dpi a pixel is 15 twips.
   env.insert(QStringLiteral("QT_FONT_DPI"), QStringLiteral("96"));
-  for (const char* v : {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR",
-                        "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR",
-                        "QT_ENABLE_HIGHDPI_SCALING"})
+  for (const char* v :
+       {"WAYLAND_DISPLAY", "XAUTHORITY", "QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS",
+        "QT_AUTO_SCREEN_SCALE_FACTOR", "QT_ENABLE_HIGHDPI_SCALING"})
     env.remove(QString::fromLatin1(v));
   return env;
 }
@@ -123,10 +122,9 @@ QString XSession::xdotool(const QStringList& args, int* rc) const {
 }
 
 unsigned long XSession::window(const QString& name) const {
-  const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                               QStringLiteral("--name"),
-                               QLatin1Char('^') + QRegularExpression::escape(name) +
-                                   QLatin1Char('$')});
+  const QString ids =
+      xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"),
+               QLatin1Char('^') + QRegularExpression::escape(name) + QLatin1Char('$')});
   return ids.isEmpty() ? 0 : ids.split(u'\n').front().toULong();
 }
 
@@ -141,8 +139,7 @@ bool XSession::waitUntilGone(const QString& name, int ms) const {
 }
 
 QPoint XSession::position(unsigned long window) const {
-  const QString out =
-      xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)});
+  const QString out = xdotool({QStringLiteral("getwindowgeometry"), QString::number(window)});
   const QRegularExpressionMatch m =
       QRegularExpression(QStringLiteral("Position: (-?\\d+),(-?\\d+)")).match(out);
   return m.hasMatch() ? QPoint(m.captured(1).toInt(), m.captured(2).toInt()) : QPoint(-1, -1);

@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("irlpt"));
     return Capture(argv[2], std::stoi(argv[3]), argv[4], argc == 6);
   }
-  std::fprintf(stderr, "usage: %s capture DIR CHANNEL CODE [wait] | store-loop DIR FIRST\n", argv[0]);
+  std::fprintf(stderr, "usage: %s capture DIR CHANNEL CODE [wait] | store-loop DIR FIRST\n",
+               argv[0]);
   return 2;
 }

@@ -13,9 +13,10 @@ namespace irlpt::test {
 inline std::array<Code, kChannels> StoreVersion(long n) {
   std::array<Code, kChannels> t;
   for (int k = 0; k < kChannels; ++k)
-    t[k] = k == n % kChannels ? std::string(kPlaceholderCode)
-                              : "v" + std::to_string(n) + "k" + std::to_string(k) + "-" +
-                                    std::string(static_cast<std::size_t>((n * 7 + k * 13) % 61), 'x');
+    t[k] = k == n % kChannels
+               ? std::string(kPlaceholderCode)
+               : "v" + std::to_string(n) + "k" + std::to_string(k) + "-" +
+                     std::string(static_cast<std::size_t>((n * 7 + k * 13) % 61), 'x');
   return t;
 }
 

@@ -28,13 +28,16 @@ inline void StartAsNobody(QProcess& p, const QString& program, const QStringList
   env.insert("XDG_RUNTIME_DIR", QDir::tempPath());
   p.setProcessEnvironment(env);
   if (::geteuid() == 0)
-    p.start("setpriv", QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args);
+    p.start("setpriv",
+            QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} + args);
   else
     p.start(program, args);
 }
 
 // A folder everyone may enter and read (QTemporaryDir makes 0700 ones).
-inline void OpenUp(const QTemporaryDir& dir) { ::chmod(dir.path().toLocal8Bit().constData(), 0755); }
+inline void OpenUp(const QTemporaryDir& dir) {
+  ::chmod(dir.path().toLocal8Bit().constData(), 0755);
+}
 
 // A copy of the program in `dir` (its code file lives beside it).
 inline QString CopyOfProgram(const QTemporaryDir& dir) {

@@ -87,7 +87,8 @@ TEST(CodeFileFaults, CaptureIntoAReadOnlyFolderKeepsTheCodeAndTheOldFile) {
   EXPECT_TRUE(r.messages[0].contains(dir.path())) << r.messages[0].toStdString();
   EXPECT_TRUE(r.messages[0].contains("ne može se pisati")) << r.messages[0].toStdString();
   EXPECT_TRUE(r.messages[0].contains("--prefix")) << r.messages[0].toStdString();
-  for (const QString& m : r.messages) EXPECT_TRUE(m.contains("nije mogao spremiti") || m == r.messages[0]);
+  for (const QString& m : r.messages)
+    EXPECT_TRUE(m.contains("nije mogao spremiti") || m == r.messages[0]);
   EXPECT_EQ(Slurp(dir.filePath("diode.dat")), old);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"diode.dat"});
 }
@@ -142,10 +143,12 @@ TEST(CodeFileFaults, KilledAtRandomMomentsTheFileIsAlwaysACompleteVersion) {
     const int stores = 1 + static_cast<int>(rng() % 20);
     long last = next - 1;
     QByteArray out;
-    ASSERT_TRUE(WaitFor([&] {
-      out += p.readAllStandardOutput();
-      return out.count('\n') >= stores;
-    }, 20000));
+    ASSERT_TRUE(WaitFor(
+        [&] {
+          out += p.readAllStandardOutput();
+          return out.count('\n') >= stores;
+        },
+        20000));
     ::usleep(rng() % 3000);
     ::kill(static_cast<pid_t>(p.processId()), SIGKILL);
     p.waitForFinished();
@@ -164,7 +167,8 @@ TEST(CodeFileFaults, KilledAtRandomMomentsTheFileIsAlwaysACompleteVersion) {
         next = v + 1;
       }
     ASSERT_TRUE(whole) << "after kill " << kills << " (last stored " << last
-                       << ") the file holds:\n" << content;
+                       << ") the file holds:\n"
+                       << content;
     const CodeFile::ReadResult read = CodeFile(path.toStdString()).ReadAll();
     EXPECT_EQ(read.status, CodeFile::ReadStatus::Loaded);
     EXPECT_EQ(read.codes, StoreVersion(next - 1));
@@ -194,8 +198,8 @@ TEST(CodeFileFaults, TwoProgramsInOneFolderKeepEachOthersCodes) {
   const HelperRun rb = Parse(b);
   ASSERT_EQ(ra.status, 0) << a.readAllStandardError().toStdString();
   ASSERT_EQ(rb.status, 0) << b.readAllStandardError().toStdString();
-  EXPECT_EQ(Slurp(path), FormatCodeLine(0, "A0") + FormatCodeLine(1, "B1") +
-                             FormatCodeLine(7, "seven"));
+  EXPECT_EQ(Slurp(path),
+            FormatCodeLine(0, "A0") + FormatCodeLine(1, "B1") + FormatCodeLine(7, "seven"));
   EXPECT_EQ(ra.codes, (QStringList{"0=A0", "7=seven"}));
   EXPECT_EQ(rb.codes, (QStringList{"0=A0", "1=B1", "7=seven"}));
   EXPECT_TRUE(ra.messages.isEmpty()) << ra.messages.join('\n').toStdString();
@@ -220,11 +224,12 @@ TEST(CodeFileFaults, AHandEditWhileTheProgramRunsIsKept) {
   p.write("go\n");
   const HelperRun r = Parse(p);
   ASSERT_EQ(r.status, 0) << p.readAllStandardError().toStdString();
-  EXPECT_EQ(Slurp(path), FormatCodeLine(3, "A1B2") + FormatCodeLine(5, "five") +
-                             FormatCodeLine(6, "by hand"));
+  EXPECT_EQ(Slurp(path),
+            FormatCodeLine(3, "A1B2") + FormatCodeLine(5, "five") + FormatCodeLine(6, "by hand"));
   EXPECT_EQ(r.codes, (QStringList{"3=A1B2", "5=five", "6=by hand"}));
   ASSERT_EQ(r.messages.size(), 1) << r.messages.join('\n').toStdString();
-  EXPECT_TRUE(r.messages[0].contains("promijenjena je izvan programa")) << r.messages[0].toStdString();
+  EXPECT_TRUE(r.messages[0].contains("promijenjena je izvan programa"))
+      << r.messages[0].toStdString();
   EXPECT_TRUE(r.messages[0].contains(path)) << r.messages[0].toStdString();
 }
 

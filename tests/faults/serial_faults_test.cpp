@@ -16,16 +16,16 @@
 #include <thread>
 
 #include "box_answerer.h"
+#include "cpu_time.h"
 #include "fakes.h"
 #include "faults_util.h"
-#include "window_rig.h"
 #include "form2.h"
-#include "cpu_time.h"
-#include "resident_memory.h"
 #include "ms_comm.h"
+#include "port_io.h"
+#include "resident_memory.h"
 #include "switcher.h"
 #include "test_pty.h"
-#include "port_io.h"
+#include "window_rig.h"
 
 using namespace irlpt;
 using namespace irlpt::test;
@@ -106,7 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Holder, ReceiverComesBack, ::testing::Values(false, tru
 struct DeviceFault {
   const char* name;
   bool asNobody;
-  std::vector<const char*> words;  // besides the device's path
+  std::vector<const char*> words;        // besides the device's path
   std::vector<const char*> absent = {};  // words the message must not have
 };
 
@@ -184,7 +184,8 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
     } else if (name != "gpio_not_a_chip") {
       if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the device to root";
       ASSERT_EQ(::chown(device.toLocal8Bit().constData(), 0, name == "gpio_forbidden" ? 20 : 0), 0);
-      ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), name == "gpio_forbidden" ? 0660 : 0600), 0);
+      ASSERT_EQ(::chmod(device.toLocal8Bit().constData(), name == "gpio_forbidden" ? 0660 : 0600),
+                0);
     }
     parallel = QStringList{"--gpio", device + ":17,27,22"};
   }
@@ -201,18 +202,23 @@ TEST_P(DeviceFaults, ReportedWithTheDeviceAndARemedyWhileTheProgramRuns) {
   }
   ASSERT_TRUE(p.waitForStarted());
   QString err;
-  ASSERT_TRUE(WaitFor([&] {
-    err += QString::fromLocal8Bit(p.readAllStandardError());
-    return err.contains(device) || p.state() != QProcess::Running;
-  }, 10000)) << err.toStdString();
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        err += QString::fromLocal8Bit(p.readAllStandardError());
+        return err.contains(device) || p.state() != QProcess::Running;
+      },
+      10000))
+      << err.toStdString();
   EXPECT_FALSE(p.waitForFinished(700)) << "the program ended: " << err.toStdString();
   err += QString::fromLocal8Bit(p.readAllStandardError());
   QString line;  // the message about this device
   for (const QString& l : err.split('\n'))
     if (l.startsWith("irlpt: ") && l.contains(device)) line = l;
   ASSERT_FALSE(line.isEmpty()) << err.toStdString();
-  for (const char* w : f.words) EXPECT_TRUE(line.contains(QString::fromUtf8(w))) << line.toStdString();
-  for (const char* w : f.absent) EXPECT_FALSE(line.contains(QString::fromUtf8(w))) << line.toStdString();
+  for (const char* w : f.words)
+    EXPECT_TRUE(line.contains(QString::fromUtf8(w))) << line.toStdString();
+  for (const char* w : f.absent)
+    EXPECT_FALSE(line.contains(QString::fromUtf8(w))) << line.toStdString();
   // Croatian throughout: no text of the system's own (all English)
   for (const char* w : {"Inappropriate", "ioctl", "Permission denied", "Is a directory", "No such"})
     EXPECT_FALSE(line.contains(QLatin1String(w))) << line.toStdString();
@@ -225,17 +231,20 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DeviceFault{"serial_missing", false, {"ne postoji", "--serial"}},
         DeviceFault{"serial_forbidden", true, {"Nemate dozvolu", "usermod -aG"}},
-        DeviceFault{"serial_forbidden_group_root", true, {"Nemate dozvolu", "udev"},
+        DeviceFault{"serial_forbidden_group_root",
+                    true,
+                    {"Nemate dozvolu", "udev"},
                     {"grupu root", "usermod"}},
         DeviceFault{"serial_directory", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
-        DeviceFault{"serial_regular_file", false,
-                    {"ne postoji ili nije serijski uređaj", "--serial"}},
+        DeviceFault{
+            "serial_regular_file", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
         DeviceFault{"serial_fifo", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
         DeviceFault{"serial_dev_null", false, {"ne postoji ili nije serijski uređaj", "--serial"}},
         DeviceFault{"serial_busy", false, {"zauzet", "Zatvorite taj program"}},
         DeviceFault{"no_parallel_port", false, {"nije pronađen", "modprobe", "--parallel sim"}},
         DeviceFault{"ppdev_forbidden", true, {"Nemate dozvolu", "grupu lp", "usermod -aG lp"}},
-        DeviceFault{"relay_board_missing", false, {"nije priključena", "--relay-board", "Povratak"}},
+        DeviceFault{
+            "relay_board_missing", false, {"nije priključena", "--relay-board", "Povratak"}},
         DeviceFault{"relay_board_forbidden", true, {"Nemate dozvolu", "usermod -aG dialout"}},
         DeviceFault{"relay_board_busy", false, {"zauzeta", "Zatvorite taj program"}},
         DeviceFault{"gpio_missing", false, {"nije pronađen", "gpiodetect", "--gpio"}},
@@ -244,7 +253,9 @@ INSTANTIATE_TEST_SUITE_P(
         // root's alone: only a udev rule helps
         DeviceFault{"gpio_forbidden_root_only", true, {"Nemate dozvolu", "udev", "GROUP=\"gpio\""}},
         DeviceFault{"gpio_not_a_chip", false, {"nije GPIO čip", "--gpio"}},
-        DeviceFault{"ppdev_forbidden_group_shadow", true, {"Nemate dozvolu", "udev"},
+        DeviceFault{"ppdev_forbidden_group_shadow",
+                    true,
+                    {"Nemate dozvolu", "udev"},
                     {"shadow", "usermod"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -292,13 +303,14 @@ TEST(Flood, TheEventLoopAnswersThroughoutAndAPressWorksAfter) {
   std::thread probe([&] {
     for (int stamp = 1; !drained; ++stamp) {
       const auto t0 = std::chrono::steady_clock::now();
-      QMetaObject::invokeMethod(&answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
-      while (answered != stamp &&
-             std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
+      QMetaObject::invokeMethod(
+          &answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
+      while (answered != stamp && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (answered == stamp)
-        rtt.push_back(std::chrono::duration<double, std::milli>(
-                          std::chrono::steady_clock::now() - t0).count());
+        rtt.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
       else
         ++unanswered;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));

@@ -32,8 +32,8 @@ using irlpt::fuzz::Input;
 
 namespace {
 
-constexpr std::size_t kKept = 4097;      // bytes the collector keeps
-constexpr std::size_t kLongest = 4096;   // longest text that can match
+constexpr std::size_t kKept = 4097;     // bytes the collector keeps
+constexpr std::size_t kLongest = 4096;  // longest text that can match
 
 // Few distinct bytes, so that random streams often equal a code.
 const std::string kAlphabet("ab\0\xff", 4);
@@ -68,21 +68,26 @@ struct Model {
 Code MakeCode(Input& in) {
   const std::uint8_t how = in.byte();
   switch (how % 8) {
-    case 0: return kPlaceholderCode;
-    case 1: return {};
+    case 0:
+      return kPlaceholderCode;
+    case 1:
+      return {};
     case 2: {  // around the collector's limit
       const char c = kAlphabet[in.byte() % kAlphabet.size()];
       return Code(kLongest - 6 + in.byte() % 12, c);
     }
-    default: return in.bytes(1 + how / 8 % 6, kAlphabet);
+    default:
+      return in.bytes(1 + how / 8 % 6, kAlphabet);
   }
 }
 
 std::string Describe(const std::string& s) {
   std::string out;
   for (unsigned char c : s.substr(0, 40)) {
-    if (c >= 0x20 && c < 0x7f) out += static_cast<char>(c);
-    else out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
+    if (c >= 0x20 && c < 0x7f)
+      out += static_cast<char>(c);
+    else
+      out += "\\x" + std::string(1, "0123456789abcdef"[c >> 4]) + "0123456789abcdef"[c & 15];
   }
   return out + (s.size() > 40 ? "... (" + std::to_string(s.size()) + " bytes)" : "");
 }
@@ -125,7 +130,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (int step = 0; !in.empty(); ++step) {
     const std::uint8_t op = in.byte();
     switch (op % 7) {
-      case 0: case 1: {  // bytes arrive with a receive event
+      case 0:
+      case 1: {  // bytes arrive with a receive event
         const std::string bytes = in.bytes(op / 7 % 9, kAlphabet);
         log += " rx(" + Describe(bytes) + ")";
         model.put(bytes);
@@ -169,14 +175,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto fail = [&](const std::string& what) {
       std::string codes;
-      for (int k = 0; k < kChannels; ++k) codes += " " + std::to_string(k) + "=" + Describe(model.codes[k]);
-      Fail("step " + std::to_string(step) + ": " + what + "\n  codes:" + codes + "\n  steps:" + log);
+      for (int k = 0; k < kChannels; ++k)
+        codes += " " + std::to_string(k) + "=" + Describe(model.codes[k]);
+      Fail("step " + std::to_string(step) + ": " + what + "\n  codes:" + codes +
+           "\n  steps:" + log);
     };
     if (port.calls != model.calls)
       fail("port calls differ: " + std::to_string(port.calls.size()) + " made, " +
            std::to_string(model.calls.size()) + " expected");
     for (int k = 0; k < kChannels; ++k)
-      if ((channelTable.outputOn[k] != 0) != model.on[k]) fail("outputOn[" + std::to_string(k) + "]");
+      if ((channelTable.outputOn[k] != 0) != model.on[k])
+        fail("outputOn[" + std::to_string(k) + "]");
     if (reception.collector().text() != model.text)
       fail("collector holds \"" + Describe(reception.collector().text()) + "\", expected \"" +
            Describe(model.text) + "\"");

@@ -28,11 +28,21 @@ std::string Mutate(std::string s, std::mt19937_64& rng) {
   for (int e = 0; e < edits; ++e) {
     const std::size_t at = s.empty() ? 0 : rng() % (s.size() + 1);
     switch (rng() % 5) {
-      case 0: if (at < s.size()) s[at] = static_cast<char>(rng()); break;
-      case 1: s.insert(at, 1, static_cast<char>(rng())); break;
-      case 2: if (at < s.size()) s.erase(at, 1 + rng() % 8); break;
-      case 3: s.insert(at, s.substr(rng() % (s.size() + 1), rng() % 16)); break;
-      case 4: if (at < s.size()) s[at] ^= static_cast<char>(1u << (rng() % 8)); break;
+      case 0:
+        if (at < s.size()) s[at] = static_cast<char>(rng());
+        break;
+      case 1:
+        s.insert(at, 1, static_cast<char>(rng()));
+        break;
+      case 2:
+        if (at < s.size()) s.erase(at, 1 + rng() % 8);
+        break;
+      case 3:
+        s.insert(at, s.substr(rng() % (s.size() + 1), rng() % 16));
+        break;
+      case 4:
+        if (at < s.size()) s[at] ^= static_cast<char>(1u << (rng() % 8));
+        break;
     }
   }
   return s;
@@ -47,8 +57,8 @@ int main(int argc, char** argv) {
   }
   if (LLVMFuzzerInitialize) LLVMFuzzerInitialize(&argc, &argv);
   const double seconds = std::atof(argv[2]);
-  const std::uint64_t seed = argc > 3 ? std::strtoull(argv[3], nullptr, 10)
-                                      : std::random_device{}();
+  const std::uint64_t seed =
+      argc > 3 ? std::strtoull(argv[3], nullptr, 10) : std::random_device{}();
   std::printf("seed %llu\n", static_cast<unsigned long long>(seed));
   std::fflush(stdout);
 

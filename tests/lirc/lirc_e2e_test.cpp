@@ -31,11 +31,11 @@ const QString kMarker = QStringLiteral("SetPortBit 888 7");
 class Program {
  public:
   Program() { folder_.writeCodeFile(kCodes); }
-  bool start(const QString& socket, QStringList extra = {},
-             QProcessEnvironment env = Offscreen()) {
+  bool start(const QString& socket, QStringList extra = {}, QProcessEnvironment env = Offscreen()) {
     child_ = std::make_unique<Child>(env);
-    QStringList args{QStringLiteral("--lirc"), socket, QStringLiteral("--parallel"),
-                     QStringLiteral("sim"), QStringLiteral("--parallel-trace"), trace()};
+    QStringList args{QStringLiteral("--lirc"),           socket,
+                     QStringLiteral("--parallel"),       QStringLiteral("sim"),
+                     QStringLiteral("--parallel-trace"), trace()};
     if (!child_->start(folder_.exe(), args + extra)) return false;
     // Load clears the port, then opens the receiver.
     return WaitFor([&] { return !TraceLines(trace()).isEmpty(); }, 15000);
@@ -63,7 +63,7 @@ struct Press {
 
 struct Case {
   const char* name;
-  QStringList extra;  // options beside --lirc
+  QStringList extra;           // options beside --lirc
   std::vector<Press> presses;  // 100 ms apart
   QStringList toggles;         // trace lines between the start and the marker
 };
@@ -129,8 +129,8 @@ TEST_F(LircProgram, ADecodedHeldKeyTogglesOnceUnlessRepeatsAreAskedFor) {
     Lircd lircd(Lircd::Driver::Udp);
     ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
     Program program;
-    ASSERT_TRUE(program.start(lircd.socket(), repeats ? QStringList{"--lirc-repeats"}
-                                                      : QStringList{}))
+    ASSERT_TRUE(
+        program.start(lircd.socket(), repeats ? QStringList{"--lirc-repeats"} : QStringList{}))
         << program.child().err().toStdString();
     ASSERT_TRUE(WaitFor([&] { return lircd.udpListening(); }, 10000)) << lircd.log().toStdString();
     lircd.sendNec(1, 3);
@@ -140,7 +140,8 @@ TEST_F(LircProgram, ADecodedHeldKeyTogglesOnceUnlessRepeatsAreAskedFor) {
     const QStringList once{"SetPortBit 888 3"};
     const QStringList four{"SetPortBit 888 3", "ClrPortBit 888 3", "SetPortBit 888 3",
                            "ClrPortBit 888 3"};
-    EXPECT_EQ(program.lines(), QStringList{kStart} + (repeats ? four : once) + QStringList{kMarker});
+    EXPECT_EQ(program.lines(),
+              QStringList{kStart} + (repeats ? four : once) + QStringList{kMarker});
   }
 }
 

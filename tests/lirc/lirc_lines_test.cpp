@@ -92,9 +92,7 @@ const StreamCase kStreams[] = {
      {"BEGIN\nLIST\nSUCCESS\nDATA\n1\n" + kKey2 + "END\n", kKey1},
      {"KEY_1 r"}},
     {"BlockSplitAcrossReads", {"BEG", "IN\n" + kKey2 + "EN", "D\n" + kKey1}, {"KEY_1 r"}},
-    {"OverlongLineSkipped",
-     {"0 00 " + std::string(600, 'K') + " r\n" + kKey1},
-     {"KEY_1 r"}},
+    {"OverlongLineSkipped", {"0 00 " + std::string(600, 'K') + " r\n" + kKey1}, {"KEY_1 r"}},
     // Over the limit only by what later reads add: still skipped whole.
     {"OverlongAcrossReads",
      {"0 00 " + std::string(500, 'K'), std::string(100, 'K') + " r\n", kKey2},

@@ -95,8 +95,8 @@ TEST_F(LircReceiverTest, RepeatsThatLircdDecodedAreDropped) {
     ASSERT_TRUE(WaitFor([&] { return lircd.udpListening(); }, 10000)) << lircd.log().toStdString();
     lircd.sendNec(1, 3);
     lircd.sendNec(2, 0);  // marks the end
-    ASSERT_TRUE(WaitFor([&] { return !keys.got.empty() && keys.got.back() == "KEY_2 testremote"; },
-                        10000))
+    ASSERT_TRUE(
+        WaitFor([&] { return !keys.got.empty() && keys.got.back() == "KEY_2 testremote"; }, 10000))
         << lircd.log().toStdString();
     const std::size_t ones = passRepeats ? 4 : 1;
     std::vector<std::string> expected(ones, "KEY_1 testremote");
@@ -254,8 +254,8 @@ struct FakePeer {
     sockaddr_un a{};
     a.sun_family = AF_UNIX;
     std::copy(p.begin(), p.end(), a.sun_path);
-    bound = ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-            ::listen(server, 1) == 0;
+    bound =
+        ::bind(server, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 && ::listen(server, 1) == 0;
   }
   ~FakePeer() {
     if (peer >= 0) ::close(peer);
@@ -338,7 +338,8 @@ TEST(LircReceiverFlood, StaysBoundedAndResponsive) {
   std::thread probe([&] {
     for (int stamp = 1; !written; ++stamp, ++probes) {
       const auto t0 = std::chrono::steady_clock::now();
-      QMetaObject::invokeMethod(&answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
       while (answered != stamp && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (answered != stamp) ++unanswered;

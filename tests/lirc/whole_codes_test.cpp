@@ -36,9 +36,14 @@ std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name;
 
 const Case kCases[] = {
     {"TwoKeysInOneEvent", true, {{"KEY_1 r", "KEY_2 r"}}, {"SetPortBit 888 3", "SetPortBit 888 5"}},
-    {"TwoKeysInTwoEvents", true, {{"KEY_1 r"}, {"KEY_2 r"}}, {"SetPortBit 888 3", "SetPortBit 888 5"}},
+    {"TwoKeysInTwoEvents",
+     true,
+     {{"KEY_1 r"}, {"KEY_2 r"}},
+     {"SetPortBit 888 3", "SetPortBit 888 5"}},
     {"SameKeyTwice", true, {{"KEY_1 r"}, {"KEY_1 r"}}, {"SetPortBit 888 3", "ClrPortBit 888 3"}},
-    {"UnknownKeyBetween", true, {{"KEY_1 r", "KEY_9 r", "KEY_2 r"}},
+    {"UnknownKeyBetween",
+     true,
+     {{"KEY_1 r", "KEY_9 r", "KEY_2 r"}},
      {"SetPortBit 888 3", "SetPortBit 888 5"}},
     // The serial receiver's characters within one period are one text.
     {"SerialCollects", false, {{"KEY_1 r"}, {"KEY_2 r"}}, {"SetPortBit 888 3"}},

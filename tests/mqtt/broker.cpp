@@ -75,7 +75,8 @@ Broker::Broker(Setup setup) : setup_(std::move(setup)) {
          << R"("groups":[{"groupname":"anonymous","roles":[{"rolename":"refuse"}],"clients":[]}],)"
          << R"("anonymousGroup":"anonymous","roles":[{"rolename":"refuse","acls":[)";
     for (std::size_t i = 0; i < setup_.refusedSubscriptions.size(); ++i)
-      json << (i ? "," : "") << R"({"acltype":"subscribePattern","allow":false,"priority":0,"topic":")"
+      json << (i ? "," : "")
+           << R"({"acltype":"subscribePattern","allow":false,"priority":0,"topic":")"
            << setup_.refusedSubscriptions[i] << R"("})";
     json << "]}]}\n";
     conf << "plugin " << DynamicSecurityPlugin() << "\n"
@@ -96,8 +97,8 @@ Broker::Broker(Setup setup) : setup_(std::move(setup)) {
         " && printf 'subjectAltName=IP:127.0.0.1\\n' > san.ext"
         " && openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
         "-extfile san.ext -out server.pem >/dev/null 2>&1");
-    conf << "cafile " << folder("ca.pem") << "\ncertfile " << folder("server.pem")
-         << "\nkeyfile " << folder("server.key") << "\n";
+    conf << "cafile " << folder("ca.pem") << "\ncertfile " << folder("server.pem") << "\nkeyfile "
+         << folder("server.key") << "\n";
   }
 }
 

@@ -25,7 +25,7 @@ class Broker {
     // The text of an acl_file (mosquitto's own ACL: lines before any "user"
     // are the anonymous clients'); empty: none.
     std::string acl;
-    std::string extra;           // further lines of mosquitto.conf
+    std::string extra;  // further lines of mosquitto.conf
   };
   Broker() : Broker(Setup{}) {}
   explicit Broker(Setup setup);

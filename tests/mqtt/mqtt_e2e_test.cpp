@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <unistd.h>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -49,7 +49,8 @@ class Program {
   explicit Program(QStringList mqttArgs, QProcessEnvironment env = Offscreen()) : child_(env) {
     folder_.writeCodeFile(irlpt::FormatCodeLine(3, "A1B2"));
     trace_ = folder_.file(QStringLiteral("trace"));
-    QStringList args{"--serial", QString::fromStdString(pty_.path()), "--parallel", "sim",
+    QStringList args{"--serial",         QString::fromStdString(pty_.path()),
+                     "--parallel",       "sim",
                      "--parallel-trace", trace_};
     if (!mqttArgs.isEmpty()) args << "--mqtt-topic" << kPrefix;
     EXPECT_TRUE(child_.start(folder_.exe(), args + mqttArgs));
@@ -110,8 +111,9 @@ TEST_F(MqttProgram, PressesAndCommandsSwitchThroughTheSamePathAndStatesAreRetain
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
   for (int k = 0; k < 8; ++k)
-    EXPECT_TRUE(WaitFor([&] { return client.last(T("D" + std::to_string(k) + "/state")) == "OFF"; }))
-        << k;
+    EXPECT_TRUE(WaitFor([&] {
+      return client.last(T("D" + std::to_string(k) + "/state")) == "OFF";
+    })) << k;
 
   // a press: the line on, a retained ON for whoever subscribes later
   p.press();
@@ -169,13 +171,15 @@ TEST_F(MqttProgram, OnForAPulseLineIsAPulseThatEndsOnce) {
   ASSERT_TRUE(station.start(1, Offscreen(),
                             Url(broker) + QStringList{QStringLiteral("--mqtt-topic"), kPrefix}))
       << station.program().err().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
+      << station.program().err().toStdString();
   const QStringList pulse{QStringLiteral("PortOut 888 0"), QStringLiteral("SetPortBit 888 3"),
                           QStringLiteral("ClrPortBit 888 3")};
 
   client.publish(T("D3/set"), "ON");
   EXPECT_TRUE(WaitFor([&] { return station.lines().size() >= 3; }, 5000))
-      << "the pulse did not end:\n" << station.lines().join('\n').toStdString();
+      << "the pulse did not end:\n"
+      << station.lines().join('\n').toStdString();
   EXPECT_EQ(station.lines(), pulse) << station.lines().join('\n').toStdString();
   EXPECT_TRUE(WaitFor([&] { return client.last(T("D3/state")) == "OFF"; }));
 
@@ -284,13 +288,14 @@ TEST_F(MqttProgram, TwoInstancesWithOnePrefixAndPidKeepTheirConnections) {
   auto startIn = [&](Child& c, const Pty& pty) {
     // pid 1 in a fresh pid namespace, as in a container
     return c.start("unshare", {"-Urpf", "--kill-child=SIGTERM", folder.exe(), "--no-window",
-                               "--serial", QString::fromStdString(pty.path()), "--parallel",
-                               "sim", "--mqtt", QString::fromStdString(broker.url()),
-                               "--mqtt-topic", kPrefix, "--mqtt-discovery", "none"});
+                               "--serial", QString::fromStdString(pty.path()), "--parallel", "sim",
+                               "--mqtt", QString::fromStdString(broker.url()), "--mqtt-topic",
+                               kPrefix, "--mqtt-discovery", "none"});
   };
   Child first(NoDisplay()), second(NoDisplay());
   ASSERT_TRUE(startIn(first, pty1));
-  ASSERT_TRUE(WaitFor([&] { return ClientIds(broker).size() == 1; }, 10000)) << first.err().toStdString();
+  ASSERT_TRUE(WaitFor([&] { return ClientIds(broker).size() == 1; }, 10000))
+      << first.err().toStdString();
   ASSERT_TRUE(startIn(second, pty2));
   ASSERT_TRUE(WaitFor([&] { return !Messages(first.err()).isEmpty(); }, 10000))
       << first.err().toStdString() << broker.log();
@@ -321,11 +326,10 @@ TEST_F(MqttProgram, AStaleLastWillDoesNotLeaveTheStatusOffline) {
   Program p(Url(broker));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << p.err();
   QProcess ghost;  // the earlier connection: a client with irlpt's last will
-  ghost.start("mosquitto_sub",
-              {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-i", "ghost", "-t",
-               QString::fromStdString(T("nothing")), "--will-topic",
-               QString::fromStdString(T("status")), "--will-payload", "offline", "--will-retain",
-               "--will-qos", "1"});
+  ghost.start("mosquitto_sub", {"-h", "127.0.0.1", "-p", QString::number(broker.port()), "-i",
+                                "ghost", "-t", QString::fromStdString(T("nothing")), "--will-topic",
+                                QString::fromStdString(T("status")), "--will-payload", "offline",
+                                "--will-retain", "--will-qos", "1"});
   ASSERT_TRUE(ghost.waitForStarted(5000));
   ASSERT_TRUE(WaitFor([&] { return broker.log().find(" as ghost ") != std::string::npos; }, 5000))
       << broker.log();
@@ -360,10 +364,10 @@ TEST_F(MqttProgram, OnForAPulseLineIsAPulse) {
   Pty pty;
   const QString trace = folder.file("trace");
   Child child(NoDisplay());
-  ASSERT_TRUE(child.start(folder.exe(), {"--no-window", "--serial", QString::fromStdString(pty.path()),
-                                         "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
-                                         QString::fromStdString(broker.url()), "--mqtt-topic",
-                                         kPrefix}));
+  ASSERT_TRUE(
+      child.start(folder.exe(), {"--no-window", "--serial", QString::fromStdString(pty.path()),
+                                 "--parallel", "sim", "--parallel-trace", trace, "--mqtt",
+                                 QString::fromStdString(broker.url()), "--mqtt-topic", kPrefix}));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << child.err().toStdString();
   client.publish(T("D4/set"), "ON");
   ASSERT_TRUE(WaitFor([&] { return TraceLines(trace).size() == 3; }, 5000))
@@ -394,11 +398,13 @@ QJsonObject Parse(const char* json) { return QJsonDocument::fromJson(json).objec
 // behind, and with --mqtt-discovery none no config of this node stays.
 TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) {
   const std::string node = "irlpt_test";
-  const std::string device = R"("device":{"identifiers":["irlpt_test"],"manufacturer":"irlpt",)"
-                             R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
-                             R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
-  const std::string available = R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
-                                R"("payload_not_available":"offline",)";
+  const std::string device =
+      R"("device":{"identifiers":["irlpt_test"],"manufacturer":"irlpt",)"
+      R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
+      R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
+  const std::string available =
+      R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
+      R"("payload_not_available":"offline",)";
   // an entity's own keys, then those every config shares, then the rest
   auto expected = [&](const std::string& own, const std::string& rest) {
     return Parse(("{" + own + "," + available + device + rest + "}").c_str());
@@ -412,15 +418,16 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
       R"("name":"Vrata","unique_id":"irlpt_test_d3","object_id":"irlpt_test_d3",)"
       R"("default_entity_id":"button.irlpt_test_d3")",
       R"("command_topic":"irlpt/test/D3/set","payload_press":"ON","qos":1,"retain":false)");
-  const QJsonObject gateState = expected(
-      R"("name":"Vrata","unique_id":"irlpt_test_d3_state","object_id":"irlpt_test_d3",)"
-      R"("default_entity_id":"binary_sensor.irlpt_test_d3")",
-      R"("state_topic":"irlpt/test/D3/state","payload_on":"ON","payload_off":"OFF")");
+  const QJsonObject gateState =
+      expected(R"("name":"Vrata","unique_id":"irlpt_test_d3_state","object_id":"irlpt_test_d3",)"
+               R"("default_entity_id":"binary_sensor.irlpt_test_d3")",
+               R"("state_topic":"irlpt/test/D3/state","payload_on":"ON","payload_off":"OFF")");
   ASSERT_FALSE(lamp.isEmpty());
   ASSERT_FALSE(gateButton.isEmpty());
   ASSERT_FALSE(gateState.isEmpty());
   auto topic = [&](const char* component, int k) {
-    return "homeassistant/" + std::string(component) + "/" + node + "/d" + std::to_string(k) + "/config";
+    return "homeassistant/" + std::string(component) + "/" + node + "/d" + std::to_string(k) +
+           "/config";
   };
   auto json = [](const QJsonObject& o) { return QJsonDocument(o).toJson().toStdString(); };
   const QStringList named{"--mqtt-name", "Radionica"};
@@ -428,14 +435,18 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   ProgramFolder folder;
   Station station(folder);
   station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\n");
-  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
-  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(
+      station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
+      << station.program().err().toStdString();
   std::map<std::string, QJsonObject> configs = RetainedConfigs(broker.port());
   ASSERT_EQ(configs.size(), 8u + 16u);  // the switches, a learn button and its result each
   for (int k = 0; k < 8; ++k) {
     ASSERT_TRUE(configs.count(topic("switch", k))) << k;
     EXPECT_EQ(configs[topic("switch", k)]["name"].toString().toStdString(),
-              k == 1 ? "Lampa" : k == 3 ? "Vrata" : "D" + std::to_string(k));
+              k == 1   ? "Lampa"
+              : k == 3 ? "Vrata"
+                       : "D" + std::to_string(k));
   }
   EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
 
@@ -443,13 +454,16 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   station.program().stop();
   station.write("kanali.ini", "[D1]\nname=Lampa\n[D3]\nname=Vrata\nmode=pulse\n");
   client.clear();
-  ASSERT_TRUE(station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
-  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(
+      station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
+      << station.program().err().toStdString();
   ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9 + 16; }, 5000));
   configs = RetainedConfigs(broker.port());
   EXPECT_FALSE(configs.count(topic("switch", 3)));
   EXPECT_EQ(configs[topic("button", 3)], gateButton) << json(configs[topic("button", 3)]);
-  EXPECT_EQ(configs[topic("binary_sensor", 3)], gateState) << json(configs[topic("binary_sensor", 3)]);
+  EXPECT_EQ(configs[topic("binary_sensor", 3)], gateState)
+      << json(configs[topic("binary_sensor", 3)]);
   EXPECT_EQ(configs[topic("switch", 1)], lamp) << json(configs[topic("switch", 1)]);
   EXPECT_TRUE(Messages(station.program().err()).isEmpty()) << station.program().err().toStdString();
 
@@ -461,9 +475,11 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   // discovery off: none of this node's configs stays
   station.program().stop();
   client.clear();
-  ASSERT_TRUE(station.start(1, Offscreen(),
-                            Url(broker) + QStringList{"--mqtt-topic", kPrefix, "--mqtt-discovery", "none"}));
-  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000)) << station.program().err().toStdString();
+  ASSERT_TRUE(station.start(
+      1, Offscreen(),
+      Url(broker) + QStringList{"--mqtt-topic", kPrefix, "--mqtt-discovery", "none"}));
+  ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
+      << station.program().err().toStdString();
   EXPECT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).empty(); }, 5000));
 }
 
@@ -769,7 +785,8 @@ TEST(MqttCommandLine, BadValuesEndTheStartWithOneLineNamingTheOption) {
     EXPECT_EQ(p.exitCode(), 2);
     const QString err = QString::fromLocal8Bit(p.readAllStandardError());
     const QString first = err.section(u'\n', 0, 0);
-    EXPECT_TRUE(first.startsWith("irlpt: opcija " + QString::fromLatin1(c.option))) << err.toStdString();
+    EXPECT_TRUE(first.startsWith("irlpt: opcija " + QString::fromLatin1(c.option)))
+        << err.toStdString();
   }
 }
 

@@ -16,8 +16,8 @@
 #include "broker.h"
 #include "channels_util.h"
 #include "code_file.h"
-#include "free_port.h"
 #include "e2e_util.h"
+#include "free_port.h"
 #include "learner.h"
 #include "mqtt_topics.h"
 #include "test_client.h"
@@ -70,10 +70,11 @@ class HomeAssistant : public ::testing::Test {
   void start(const std::string& kanali, const QStringList& more = {}) {
     station.write("kanali.ini", kanali);
     ha->clear();
-    ASSERT_TRUE(station.start(1, NoDisplay(),
-                              QStringList{"--no-window", "--mqtt", QString::fromStdString(broker.url()),
-                                          "--mqtt-topic", kPrefix, "--mqtt-name", "Radionica"} +
-                                  more))
+    ASSERT_TRUE(
+        station.start(1, NoDisplay(),
+                      QStringList{"--no-window", "--mqtt", QString::fromStdString(broker.url()),
+                                  "--mqtt-topic", kPrefix, "--mqtt-name", "Radionica"} +
+                          more))
         << station.program().err().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ha->last(T("status")) == "online"; }, 10000))
         << station.program().err().toStdString();
@@ -121,7 +122,8 @@ TEST_F(HomeAssistant, TheOwnNamesInEnglish) {
   EXPECT_EQ(button["name"], "Learn code Lampa") << Text(button);
   EXPECT_EQ(button["command_topic"], "irlpt/ha/D2/learn");
   EXPECT_EQ(button["payload_press"], "learn");
-  EXPECT_EQ(configs["homeassistant/event/irlpt_ha/d2_learned/config"]["name"], "Learned code Lampa");
+  EXPECT_EQ(configs["homeassistant/event/irlpt_ha/d2_learned/config"]["name"],
+            "Learned code Lampa");
   EXPECT_EQ(configs["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Learn code D5");
   EXPECT_EQ(configs["homeassistant/switch/irlpt_ha/d2/config"]["name"], "Lampa");
 }
@@ -133,20 +135,24 @@ TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
   const std::string resultTopic = "homeassistant/event/irlpt_ha/d2_learned/config";
   ASSERT_TRUE(configs.count(learnTopic) && configs.count(resultTopic)) << configs.size();
   const QJsonObject button = configs.at(learnTopic);
-  EXPECT_EQ(button, Json(R"({"name":"Nauči kod Lampa","unique_id":"irlpt_ha_d2_learn",)"
-                         R"("object_id":"irlpt_ha_d2_learn","default_entity_id":"button.irlpt_ha_d2_learn",)" +
-                         kAvailable +
-                         R"("command_topic":"irlpt/ha/D2/learn","payload_press":"learn",)"
-                         R"("entity_category":"config","qos":1,"retain":false,)" +
-                         kDevice + "}"))
+  EXPECT_EQ(
+      button,
+      Json(R"({"name":"Nauči kod Lampa","unique_id":"irlpt_ha_d2_learn",)"
+           R"("object_id":"irlpt_ha_d2_learn","default_entity_id":"button.irlpt_ha_d2_learn",)" +
+           kAvailable +
+           R"("command_topic":"irlpt/ha/D2/learn","payload_press":"learn",)"
+           R"("entity_category":"config","qos":1,"retain":false,)" +
+           kDevice + "}"))
       << Text(button);
-  EXPECT_EQ(configs.at(resultTopic),
-            Json(R"({"name":"Naučeni kod Lampa","unique_id":"irlpt_ha_d2_learned",)"
-                 R"("object_id":"irlpt_ha_d2_learned","default_entity_id":"event.irlpt_ha_d2_learned",)" +
-                 kAvailable +
-                 R"("state_topic":"irlpt/ha/D2/learned","entity_category":"diagnostic",)"
-                 R"("event_types":["learned","timeout","replaced","flood","receiver_closed","cancelled"],)" +
-                 kDevice + "}"))
+  EXPECT_EQ(
+      configs.at(resultTopic),
+      Json(
+          R"({"name":"Naučeni kod Lampa","unique_id":"irlpt_ha_d2_learned",)"
+          R"("object_id":"irlpt_ha_d2_learned","default_entity_id":"event.irlpt_ha_d2_learned",)" +
+          kAvailable +
+          R"("state_topic":"irlpt/ha/D2/learned","entity_category":"diagnostic",)"
+          R"("event_types":["learned","timeout","replaced","flood","receiver_closed","cancelled"],)" +
+          kDevice + "}"))
       << Text(configs.at(resultTopic));
   // the line without a name
   EXPECT_EQ(retained()["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Nauči kod D5");
@@ -231,7 +237,8 @@ TEST_F(HomeAssistant, EveryCodeReceivedIsPublishedWithTheLinesItMatched) {
         << Text(r);
   }
   EXPECT_EQ(receivedMessages().size(), std::size(cases));
-  EXPECT_EQ(station.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 3", "SetPortBit 888 1"}));
+  EXPECT_EQ(station.lines(),
+            (QStringList{"PortOut 888 0", "SetPortBit 888 3", "SetPortBit 888 1"}));
 }
 
 // The learned codes and those of kanali.ini are the device's triggers; one no
@@ -254,11 +261,11 @@ TEST_F(HomeAssistant, KnownCodesAreTriggersAndCodesGoneLoseThem) {
     ASSERT_FALSE(expected.isEmpty());
     expected["payload"] = QString::fromStdString(k.payload);
     expected["subtype"] = QString::fromStdString(k.subtype);
-    EXPECT_EQ(configs[KeyTopic(k.code)], expected)
-        << Text(configs[KeyTopic(k.code)]);
+    EXPECT_EQ(configs[KeyTopic(k.code)], expected) << Text(configs[KeyTopic(k.code)]);
   }
   int triggers = 0;
-  for (const auto& [topic, config] : configs) triggers += topic.find("/device_automation/") != std::string::npos;
+  for (const auto& [topic, config] : configs)
+    triggers += topic.find("/device_automation/") != std::string::npos;
   EXPECT_EQ(triggers, 4);
   // a key pressed but known to nobody is not announced
   press("ZZ");
@@ -278,7 +285,8 @@ TEST_F(HomeAssistant, KnownCodesAreTriggersAndCodesGoneLoseThem) {
   start("[D1]\ncodes=K1,\\x1bK7\n");
   EXPECT_TRUE(WaitFor([&] { return !retained().count(KeyTopic("K0")); }, 5000));
   configs = retained();
-  for (const char* code : {"Q9", "K1", "\x1bK7"}) EXPECT_TRUE(configs.count(KeyTopic(code))) << code;
+  for (const char* code : {"Q9", "K1", "\x1bK7"})
+    EXPECT_TRUE(configs.count(KeyTopic(code))) << code;
   EXPECT_FALSE(configs.count(KeyTopic("A1B2")));
 }
 

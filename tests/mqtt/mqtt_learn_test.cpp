@@ -55,9 +55,12 @@ class MqttLearn : public ::testing::Test {
   void start(const QStringList& receiver) {
     trace = folder.file(QStringLiteral("trace"));
     QStringList args = receiver;
-    args << "--no-window" << "--parallel" << "sim" << "--parallel-trace" << trace << "--mqtt"
-         << QString::fromStdString(broker.url()) << "--mqtt-topic" << kPrefix
-         << "--mqtt-discovery" << "none";
+    args << "--no-window"
+         << "--parallel"
+         << "sim"
+         << "--parallel-trace" << trace << "--mqtt" << QString::fromStdString(broker.url())
+         << "--mqtt-topic" << kPrefix << "--mqtt-discovery"
+         << "none";
     ASSERT_TRUE(program.start(folder.exe(), args));
     ASSERT_TRUE(WaitFor([&] { return client->last(T("status")) == "online"; }, 10000))
         << program.err().toStdString();
@@ -243,7 +246,8 @@ TEST_F(MqttLearn, ALearnWhileLircdIsAwayIsRefusedAtOnce) {
   ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000)) << program.err().toStdString();
   publishAndSettle("D5/learn", "1");
   ASSERT_TRUE(lircd.simulate("KEY_3"));
-  ASSERT_TRUE(WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
+  ASSERT_TRUE(
+      WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
       << program.err().toStdString();
   EXPECT_EQ(Bytes(folder.codeFile()),
             irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(5, "KEY_3 testremote"));

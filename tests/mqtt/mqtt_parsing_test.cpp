@@ -70,11 +70,25 @@ TEST(MqttUrl, Table) {
 
 TEST(MqttTopicPrefix, Table) {
   const std::pair<const char*, bool> cases[] = {
-      {"irlpt/kitchen", true}, {"irlpt", true}, {"a/b/c-d_e.f", true}, {"kuća/dnevna", true},
-      {"", false},  {"a/+/b", false}, {"a/#", false}, {"+", false}, {"/a", false},
-      {"a/", false}, {"a//b", false}, {"$SYS/x", false}, {"a\nb", false},
-      {"ku\xe6" "a", false},  // Latin-1, no UTF-8: MQTT topics are UTF-8
-      {"a\xc2\x85" "b", false},  // U+0085, a control character brokers refuse
+      {"irlpt/kitchen", true},
+      {"irlpt", true},
+      {"a/b/c-d_e.f", true},
+      {"kuća/dnevna", true},
+      {"", false},
+      {"a/+/b", false},
+      {"a/#", false},
+      {"+", false},
+      {"/a", false},
+      {"a/", false},
+      {"a//b", false},
+      {"$SYS/x", false},
+      {"a\nb", false},
+      {"ku\xe6"
+       "a",
+       false},  // Latin-1, no UTF-8: MQTT topics are UTF-8
+      {"a\xc2\x85"
+       "b",
+       false},  // U+0085, a control character brokers refuse
   };
   for (const auto& [prefix, ok] : cases) {
     SCOPED_TRACE(prefix);
@@ -91,9 +105,9 @@ TEST(MqttTopicPrefix, Table) {
 
 TEST(MqttPayload, Table) {
   const std::pair<std::string, std::optional<Command>> cases[] = {
-      {"ON", Command::On},   {"OFF", Command::Off}, {"TOGGLE", Command::Toggle},
-      {"on", std::nullopt},  {"Off", std::nullopt}, {"", std::nullopt},
-      {"ON ", std::nullopt}, {" ON", std::nullopt}, {"ON\n", std::nullopt},
+      {"ON", Command::On},   {"OFF", Command::Off},  {"TOGGLE", Command::Toggle},
+      {"on", std::nullopt},  {"Off", std::nullopt},  {"", std::nullopt},
+      {"ON ", std::nullopt}, {" ON", std::nullopt},  {"ON\n", std::nullopt},
       {"1", std::nullopt},   {"true", std::nullopt}, {std::string("ON\0", 3), std::nullopt},
   };
   for (const auto& [payload, want] : cases) {
@@ -110,10 +124,13 @@ TEST(MqttLineTopic, Table) {
     int line;  // -1: not a command topic
   };
   const Case cases[] = {
-      {"irlpt/kuhinja/D0/set", 0}, {"irlpt/kuhinja/D7/set", 7}, {"irlpt/kuhinja/D8/set", -1},
-      {"irlpt/kuhinja/D9/set", -1}, {"irlpt/kuhinja/D/set", -1}, {"irlpt/kuhinja/D10/set", -1},
-      {"irlpt/kuhinja/D3/state", -1}, {"irlpt/kuhinja/D2/learned", -1}, {"irlpt/kuhinja/D3/set/x", -1}, {"irlpt/kuhinja/d3/set", -1},
-      {"irlpt/kuhinjaX/D3/set", -1}, {"irlpt/D3/set", -1}, {"irlpt/kuhinja/D-1/set", -1},
+      {"irlpt/kuhinja/D0/set", 0},    {"irlpt/kuhinja/D7/set", 7},
+      {"irlpt/kuhinja/D8/set", -1},   {"irlpt/kuhinja/D9/set", -1},
+      {"irlpt/kuhinja/D/set", -1},    {"irlpt/kuhinja/D10/set", -1},
+      {"irlpt/kuhinja/D3/state", -1}, {"irlpt/kuhinja/D2/learned", -1},
+      {"irlpt/kuhinja/D3/set/x", -1}, {"irlpt/kuhinja/d3/set", -1},
+      {"irlpt/kuhinjaX/D3/set", -1},  {"irlpt/D3/set", -1},
+      {"irlpt/kuhinja/D-1/set", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.topic);
@@ -146,9 +163,9 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
     SCOPED_TRACE(prefix);
     EXPECT_EQ((Topics{QString::fromUtf8(prefix), "homeassistant"}.nodeId()), id);
   }
-  const char* prefixes[] = {"kat1/soba", "kat1_soba", "kat1.soba", "irlpt/kuća", "irlpt/kuča",
-                            "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1", "irlpt/kuca/1",
-                            "irlpt/kuca_1", "irlpt_kuca/1"};
+  const char* prefixes[] = {"kat1/soba",    "kat1_soba",    "kat1.soba",    "irlpt/kuća",
+                            "irlpt/kuča",   "irlpt/kuća 1", "irlpt/kuća/1", "irlpt_ku_a_1",
+                            "irlpt/kuca/1", "irlpt/kuca_1", "irlpt_kuca/1"};
   std::set<QString> ids;
   for (const char* prefix : prefixes) {
     const Topics t{QString::fromUtf8(prefix), "homeassistant"};
@@ -172,7 +189,7 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys
   const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);
   ASSERT_EQ(configs.size(), 9u + 16u + 3u);
   std::set<QString> topics, ids;
-  std::map<QString, QString> names;  // topic -> name
+  std::map<QString, QString> names;         // topic -> name
   std::map<QString, QJsonObject> triggers;  // payload -> config
   for (const DiscoveryConfig& c : configs) {
     SCOPED_TRACE(c.topic.toStdString());
@@ -215,7 +232,8 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys
   }
   // with a page: its address for the device and the origin
   d.url = "http://radionica:8080/";
-  const QJsonObject first = QJsonDocument::fromJson(DiscoveryConfigs(t, d).front().payload).object();
+  const QJsonObject first =
+      QJsonDocument::fromJson(DiscoveryConfigs(t, d).front().payload).object();
   EXPECT_EQ(first["device"].toObject()["configuration_url"], "http://radionica:8080/");
   EXPECT_EQ(first["origin"].toObject()["url"], "http://radionica:8080/");
 }
@@ -236,7 +254,7 @@ TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
       {"KD5E", "KD5E", "utf-8"},
       {QByteArray("\x1b\"\\\r\n\0", 6), QString::fromLatin1("\x1b\"\\\r\n\0", 6), "utf-8"},
       {"KEY_\xc4\x8d daljinski", QStringLiteral("KEY_č daljinski"), "utf-8"},
-      {"\xe9", latin1("\xe9"), "latin-1"},       // é in Latin-1, no UTF-8
+      {"\xe9", latin1("\xe9"), "latin-1"},          // é in Latin-1, no UTF-8
       {"KEY_\xc4", latin1("KEY_\xc4"), "latin-1"},  // UTF-8 cut short
       {"\xc0\x80", latin1("\xc0\x80"), "latin-1"},  // an overlong NUL
       {every, latin1(every), "latin-1"},
@@ -258,8 +276,9 @@ TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
       EXPECT_EQ(o["encoding"], c.encoding);
     }
   }
-  EXPECT_EQ(LearnedPayload("A\"1", true),
-            R"({"code":"A\"1","encoding":"utf-8","event_type":"learned","learned":true,"stored":true})");
+  EXPECT_EQ(
+      LearnedPayload("A\"1", true),
+      R"({"code":"A\"1","encoding":"utf-8","event_type":"learned","learned":true,"stored":true})");
   EXPECT_EQ(ReceivedPayload("\xe9", {}), R"({"code":"é","encoding":"latin-1","lines":[]})");
   EXPECT_EQ(ReceivedPayload("A1B2", {3, 5}), R"({"code":"A1B2","encoding":"utf-8","lines":[3,5]})");
 }

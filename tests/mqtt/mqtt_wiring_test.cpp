@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bridge wired to the engine and its windows as the program wires them,
 // in one process, against a real broker: a command goes through
-// Lines::request (port call, circle) also while the capture window is open, and the event loop keeps
-// answering while the broker is unreachable or silent.
+// Lines::request (port call, circle) also while the capture window is open, and the event loop
+// keeps answering while the broker is unreachable or silent.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -105,7 +105,8 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   QJsonObject o = Json(client.last("irlpt/rig/D5/learned"));
   EXPECT_EQ(o["learned"], false);
   EXPECT_EQ(o["reason"], "timeout");
-  EXPECT_TRUE(o["message"].toString().contains("D5")) << client.last("irlpt/rig/D5/learned")->c_str();
+  EXPECT_TRUE(o["message"].toString().contains("D5"))
+      << client.last("irlpt/rig/D5/learned")->c_str();
   EXPECT_FALSE(client.lastMessage("irlpt/rig/D5/learned")->retained);
   rig.channelTable.codes[5] = "P5";
   rig.comm1.receive("P5");
@@ -133,7 +134,8 @@ TEST(MqttWiring, ALearnThatGetsNoCodeAnswersWithAFailure) {
   EXPECT_EQ(rig.channelTable.codes[3], kPlaceholderCode);
   // each wait (D5, D1, D2) and each failure was said in the messages window too
   const QStringList said = rig.messages();
-  EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3) << said.join('\n').toStdString();
+  EXPECT_EQ(said.filter("zatraženo je učenje koda za D").size(), 3)
+      << said.join('\n').toStdString();
   EXPECT_EQ(said.size(), 7) << said.join('\n').toStdString();
 }
 
@@ -149,12 +151,14 @@ std::vector<double> Probe(Done done) {
   std::thread probe([&] {
     for (int stamp = 1; !stop; ++stamp) {
       const auto t0 = std::chrono::steady_clock::now();
-      QMetaObject::invokeMethod(&answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          &answerer, [&, stamp] { answered = stamp; }, Qt::QueuedConnection);
       while (answered != stamp && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(2))
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       if (answered == stamp)
         rtt.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0)
+                .count());
       else
         ++unanswered;
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -180,44 +184,44 @@ std::vector<double> Probe(Done done) {
 // (where the refused connect is seen only when the handshake writes).
 TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
   for (const std::string scheme : {"mqtt", "mqtts"})
-  for (bool silent : {false, true}) {
-    SCOPED_TRACE(scheme + (silent ? ": silent listener" : ": nothing listening"));
-    const int port = test::FreePort();
-    int listener = -1;
-    if (silent) {
-      listener = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in a{};
-      a.sin_family = AF_INET;
-      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      a.sin_port = htons(static_cast<uint16_t>(port));
-      ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-      ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nobody answers
-    }
-    Rig rig(scheme + "://127.0.0.1:" + std::to_string(port));
-    const std::clock_t cpu0 = std::clock();
-    QElapsedTimer t;
-    t.start();
-    // past the first two retries (1 s, 2 s)
-    const std::vector<double> rtt = Probe([&] { return t.elapsed() > 3500; });
-    const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
-    if (listener >= 0) ::close(listener);
+    for (bool silent : {false, true}) {
+      SCOPED_TRACE(scheme + (silent ? ": silent listener" : ": nothing listening"));
+      const int port = test::FreePort();
+      int listener = -1;
+      if (silent) {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+        ASSERT_EQ(::listen(listener, 8), 0);  // the kernel accepts; nobody answers
+      }
+      Rig rig(scheme + "://127.0.0.1:" + std::to_string(port));
+      const std::clock_t cpu0 = std::clock();
+      QElapsedTimer t;
+      t.start();
+      // past the first two retries (1 s, 2 s)
+      const std::vector<double> rtt = Probe([&] { return t.elapsed() > 3500; });
+      const double cpuMs = 1000.0 * static_cast<double>(std::clock() - cpu0) / CLOCKS_PER_SEC;
+      if (listener >= 0) ::close(listener);
 
-    ASSERT_FALSE(rtt.empty());
-    EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled (" << rtt.size() << " probes)";
-    // the probe itself costs a little; a spinning loop would take the whole 3.5 s
-    EXPECT_LT(cpuMs, 1500.0);
-    EXPECT_FALSE(rig.bridge->link().connected());
-    // a press still switches while the broker is away
-    rig.channelTable.codes[5] = "P5";
-    rig.comm1.receive("P5");
-    EXPECT_TRUE(rig.traced("SetPortBit 888 5"));
-    if (!silent) {
-      const QStringList m = rig.messages();
-      ASSERT_EQ(m.size(), 1) << m.join('\n').toStdString();
-      EXPECT_TRUE(m[0].contains("nije dostupan")) << m[0].toStdString();
-      EXPECT_TRUE(m[0].contains(QString::number(port))) << m[0].toStdString();
+      ASSERT_FALSE(rtt.empty());
+      EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled (" << rtt.size() << " probes)";
+      // the probe itself costs a little; a spinning loop would take the whole 3.5 s
+      EXPECT_LT(cpuMs, 1500.0);
+      EXPECT_FALSE(rig.bridge->link().connected());
+      // a press still switches while the broker is away
+      rig.channelTable.codes[5] = "P5";
+      rig.comm1.receive("P5");
+      EXPECT_TRUE(rig.traced("SetPortBit 888 5"));
+      if (!silent) {
+        const QStringList m = rig.messages();
+        ASSERT_EQ(m.size(), 1) << m.join('\n').toStdString();
+        EXPECT_TRUE(m[0].contains("nije dostupan")) << m[0].toStdString();
+        EXPECT_TRUE(m[0].contains(QString::number(port))) << m[0].toStdString();
+      }
     }
-  }
 }
 
 // A listener that drops every connection at once, or takes each (CONNACK)

@@ -11,14 +11,17 @@ namespace irlpt::test {
 TestClient::TestClient(int port, Login login) {
   mosquitto_lib_init();
   mosq_ = mosquitto_new(nullptr, true, this);
-  if (!login.user.empty()) mosquitto_username_pw_set(mosq_, login.user.c_str(), login.password.c_str());
-  if (!login.caFile.empty()) mosquitto_tls_set(mosq_, login.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
+  if (!login.user.empty())
+    mosquitto_username_pw_set(mosq_, login.user.c_str(), login.password.c_str());
+  if (!login.caFile.empty())
+    mosquitto_tls_set(mosq_, login.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
   mosquitto_message_callback_set(mosq_, [](mosquitto*, void* self, const mosquitto_message* m) {
     auto* c = static_cast<TestClient*>(self);
     std::lock_guard lock(c->mutex_);
-    c->messages_.push_back({m->topic, std::string(static_cast<const char*>(m->payload),
-                                                  static_cast<std::size_t>(m->payloadlen)),
-                            m->retain});
+    c->messages_.push_back(
+        {m->topic,
+         std::string(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen)),
+         m->retain});
   });
   connected_ = mosquitto_connect(mosq_, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
                mosquitto_loop_start(mosq_) == MOSQ_ERR_SUCCESS;
@@ -40,8 +43,8 @@ void TestClient::subscribe(const std::string& pattern) {
 }
 
 void TestClient::publish(const std::string& topic, const std::string& payload, bool retain) {
-  mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()),
-                    payload.data(), 1, retain);
+  mosquitto_publish(mosq_, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                    1, retain);
 }
 
 std::vector<Received> TestClient::messages() const {

@@ -14,8 +14,8 @@
 namespace irlpt::remote::test {
 
 struct Byte {
-    char c;
-    double ms;  // CLOCK_MONOTONIC, milliseconds
+  char c;
+  double ms;  // CLOCK_MONOTONIC, milliseconds
 };
 
 double nowMs();
@@ -23,30 +23,30 @@ double nowMs();
 // Opens `path` raw and non-blocking, as a serial port, and collects what
 // arrives on a thread of its own until close().
 class Reader {
-public:
-    explicit Reader(const std::string& path);
-    ~Reader();
-    Reader(const Reader&) = delete;
-    Reader& operator=(const Reader&) = delete;
+ public:
+  explicit Reader(const std::string& path);
+  ~Reader();
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
 
-    bool isOpen() const { return fd_ >= 0; }
-    int fd() const { return fd_; }
-    void close();
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+  void close();
 
-    // Waits up to `timeout` until at least `n` bytes have arrived in total;
-    // returns all of them (maybe fewer than n).
-    std::vector<Byte> waitBytes(std::size_t n, std::chrono::milliseconds timeout);
-    std::vector<Byte> bytes() const;
-    static std::string text(const std::vector<Byte>& bytes);
+  // Waits up to `timeout` until at least `n` bytes have arrived in total;
+  // returns all of them (maybe fewer than n).
+  std::vector<Byte> waitBytes(std::size_t n, std::chrono::milliseconds timeout);
+  std::vector<Byte> bytes() const;
+  static std::string text(const std::vector<Byte>& bytes);
 
-private:
-    void run();
-    int fd_ = -1;
-    std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
-    std::condition_variable cv_;
-    std::vector<Byte> bytes_;
-    std::thread thread_;
+ private:
+  void run();
+  int fd_ = -1;
+  std::atomic<bool> stop_{false};
+  mutable std::mutex mutex_;
+  std::condition_variable cv_;
+  std::vector<Byte> bytes_;
+  std::thread thread_;
 };
 
 }  // namespace irlpt::remote::test

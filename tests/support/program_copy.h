@@ -14,7 +14,8 @@
 
 namespace irlpt::test {
 
-inline bool CopyProgramTo(const QString& exe, const QString& binary = QStringLiteral(IRLPT_BINARY)) {
+inline bool CopyProgramTo(const QString& exe,
+                          const QString& binary = QStringLiteral(IRLPT_BINARY)) {
   QFile::remove(exe);
   bool ok = QFile::copy(binary, exe);
   const QDir modules(QStringLiteral(IRLPT_MODULE_DIR));

@@ -7,10 +7,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QStandardPaths>
 #include <QThread>
-#include <QElapsedTimer>
 #include <vector>
 
 namespace irlpt::test {
@@ -51,8 +51,8 @@ bool WriteFile(const QString& path, const QByteArray& text) {
 // The udp driver's packets: 16-bit little-endian durations in 1/16384 s,
 // the top bit set for a space.
 void Put(std::vector<unsigned char>& out, int us, bool pulse) {
-  int v = std::min(static_cast<int>((static_cast<long long>(us) * 16384 + 500000) / 1000000),
-                   0x7fff);
+  int v =
+      std::min(static_cast<int>((static_cast<long long>(us) * 16384 + 500000) / 1000000), 0x7fff);
   if (!pulse) v |= 0x8000;
   out.push_back(static_cast<unsigned char>(v & 0xff));
   out.push_back(static_cast<unsigned char>(v >> 8));
@@ -104,14 +104,15 @@ void Lircd::writeConfig() {
 
 bool Lircd::start() {
   if (running()) return true;
-  QFile::remove(socket_);  // left by a killed lircd
+  QFile::remove(socket_);                                     // left by a killed lircd
   QFile::remove(dir_.filePath(QStringLiteral("lircd.log")));  // each run's own
-  QStringList args{QStringLiteral("--nodaemon"),
-                   QStringLiteral("--options-file=") + dir_.filePath(QStringLiteral("lirc_options.conf")),
-                   QStringLiteral("--output=") + socket_,
-                   QStringLiteral("--pidfile=") + dir_.filePath(QStringLiteral("lircd.pid")),
-                   QStringLiteral("--logfile=") + dir_.filePath(QStringLiteral("lircd.log")),
-                   QStringLiteral("--loglevel=info")};
+  QStringList args{
+      QStringLiteral("--nodaemon"),
+      QStringLiteral("--options-file=") + dir_.filePath(QStringLiteral("lirc_options.conf")),
+      QStringLiteral("--output=") + socket_,
+      QStringLiteral("--pidfile=") + dir_.filePath(QStringLiteral("lircd.pid")),
+      QStringLiteral("--logfile=") + dir_.filePath(QStringLiteral("lircd.log")),
+      QStringLiteral("--loglevel=info")};
   if (driver_ == Driver::Simulate)
     args << QStringLiteral("--driver=file") << QStringLiteral("--device=/dev/null")
          << QStringLiteral("--allow-simulate");
@@ -182,11 +183,10 @@ bool Lircd::udpListening() const {
 
 bool Lircd::simulate(const QString& button, int repeat, const QString& remote) {
   QProcess irsend;
-  irsend.start(QStringLiteral("irsend"),
-               {QStringLiteral("-d"), socket_, QStringLiteral("SIMULATE"),
-                QStringLiteral("0000000000000000 %1 %2 %3")
-                    .arg(repeat, 2, 16, QLatin1Char('0'))
-                    .arg(button, remote)});
+  irsend.start(QStringLiteral("irsend"), {QStringLiteral("-d"), socket_, QStringLiteral("SIMULATE"),
+                                          QStringLiteral("0000000000000000 %1 %2 %3")
+                                              .arg(repeat, 2, 16, QLatin1Char('0'))
+                                              .arg(button, remote)});
   return irsend.waitForFinished(10000) && irsend.exitStatus() == QProcess::NormalExit &&
          irsend.exitCode() == 0;
 }

@@ -2,9 +2,9 @@
 #include "test_pty.h"
 
 #include <fcntl.h>
-#include <pty.h>  // openpty
-#include <termios.h>
+#include <pty.h>    // openpty
 #include <stdio.h>  // rename
+#include <termios.h>
 #include <unistd.h>
 
 #include <stdexcept>
@@ -33,9 +33,12 @@ void Pty::write(const std::string& bytes) {
   std::size_t off = 0;
   while (off < bytes.size()) {
     ssize_t n = ::write(master_, bytes.data() + off, bytes.size() - off);
-    if (n > 0) off += static_cast<std::size_t>(n);
-    else if (n < 0 && errno != EAGAIN && errno != EINTR) throw std::runtime_error("pty write");
-    else ::usleep(200);
+    if (n > 0)
+      off += static_cast<std::size_t>(n);
+    else if (n < 0 && errno != EAGAIN && errno != EINTR)
+      throw std::runtime_error("pty write");
+    else
+      ::usleep(200);
   }
 }
 

@@ -219,10 +219,9 @@ void VirtualReceiver::handleInotify() {
       if (ev->mask & IN_Q_OVERFLOW) {
         // The count is lost. Rather keep sending than go deaf; the
         // next close brings it back to zero.
-        std::fprintf(stderr, "irlpt-remote: %s\n",
-                     irlpt::Translated("VirtualReceiver",
-                                       "izgubljeni događaji otvaranja uređaja")
-                         .c_str());
+        std::fprintf(
+            stderr, "irlpt-remote: %s\n",
+            irlpt::Translated("VirtualReceiver", "izgubljeni događaji otvaranja uređaja").c_str());
         if (openers_ == 0) openers_ = 1;
       }
       off += ssize_t(sizeof(inotify_event) + ev->len);

@@ -78,8 +78,7 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
 
   auto makeButton = [this](std::string_view name) {
     const Key* key = findKey(name);
-    auto* b = new QPushButton(
-        QString::fromStdString(irlpt::Translated("RemoteKeys", key->label)));
+    auto* b = new QPushButton(QString::fromStdString(irlpt::Translated("RemoteKeys", key->label)));
     b->setObjectName(objectNameFor(name));
     b->setFocusPolicy(Qt::NoFocus);
     // Held down, a real remote repeats its code.
