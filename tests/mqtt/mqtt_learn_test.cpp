@@ -101,6 +101,19 @@ class MqttLearn : public ::testing::Test {
         << said[0].toStdString();
   }
 
+  // lircd started again: the program connects by itself and line 5 learns
+  // the next key.
+  void learnsOnceLircdIsBack(Lircd& lircd) {
+    ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000))
+        << program.err().toStdString();
+    publishAndSettle("D5/learn", "1");
+    ASSERT_TRUE(lircd.simulate("KEY_3"));
+    ASSERT_TRUE(
+        WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
+        << program.err().toStdString();
+  }
+
   // Line k's learn ended as `reason`, well before the 60 s limit, and
   // learned nothing.
   void expectEndedAs(int k, const char* reason) {
@@ -242,13 +255,7 @@ TEST_F(MqttLearn, ALearnWhileLircdIsAwayIsRefusedAtOnce) {
       << program.err().toStdString();
   EXPECT_EQ(Json(*client->last(T("D5/learned")))["reason"], "receiver_closed");
 
-  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000)) << program.err().toStdString();
-  publishAndSettle("D5/learn", "1");
-  ASSERT_TRUE(lircd.simulate("KEY_3"));
-  ASSERT_TRUE(
-      WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
-      << program.err().toStdString();
+  learnsOnceLircdIsBack(lircd);
   EXPECT_EQ(Bytes(folder.codeFile()),
             irlpt::FormatCodeLine(3, "A1B2") + irlpt::FormatCodeLine(5, "KEY_3 testremote"));
 }
@@ -281,13 +288,7 @@ TEST_F(MqttLearn, LircdStoppedEndsAWaitingLearnAtOnce) {
     return Messages(program.err()).filter(QStringLiteral("prestao primati")).size() == 1;
   })) << program.err().toStdString();
 
-  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 15000)) << program.err().toStdString();
-  publishAndSettle("D5/learn", "1");
-  ASSERT_TRUE(lircd.simulate("KEY_3"));
-  ASSERT_TRUE(
-      WaitFor([&] { return Json(*client->last(T("D5/learned")))["learned"] == true; }, 5000))
-      << program.err().toStdString();
+  learnsOnceLircdIsBack(lircd);
 }
 
 // CANCEL on D<k>/learn ends the learn waiting for line k (whoever asked),
