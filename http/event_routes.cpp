@@ -38,27 +38,35 @@ void AddEventRoutes(Routes& routes, WebContext& web) {
 void FollowEngine(WebContext& web) {
   EventStreams* streams = &web.streams;
   Engine& engine = web.engine;
-  QObject::connect(&engine.lines(), &Lines::changed, streams,
-                   [&web](int k, bool) { web.streams.broadcast("state", web.stateJson(k)); });
+  // With no stream open an event is not even built (each check below).
+  QObject::connect(&engine.lines(), &Lines::changed, streams, [&web](int k, bool) {
+    if (web.streams.listened()) web.streams.broadcast("state", web.stateJson(k));
+  });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
   QObject::connect(&engine.reception(), &Reception::codeReceived, streams,
-                   [&web](const Code& code) { web.streams.broadcast("code", CodeJson(code)); });
+                   [&web](const Code& code) {
+                     if (web.streams.listened()) web.streams.broadcast("code", CodeJson(code));
+                   });
   // Every learn, whichever face asked; a request of this face refused at
   // once is answered as the request's 409 instead.
   Learner& learner = engine.learner();
   // A wait the page did not ask for shows too, with its cancel.
-  QObject::connect(&learner, &Learner::started, streams,
-                   [&web](int k) { web.streams.broadcast("learn", web.learnJson(k)); });
-  QObject::connect(&learner, &Learner::learned, streams, [&web](int k, const Code&, bool) {
-    web.streams.broadcast("learn", web.learnJson(k));
+  QObject::connect(&learner, &Learner::started, streams, [&web](int k) {
+    if (web.streams.listened()) web.streams.broadcast("learn", web.learnJson(k));
   });
-  QObject::connect(&learner, &Learner::notLearned, streams,
-                   [&web](int k, Learner::Failure why, const QString& text) {
-                     if (web.engine.learner().refusingAtOnce() == Learner::Asker::Web) return;
-                     web.streams.broadcast("learn", FailureJson(k, why, text));
-                   });
+  QObject::connect(&learner, &Learner::learned, streams, [&web](int k, const Code&, bool) {
+    if (web.streams.listened()) web.streams.broadcast("learn", web.learnJson(k));
+  });
+  QObject::connect(
+      &learner, &Learner::notLearned, streams,
+      [&web](int k, Learner::Failure why, const QString& text) {
+        if (!web.streams.listened() || web.engine.learner().refusingAtOnce() == Learner::Asker::Web)
+          return;
+        web.streams.broadcast("learn", FailureJson(k, why, text));
+      });
   QObject::connect(&engine.log(), &MessageLog::posted, streams, [&web](const QString& text) {
+    if (!web.streams.listened()) return;
     web.streams.broadcast(
         "message",
         QJsonObject{{"text", text}, {"time", QTime::currentTime().toString(u"HH:mm:ss")}});
@@ -68,8 +76,8 @@ void FollowEngine(WebContext& web) {
   QObject::connect(&engine.health(), &DeviceHealth::changed, streams, [&web] {
     const Devices now = web.status();
     if (now == web.shown) return;
-    web.shown = now;
-    web.streams.broadcast("status", web.statusJson());
+    web.shown = now;  // kept even with no stream: what a later change is told against
+    if (web.streams.listened()) web.streams.broadcast("status", web.statusJson());
   });
   // A new stream starts from the present state: what changed between the
   // page and its stream is not lost.

@@ -59,17 +59,35 @@ void EventStreams::endAll() {
   prune();
 }
 
-void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
-  write(socket, "event: " + event +
-                    "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n");
+namespace {
+
+QByteArray EventBytes(const QByteArray& event, const QByteArray& data) {
+  return "event: " + event + "\ndata: " + data + "\n\n";
 }
 
-void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {
-  const QByteArray bytes =
-      "event: " + event + "\ndata: " + QJsonDocument(data).toJson(QJsonDocument::Compact) + "\n\n";
+QByteArray Compact(const QJsonObject& data) {
+  return QJsonDocument(data).toJson(QJsonDocument::Compact);
+}
+
+}  // namespace
+
+void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QByteArray& data) {
+  write(socket, EventBytes(event, data));
+}
+
+void EventStreams::send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data) {
+  send(socket, event, Compact(data));
+}
+
+void EventStreams::broadcast(const QByteArray& event, const QByteArray& data) {
+  const QByteArray bytes = EventBytes(event, data);
   for (const Stream& s : streams_)
     if (s.socket) write(s.socket, bytes);
   prune();
+}
+
+void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {
+  broadcast(event, Compact(data));
 }
 
 void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {

@@ -39,9 +39,15 @@ class EventStreams : public QObject {
   void endSessions(const std::function<bool(const QByteArray&)>& ended);
   // Ends every stream (the credentials they were opened with are void).
   void endAll();
+  // `data`: the event's JSON text, or an object written as compact JSON.
+  void send(QTcpSocket* socket, const QByteArray& event, const QByteArray& data);
   void send(QTcpSocket* socket, const QByteArray& event, const QJsonObject& data);
+  // One event's bytes, made once for every stream.
+  void broadcast(const QByteArray& event, const QByteArray& data);
   void broadcast(const QByteArray& event, const QJsonObject& data);
   int count() const { return static_cast<int>(streams_.size()); }
+  // Whether a stream is open: with none, nothing need be built to tell it.
+  bool listened() const { return !streams_.empty(); }
 
  signals:
   // A stream opened: `socket` is where its first events go.

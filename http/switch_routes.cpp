@@ -11,11 +11,7 @@ namespace irlpt::http {
 namespace {
 
 Answer SwitchAnswer(const WebContext& web, int k) {
-  const bool on = web.isOn(k);
-  return Answer::Json(QJsonObject{{"id", QStringLiteral("switch-d%1").arg(k)},
-                                  {"name", web.engine.lines().name(k)},
-                                  {"value", on},
-                                  {"state", on ? "ON" : "OFF"}});
+  return Answer::Of("application/json", SwitchJson(web.lineView(k)) + '\n');
 }
 
 }  // namespace

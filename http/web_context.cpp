@@ -47,11 +47,14 @@ QJsonObject WebContext::lineJson(int k) const {
                      {"learning", engine.learner().waitingFor() == k}};
 }
 
-QJsonObject WebContext::stateJson(int k) const {
-  QJsonObject o = lineJson(k);
-  o["id"] = QStringLiteral("switch-d%1").arg(k);
-  o["value"] = isOn(k);
-  return o;
+LineView WebContext::lineView(int k) const {
+  const std::string_view mode = LineModeWord(engine.settings()[k].mode);
+  return LineView{.line = k,
+                  .name = engine.lines().name(k),
+                  .named = engine.lines().named(k),
+                  .mode = QLatin1StringView(mode.data(), static_cast<qsizetype>(mode.size())),
+                  .on = isOn(k),
+                  .learning = engine.learner().waitingFor() == k};
 }
 
 Devices WebContext::status() const { return DeviceStatus(engine, devices); }

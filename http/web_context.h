@@ -20,6 +20,7 @@
 #include "channel_settings.h"
 #include "device_status.h"
 #include "event_streams.h"
+#include "json_text.h"
 #include "learner.h"
 #include "routes.h"
 #include "web_link.h"
@@ -44,8 +45,9 @@ struct WebContext {
 
   bool isOn(int k) const;
   QJsonObject lineJson(int k) const;
+  LineView lineView(int k) const;
   // A state event: the line, with the id and value of /switch/d<k>.
-  QJsonObject stateJson(int k) const;
+  QByteArray stateJson(int k) const { return StateJson(lineView(k)); }
   Devices status() const;
   QJsonObject statusJson() const;
   QJsonObject learnJson(int k) const;

@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+// The fixed JSON shapes a line change is told in (the state event and the
+// answer of /switch/d<k>), written straight into bytes: no QJsonObject to
+// build and walk for each change. The bytes are exactly QJsonDocument's
+// compact text of the same object: keys in its (sorted) order, strings
+// escaped as it escapes them (tests/http/json_text_test.cpp holds the two
+// side by side).
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringView>
+
+namespace irlpt::http {
+
+// One line as the shapes show it.
+struct LineView {
+  int line = 0;
+  QString name;
+  bool named = false;
+  QLatin1StringView mode;  // LineModeWord: plain ASCII
+  bool on = false;
+  bool learning = false;
+};
+
+// `text` as a JSON string, quotes included, appended to `out`.
+void AppendJsonString(QByteArray& out, QStringView text);
+// {"id","learning","line","mode","name","named","state","value"}: a state event.
+QByteArray StateJson(const LineView& v);
+// {"id","name","state","value"}: /switch/d<k>.
+QByteArray SwitchJson(const LineView& v);
+
+}  // namespace irlpt::http
