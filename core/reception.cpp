@@ -107,19 +107,21 @@ bool Reception::match(QList<int>& hits) {
   if (received_.size() > TextCollector::kLimit) return false;
   // Kept for the signal: the pass's text, and the lines it matched.
   const Code text = received_;
+  // The codes= and off_codes= of kanali.ini are looked up (Lines keeps their
+  // index), the learned code is the table's own (a learn or the capture
+  // window writes it there): a few steps whatever the number of codes. Looked
+  // up again after each processEvents(): a reload or a capture handled there
+  // counts from the next line on.
+  const auto lookUp = [this] { return std::as_const(lines_).codeIndex().find(received_); };
+  CodeIndex::LineBits listed = lookUp();
   for (int k = 0; k < kChannels; ++k) {
-    // The codes= and off_codes= of kanali.ini are looked up (Lines keeps
-    // their index), the learned code is the table's own (a learn or the
-    // capture window writes it there): a few steps whatever the number of
-    // codes. Looked up again for each line, as a reload or a capture handled
-    // by processEvents() below counts from the next line on.
-    const CodeIndex::LineBits listed = std::as_const(lines_).codeIndex().find(received_);
     const auto bit = static_cast<std::uint8_t>(1u << k);
     const bool own = table_.codes[k] == received_ || (listed.own & bit) != 0;
     if (!own && (listed.off & bit) == 0) continue;
     hits << k;
     lines_.match(k, own);
     QCoreApplication::processEvents();
+    listed = lookUp();
   }
   emit compared(text, hits);
   return true;
