@@ -93,9 +93,9 @@ void BM_OnComm_NoMatch(benchmark::State& state) {
 BENCHMARK(BM_OnComm_NoMatch);
 
 // One press that toggles one line: port call, indicator colour, and the
-// processEvents the window runs after each toggle.
-void BM_OnComm_Match(benchmark::State& state) {
-  Window w;
+// processEvents the window runs after each toggle; `listed` codes= per line.
+void PressMatching(benchmark::State& state, int listed) {
+  Window w(listed);
   for (auto _ : state) {
     w.engine.reception().tick();
     w.comm.receive(
@@ -104,20 +104,14 @@ void BM_OnComm_Match(benchmark::State& state) {
   }
   if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
 }
+void BM_OnComm_Match(benchmark::State& state) { PressMatching(state, 0); }
 BENCHMARK(BM_OnComm_Match);
 
 // The same press with `codes=` of 0 and of 10,000 codes on each of the eight
 // lines (the ratio is printed after the run): the lookup of the lists does
 // not grow with their length.
 void BM_OnComm_MatchAmongCodes(benchmark::State& state) {
-  Window w(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    w.engine.reception().tick();
-    w.comm.receive(
-        "\x01\x80"
-        "3");
-  }
-  if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
+  PressMatching(state, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_OnComm_MatchAmongCodes)->Arg(0)->Arg(10000);
 
