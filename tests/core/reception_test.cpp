@@ -348,7 +348,7 @@ TEST(ReceptionTells, EachPassTellsItsTextAndTheLinesItMatched) {
     bool wholeKeys;
     std::function<void(FakeReceiver&, Rig&)> act;
     Told told;
-    Received notCompared;  // what codeReceived tells besides `told`
+    Received notCompared = {};  // what codeReceived tells besides `told`
   };
   const Case cases[] = {
       {"pieces",
