@@ -6,7 +6,11 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <cstdio>
 #include <fstream>
+#include <map>
+#include <string>
+#include <vector>
 
 #include "code_file.h"
 #include "fakes.h"
@@ -58,11 +62,16 @@ struct NullPort : ParallelPort {
 };
 
 struct Window {
-  Window() {
+  // `listed`: codes= of kanali.ini per line, none of them the pressed code.
+  explicit Window(int listed = 0) {
     form.Load();
     engine.reception().collectTimer().stop();
     for (int k = 0; k < kChannels; ++k)
       engine.table().codes[k] = std::string("\x01\x80") + char('0' + k);
+    ChannelSettings settings = engine.lines().settings();
+    for (int k = 0; k < kChannels; ++k)
+      for (int i = 0; i < listed; ++i) settings[k].codes.push_back(std::to_string(k * listed + i));
+    engine.lines().setSettings(settings);
   }
   QTemporaryDir dir;
   test::FakeReceiver comm, captureComm;
@@ -84,9 +93,9 @@ void BM_OnComm_NoMatch(benchmark::State& state) {
 BENCHMARK(BM_OnComm_NoMatch);
 
 // One press that toggles one line: port call, indicator colour, and the
-// processEvents the window runs after each toggle.
-void BM_OnComm_Match(benchmark::State& state) {
-  Window w;
+// processEvents the window runs after each toggle; `listed` codes= per line.
+void PressMatching(benchmark::State& state, int listed) {
+  Window w(listed);
   for (auto _ : state) {
     w.engine.reception().tick();
     w.comm.receive(
@@ -95,7 +104,16 @@ void BM_OnComm_Match(benchmark::State& state) {
   }
   if (w.port.calls != static_cast<long>(state.iterations())) state.SkipWithError("no toggle");
 }
+void BM_OnComm_Match(benchmark::State& state) { PressMatching(state, 0); }
 BENCHMARK(BM_OnComm_Match);
+
+// The same press with `codes=` of 0 and of 10,000 codes on each of the eight
+// lines (the ratio is printed after the run): the lookup of the lists does
+// not grow with their length.
+void BM_OnComm_MatchAmongCodes(benchmark::State& state) {
+  PressMatching(state, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_OnComm_MatchAmongCodes)->Arg(0)->Arg(10000);
 
 // A code arriving one byte per read (a slow receiver: an event per byte).
 void BM_OnComm_BytePerEvent(benchmark::State& state) {
@@ -131,13 +149,32 @@ void BM_EightCompares(benchmark::State& state) {
 }
 BENCHMARK(BM_EightCompares);
 
+// The console's report, keeping the time of each run by name for the ratios.
+class Reporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  // `name`'s time over `floor`'s, if both ran.
+  void PrintRatio(const std::string& name, const std::string& floor) {
+    if (!times_.count(name) || !times_.count(floor) || times_[floor] <= 0) return;
+    std::printf("%s / %s = %.2f\n", name.c_str(), floor.c_str(), times_[name] / times_[floor]);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  Reporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("BM_OnComm_MatchAmongCodes/10000", "BM_OnComm_MatchAmongCodes/0");
   benchmark::Shutdown();
   return 0;
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine.h"
 
+#include <utility>
 #include <vector>
 
 namespace irlpt {
@@ -23,7 +24,7 @@ Engine::Engine(Receiver& receiver, Receiver& captureReceiver, ParallelPort& port
   connect(&reception_, &Reception::portGivenBack, this, &Engine::updateKnownCodes);
 }
 
-void Engine::updateKnownCodes() { knownCodes_.update(table_, lines_.settings()); }
+void Engine::updateKnownCodes() { knownCodes_.update(table_, std::as_const(lines_).settings()); }
 
 void Engine::start() {
   lines_.clearAll();
@@ -83,7 +84,7 @@ void Engine::reloadSettings(ReloadReport& report) {
   }
   std::vector<int> changed, startLater;
   for (int k = 0; k < kChannels; ++k) {
-    const ChannelSetting& now = lines_.settings()[k];
+    const ChannelSetting& now = std::as_const(lines_).settings()[k];
     if (next[k].start != now.start) startLater.push_back(k);
     next[k].start = now.start;
     if (next[k] != now) changed.push_back(k);

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "known_codes.h"
 
-#include <algorithm>
+#include <unordered_set>
 
 namespace irlpt {
 
 void KnownCodes::update(const ChannelTable& table, const ChannelSettings& settings) {
   std::vector<Code> now;
-  auto add = [&now](const Code& code) {
-    if (!code.empty() && std::find(now.begin(), now.end(), code) == now.end()) now.push_back(code);
+  // Each once, found through a set: kanali.ini may list thousands.
+  std::unordered_set<Code> seen;
+  auto add = [&now, &seen](const Code& code) {
+    if (!code.empty() && seen.insert(code).second) now.push_back(code);
   };
   for (int k = 0; k < kChannels; ++k) {
     if (table.codes[k] != kPlaceholderCode) add(table.codes[k]);

@@ -22,6 +22,20 @@ QString Lines::name(int k) const {
 
 void Lines::clearAll() { port_.PortOut(kAddress, 0); }
 
+void Lines::setSettings(const ChannelSettings& settings) {
+  settings_ = settings;
+  index_.build(settings_);
+  indexStale_ = false;
+}
+
+const CodeIndex& Lines::codeIndex() const {
+  if (indexStale_) {
+    index_.build(settings_);
+    indexStale_ = false;
+  }
+  return index_;
+}
+
 void Lines::switchLine(int k, bool on) {
   const auto bit = static_cast<std::uint8_t>(k);
   // A pulse line switched on from anywhere (a match, start-up, a request)

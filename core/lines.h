@@ -19,6 +19,7 @@
 
 #include "channel_settings.h"
 #include "channel_table.h"
+#include "code_index.h"
 #include "line_state_keeper.h"
 #include "parallel_port.h"
 
@@ -39,11 +40,17 @@ class Lines : public QObject {
   // Start-up, first step: all eight lines off with one PortOut.
   void clearAll();
   // What each line does; read at start-up and again on a reload (SIGHUP).
-  void setSettings(const ChannelSettings& settings) { settings_ = settings; }
+  // The index of their codes= and off_codes= is built here, once.
+  void setSettings(const ChannelSettings& settings);
   const ChannelSettings& settings() const { return settings_; }
   // In place (tests; a face that edits settings): they count from the next
-  // match or switch on.
-  ChannelSettings& settings() { return settings_; }
+  // match or switch on (the index is built again before it is next used).
+  ChannelSettings& settings() {
+    indexStale_ = true;
+    return settings_;
+  }
+  // The settings' codes= and off_codes= by their text (reception's lookup).
+  const CodeIndex& codeIndex() const;
   // Start-up, after the code file: the lines set to `on`, and those set to
   // `last` that were on in stanje.dat (beside `codeFile`), are switched on;
   // with any `last` line the file follows every change from here on.
@@ -82,6 +89,9 @@ class Lines : public QObject {
   ParallelPort& port_;
   MessageLog& log_;
   ChannelSettings settings_{};
+  // Built from settings_; stale after an edit in place, until next used.
+  mutable CodeIndex index_;
+  mutable bool indexStale_ = true;
   std::array<QTimer, kChannels> pulse_;       // ends a pulse-mode line's pulse
   std::optional<LineStateKeeper> stateFile_;  // only while a line starts as `last`
 };

@@ -2,6 +2,8 @@
 #include "reception.h"
 
 #include <QCoreApplication>
+#include <cstdint>
+#include <utility>
 
 namespace irlpt {
 
@@ -105,28 +107,24 @@ bool Reception::match(QList<int>& hits) {
   if (received_.size() > TextCollector::kLimit) return false;
   // Kept for the signal: the pass's text, and the lines it matched.
   const Code text = received_;
+  // The codes= and off_codes= of kanali.ini are looked up (Lines keeps their
+  // index), the learned code is the table's own (a learn or the capture
+  // window writes it there): a few steps whatever the number of codes. Looked
+  // up again after each processEvents(): a reload or a capture handled there
+  // counts from the next line on.
+  const auto lookUp = [this] { return std::as_const(lines_).codeIndex().find(received_); };
+  CodeIndex::LineBits listed = lookUp();
   for (int k = 0; k < kChannels; ++k) {
-    const bool own = matchesOwnCode(k);
-    if (!own && !matchesOffCode(k)) continue;
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    const bool own = table_.codes[k] == received_ || (listed.own & bit) != 0;
+    if (!own && (listed.off & bit) == 0) continue;
     hits << k;
     lines_.match(k, own);
     QCoreApplication::processEvents();
+    listed = lookUp();
   }
   emit compared(text, hits);
   return true;
-}
-
-bool Reception::matchesOwnCode(int k) const {
-  if (table_.codes[k] == received_) return true;
-  for (const Code& code : lines_.settings()[k].codes)
-    if (code == received_) return true;
-  return false;
-}
-
-bool Reception::matchesOffCode(int k) const {
-  for (const Code& code : lines_.settings()[k].offCodes)
-    if (code == received_) return true;
-  return false;
 }
 
 }  // namespace irlpt

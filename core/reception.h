@@ -92,8 +92,6 @@ class Reception : public QObject {
   void pass();
   // False for a text past the collector's limit (nothing compared).
   bool match(QList<int>& hits);
-  bool matchesOwnCode(int k) const;
-  bool matchesOffCode(int k) const;
 
   Receiver& receiver_;
   Receiver& captureReceiver_;
