@@ -218,7 +218,8 @@ TEST(App, EndsCleanlyOnASignalAndTheNextRunGetsThePort) {
       Running first(pty, false);
       ASSERT_TRUE(first.holdsPort()) << first.err().toStdString();
       ASSERT_TRUE(QFile::exists(lock));
-      ASSERT_TRUE(Exclusive(pty.path()));
+      // the terminal is made exclusive just after it is opened
+      ASSERT_TRUE(WaitFor([&] { return Exclusive(pty.path()); }));
       ASSERT_EQ(::kill(static_cast<pid_t>(first.p.processId()), sig), 0);
       ASSERT_TRUE(first.p.waitForFinished(10000));
       EXPECT_EQ(first.p.exitStatus(), QProcess::NormalExit);
