@@ -4,6 +4,7 @@
 // --no-window, and irlptd (which takes --no-window as well, so a unit written
 // for either starts both).
 
+#include <QFileInfo>
 #include <QStringList>
 #include <cstring>
 #include <ostream>
@@ -23,6 +24,11 @@ inline const Headless kHeadless[] = {
 };
 
 inline void PrintTo(const Headless& h, std::ostream* os) { *os << h.name; }
+
+// The name the run's messages start with ("irlptd: …").
+inline QString ProgramName(const Headless& h) {
+  return QFileInfo(QString::fromUtf8(h.binary)).fileName();
+}
 
 // A test's name for a run and a signal: "irlptd_SIGTERM".
 template <class Info>

@@ -27,8 +27,6 @@ namespace {
 using namespace irlpt::e2e;
 
 // The name it gives itself in its messages: irlpt for --no-window, irlptd.
-QString ProgramName(const Headless& h) { return QFileInfo(QString::fromUtf8(h.binary)).fileName(); }
-
 class NoWindow : public ::testing::TestWithParam<std::tuple<Headless, int>> {};
 
 TEST_P(NoWindow, PressesToggleAndASignalEndsItWithExitCodeZero) {

@@ -74,7 +74,7 @@ TEST_P(Signals, SighupReloadsTheLinesSettingsAndCodesAndTheProgramGoesOn) {
   ASSERT_TRUE(start(station)) << station.program().err().toStdString();
   EXPECT_TRUE(station.press("A1B2"));  // toggle: on
   // Each program says its messages under its own name (irlpt, irlptd).
-  const QString name = QFileInfo(QString::fromUtf8(GetParam().binary)).fileName();
+  const QString name = ProgramName(GetParam());
   auto reload = [&] {
     const qsizetype before = Messages(station.program().err(), name).size();
     send(station, SIGHUP);
