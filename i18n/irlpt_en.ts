@@ -458,6 +458,10 @@ Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz
 Assistant), e.g. https://irlpt.home.lan/; default: the
 --http address unless it is a local one (127.0.0.1)</translation>
     </message>
+    <message>
+        <source>bez prozora i bez zaslona (npr. preko ssh): tipke 0-9 čitaju se sa standardnog ulaza, s terminala bez jeke i bez uređivanja retka (držana tipka ponavlja svoj kod); q ili Ctrl+C završava program</source>
+        <translation>no window and no display (e.g. over ssh): keys 0-9 are read from standard input, from a terminal without echo and without line editing (a held key repeats its code); q or Ctrl+C ends the program</translation>
+    </message>
 </context>
 <context>
     <name>DeviceAccess</name>
@@ -1548,8 +1552,12 @@ Exit codes: 0 all right, 1 error, 2 wrong usage.
         <translation>cannot make a pseudo-terminal (%1)</translation>
     </message>
     <message>
+        <source>tipke 0-9 pritišću tipke daljinskog upravljača (držana tipka ponavlja svoj kod); q ili Ctrl+C završava.</source>
+        <translation>keys 0-9 press the remote&apos;s keys (a held key repeats its code); q or Ctrl+C ends.</translation>
+    </message>
+    <message>
         <source>Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]
-                      [--language hr|en]
+                      [--no-window] [--language hr|en]
 
 Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na
 njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom
@@ -1559,7 +1567,7 @@ Putanja uređaja ispisuje se kao jedan redak na standardni izlaz.
 Opcije:
 </source>
         <translation>Usage: irlpt-remote [--link PATH] [--press KEY[,KEY...]]
-                    [--language hr|en]
+                    [--no-window] [--language hr|en]
 
 A virtual IR remote control for irlpt. It opens a pseudo-terminal and
 plays a receiver on it: every key press sends its code at 2400 baud

@@ -54,4 +54,15 @@ TEST(Options, ParsesCommandLines) {
   }
 }
 
+// --no-window is a flag; without it the window is there, as it always was.
+TEST(Options, NoWindowIsAFlag) {
+  EXPECT_FALSE(parseOptions({}).noWindow);
+  EXPECT_FALSE(parseOptions({"--press", "1"}).noWindow);
+  const Options o = parseOptions({"--no-window", "--press", "1"});
+  EXPECT_EQ(o.action, Action::Run);
+  EXPECT_TRUE(o.noWindow);
+  EXPECT_EQ(o.press, std::vector<std::string>{"1"});
+  EXPECT_EQ(parseOptions({"--no-window=yes"}).action, Action::Error);
+}
+
 }  // namespace

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // irlpt-remote: a virtual IR remote control for trying irlpt without
 // hardware. See receiver.h for how the pty is played and keys.h for the
-// codes.
+// codes; with --no-window the keys come from the terminal
+// (terminal_keys.h).
 #include "command_line.h"
 #include "display_check.h"
 #include "end_on_signal.h"
+#include "keypad.h"
 #include "keys.h"
 #include "language.h"
 #include "link_guard.h"
@@ -14,14 +16,18 @@
 #include "remote_window.h"
 #include "standard_descriptors.h"
 #include "system_reason.h"
+#include "terminal_keys.h"
 #include "translated.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>
 #include <memory>
 #include <system_error>
+
+#include <unistd.h>
 
 using namespace irlpt::remote;
 
@@ -49,14 +55,18 @@ int main(int argc, char** argv) {
   }
 
   if (const std::string text =
-          irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
+          options.noWindow ? std::string()
+                           : irlpt::NoDisplayText(std::vector<std::string>(argv + 1, argv + argc));
       !text.empty()) {
     std::fprintf(stderr, "irlpt-remote: %s\n", text.c_str());
     return kExitFailure;
   }
 
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("irlpt-remote"));
+  // Without the window no display is looked for.
+  const std::unique_ptr<QCoreApplication> app = options.noWindow
+                                                    ? std::make_unique<QCoreApplication>(argc, argv)
+                                                    : std::make_unique<QApplication>(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("irlpt-remote"));
   irlpt::InstallLanguage();
   // SIGINT, SIGTERM, SIGHUP (and SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM): a
   // normal end, so the --link symlink goes too.
@@ -84,18 +94,41 @@ int main(int argc, char** argv) {
   }
   const std::string device = link ? link->path() : receiver->slavePath();
 
-  RemoteWindow window(*receiver, QString::fromStdString(device));
-  window.show();
+  std::unique_ptr<RemoteWindow> window;
+  std::unique_ptr<Keypad> windowless;
+  if (options.noWindow) {
+    windowless = std::make_unique<Keypad>(*receiver);
+  } else {
+    window = std::make_unique<RemoteWindow>(*receiver, QString::fromStdString(device));
+    window->show();
+  }
+  Keypad& keypad = window ? window->keypad() : *windowless;
 
   // Scripts wait for this line: the device is ready once it is there.
   std::printf("%s\n", device.c_str());
   std::fflush(stdout);
 
+  std::unique_ptr<TerminalKeys> terminal;
+  if (options.noWindow) {
+    terminal = std::make_unique<TerminalKeys>(keypad, STDIN_FILENO);
+    QObject::connect(terminal.get(), &TerminalKeys::endAsked, [] { QCoreApplication::quit(); });
+    if (terminal->isTerminal())
+      std::fprintf(stderr, "irlpt-remote: %s\n",
+                   irlpt::Translated("Remote",
+                                     "tipke 0-9 pritišću tipke daljinskog upravljača (držana "
+                                     "tipka ponavlja svoj kod); q ili Ctrl+C završava.")
+                       .c_str());
+  }
+  // Should the process end through exit(), the terminal is given back too.
+  irlpt::ReleaseAtExit restoreTerminal([&terminal] {
+    if (terminal) terminal->restore();
+  });
+
   std::unique_ptr<PressScript> script;
   if (!options.press.empty()) {
-    script = std::make_unique<PressScript>(window, *receiver, options.press);
+    script = std::make_unique<PressScript>(keypad, options.press);
     script->start();
   }
-  const int rc = app.exec();
+  const int rc = app->exec();
   return rc == 0 ? kExitOk : kExitFailure;
 }

@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "press_script.h"
 
-#include "receiver.h"
-#include "remote_window.h"
+#include "keypad.h"
 
 namespace irlpt::remote {
 
-PressScript::PressScript(RemoteWindow& window, VirtualReceiver& receiver,
-                         std::vector<std::string> keys, QObject* parent)
-    : QObject(parent), window_(window), receiver_(receiver), keys_(std::move(keys)) {
+PressScript::PressScript(Keypad& keypad, std::vector<std::string> keys, QObject* parent)
+    : QObject(parent), keypad_(keypad), keys_(std::move(keys)) {
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   connect(&timer_, &QTimer::timeout, this, &PressScript::step);
-  connect(&window_, &RemoteWindow::readerChanged, this, &PressScript::readerChanged);
+  connect(&keypad_, &Keypad::readerChanged, this, &PressScript::readerChanged);
 }
 
 void PressScript::start() { timer_.start(0); }
@@ -31,7 +29,7 @@ void PressScript::readerChanged(bool present) {
 
 void PressScript::step() {
   if (next_ >= keys_.size()) return;
-  if (!receiver_.readerPresent()) {
+  if (!keypad_.readerPresent()) {
     waiting_ = true;  // readerChanged() picks it up again
     return;
   }
@@ -41,7 +39,7 @@ void PressScript::step() {
     timer_.start(int(kPressSettle.count() - settled));
     return;
   }
-  window_.pressKey(keys_[next_++]);
+  keypad_.pressKey(keys_[next_++]);
   if (next_ < keys_.size())
     timer_.start(kPressGap);
   else

@@ -17,8 +17,7 @@
 
 namespace irlpt::remote {
 
-class RemoteWindow;
-class VirtualReceiver;
+class Keypad;
 
 inline constexpr std::chrono::milliseconds kPressSettle{300};
 inline constexpr std::chrono::milliseconds kPressGap{500};
@@ -26,8 +25,7 @@ inline constexpr std::chrono::milliseconds kPressGap{500};
 class PressScript : public QObject {
   Q_OBJECT
  public:
-  PressScript(RemoteWindow& window, VirtualReceiver& receiver, std::vector<std::string> keys,
-              QObject* parent = nullptr);
+  PressScript(Keypad& keypad, std::vector<std::string> keys, QObject* parent = nullptr);
   void start();
   std::size_t pressed() const { return next_; }
 
@@ -38,8 +36,7 @@ class PressScript : public QObject {
   void step();
   void readerChanged(bool present);
 
-  RemoteWindow& window_;
-  VirtualReceiver& receiver_;
+  Keypad& keypad_;
   std::vector<std::string> keys_;
   std::size_t next_ = 0;
   bool waiting_ = false;

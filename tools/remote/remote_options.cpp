@@ -41,6 +41,15 @@ std::vector<CommandLineOption> table(Options& o) {
            start = comma + 1;
          }
        }},
+      {"--no-window", "",
+       IRLPT_NOOP("CommandLine",
+                  "bez prozora i bez zaslona (npr. preko ssh): tipke 0-9 čitaju se sa "
+                  "standardnog ulaza, s terminala bez jeke i bez uređivanja retka (držana "
+                  "tipka ponavlja svoj kod); q ili Ctrl+C završava program"),
+       [&o](const std::string&) {
+         o.noWindow = true;
+         return std::string();
+       }},
       LanguageChoice(),
   };
 }
@@ -72,7 +81,7 @@ std::string usageText() {
   }
   return Translated("Remote",
                     "Uporaba: irlpt-remote [--link PUTANJA] [--press TIPKA[,TIPKA...]]\n"
-                    "                      [--language hr|en]\n"
+                    "                      [--no-window] [--language hr|en]\n"
                     "\n"
                     "Virtualni IR daljinski upravljač za irlpt. Otvara pseudoterminal i na\n"
                     "njemu glumi prijemnik: svaki pritisak tipke šalje njezin kod brzinom\n"

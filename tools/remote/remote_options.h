@@ -12,6 +12,7 @@ struct Options {
   Action action = Action::Run;
   std::string link;                // --link PATH
   std::vector<std::string> press;  // --press NAME[,NAME...], checked names
+  bool noWindow = false;           // --no-window: keys from the terminal
   std::string error;               // for Action::Error, Croatian
 };
 

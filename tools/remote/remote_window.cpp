@@ -60,7 +60,7 @@ QString objectNameFor(std::string_view name) {
 }  // namespace
 
 RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWidget* parent)
-    : QWidget(parent), receiver_(receiver) {
+    : QWidget(parent), receiver_(receiver), keypad_(receiver) {
   setObjectName(QStringLiteral("remoteWindow"));
   setAttribute(Qt::WA_StyledBackground);
   setWindowTitle(tr("irlpt – virtualni daljinski upravljač"));
@@ -86,7 +86,7 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
     b->setAutoRepeatDelay(int(kRepeatInterval.count()));
     b->setAutoRepeatInterval(int(kRepeatInterval.count()));
     const std::string code(key->code);
-    connect(b, &QPushButton::pressed, this, [this, code] { receiver_.press(code); });
+    connect(b, &QPushButton::pressed, this, [this, code] { keypad_.pressCode(code); });
     buttons_.emplace(std::string(name), b);
     return b;
   };
@@ -148,37 +148,17 @@ RemoteWindow::RemoteWindow(VirtualReceiver& receiver, const QString& device, QWi
   ledOff_.setInterval(90);
   connect(&ledOff_, &QTimer::timeout, this, [this] { setLed(false); });
 
-  // The listener runs in the sender thread: hop over to ours.
-  VirtualReceiver::Listener listener;
-  listener.readerChanged = [this](bool present) {
-    QMetaObject::invokeMethod(
-        this, [this, present] { setReaderPresent(present); }, Qt::QueuedConnection);
-  };
-  listener.codeSent = [this](std::string_view code) {
-    const QString c = QString::fromLatin1(code.data(), qsizetype(code.size()));
-    QMetaObject::invokeMethod(
-        this,
-        [this, c] {
-          flashLed();
-          emit codeSent(c);
-        },
-        Qt::QueuedConnection);
-  };
-  receiver_.setListener(std::move(listener));
+  connect(&keypad_, &Keypad::readerChanged, this, &RemoteWindow::setReaderPresent);
+  connect(&keypad_, &Keypad::codeSent, this, [this](const QString& code) {
+    flashLed();
+    emit codeSent(code);
+  });
   setReaderPresent(receiver_.readerPresent());
 }
-
-RemoteWindow::~RemoteWindow() { receiver_.setListener({}); }
 
 QPushButton* RemoteWindow::button(std::string_view name) const {
   const auto it = buttons_.find(name);
   return it == buttons_.end() ? nullptr : it->second;
-}
-
-bool RemoteWindow::pressKey(std::string_view name) {
-  const Key* key = findKey(name);
-  if (!key) return false;
-  return receiver_.press(key->code);
 }
 
 void RemoteWindow::setReaderPresent(bool present) {

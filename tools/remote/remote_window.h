@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "keypad.h"
+
 #include <map>
 #include <string>
 #include <string_view>
@@ -23,7 +25,6 @@ class RemoteWindow : public QWidget {
   // `device` is what the user should open (the --link path or the pts);
   // the pts is shown as well when they differ.
   RemoteWindow(VirtualReceiver& receiver, const QString& device, QWidget* parent = nullptr);
-  ~RemoteWindow() override;
 
   // The button of a key from kKeys (by Key::name), or nullptr.
   // Its objectName is "key_<name>", with '+' and '-' spelled "_up" and
@@ -31,7 +32,8 @@ class RemoteWindow : public QWidget {
   QPushButton* button(std::string_view name) const;
 
   // One press of the key, as from a script. False for an unknown name.
-  bool pressKey(std::string_view name);
+  bool pressKey(std::string_view name) { return keypad_.pressKey(name); }
+  Keypad& keypad() { return keypad_; }
 
  signals:
   void readerChanged(bool present);
@@ -43,6 +45,7 @@ class RemoteWindow : public QWidget {
   void setLed(bool lit);
 
   VirtualReceiver& receiver_;
+  Keypad keypad_;
   std::map<std::string, QPushButton*, std::less<>> buttons_;
   QLabel* led_ = nullptr;
   QLabel* status_ = nullptr;

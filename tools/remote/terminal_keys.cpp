@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "terminal_keys.h"
+
+#include "keypad.h"
+#include "keys.h"
+#include "receiver.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <string_view>
+
+#include <poll.h>
+#include <unistd.h>
+
+namespace irlpt::remote {
+namespace {
+
+constexpr char kCtrlC = '\x03';
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+// What a crash handler gives back (tcsetattr may be called from a handler).
+int crashFd = -1;
+termios crashTermios{};
+
+extern "C" void RestoreOnCrash(int sig) {
+  if (crashFd >= 0) ::tcsetattr(crashFd, TCSANOW, &crashTermios);
+  // The handler was reset (SA_RESETHAND): the signal now does what it
+  // would have done.
+  ::raise(sig);
+}
+
+void SetCrashRestore(int fd, const termios* settings) {
+  struct sigaction sa {};
+  sigemptyset(&sa.sa_mask);
+  if (settings) {
+    crashTermios = *settings;
+    crashFd = fd;
+    sa.sa_handler = RestoreOnCrash;
+    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+  } else {
+    crashFd = -1;
+    sa.sa_handler = SIG_DFL;
+  }
+  for (int s : kCrashSignals) ::sigaction(s, &sa, nullptr);
+}
+
+}  // namespace
+
+TerminalKeys::TerminalKeys(Keypad& keypad, int fd, QObject* parent)
+    : QObject(parent), keypad_(keypad), fd_(fd) {
+  termios t{};
+  if (::isatty(fd_) && ::tcgetattr(fd_, &t) == 0) {
+    saved_ = t;
+    t.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    t.c_iflag &= ~tcflag_t(IXON | ICRNL);  // Ctrl+S stops no output
+    t.c_cc[VMIN] = 1;
+    t.c_cc[VTIME] = 0;
+    SetCrashRestore(fd_, &*saved_);
+    ::tcsetattr(fd_, TCSANOW, &t);
+  }
+  heldGap_.setSingleShot(true);
+  heldGap_.setInterval(kHeldGap);
+  connect(&heldGap_, &QTimer::timeout, this, &TerminalKeys::release);
+  repeat_.setInterval(kRepeatInterval);
+  repeat_.setTimerType(Qt::PreciseTimer);
+  connect(&repeat_, &QTimer::timeout, this,
+          [this] { keypad_.pressKey(std::string_view(&held_, 1)); });
+  notifier_ = new QSocketNotifier(fd_, QSocketNotifier::Read, this);
+  connect(notifier_, &QSocketNotifier::activated, this, &TerminalKeys::readInput);
+}
+
+TerminalKeys::~TerminalKeys() { restore(); }
+
+void TerminalKeys::restore() {
+  if (!saved_) return;
+  ::tcsetattr(fd_, TCSANOW, &*saved_);
+  SetCrashRestore(fd_, nullptr);
+  saved_.reset();
+}
+
+void TerminalKeys::readInput() {
+  pollfd p{fd_, POLLIN, 0};
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+  char buf[64];
+  const ssize_t n = ::read(fd_, buf, sizeof buf);
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;
+  if (n <= 0) {
+    // The input's end (or a terminal hung up, which SIGHUP tells as well):
+    // no more keys, and no notifier that would fire for ever.
+    notifier_->setEnabled(false);
+    release();
+    return;
+  }
+  for (ssize_t i = 0; i < n; ++i) typed(buf[i]);
+}
+
+void TerminalKeys::typed(char c) {
+  if (c == 'q' || c == 'Q' || c == kCtrlC) {
+    release();
+    emit endAsked();
+    return;
+  }
+  const std::string_view name(&c, 1);
+  if (!findKey(name)) return;
+  if (c == held_) {  // the terminal's own repeat: the key is still down
+    if (!repeat_.isActive()) repeat_.start();
+    heldGap_.start();
+    return;
+  }
+  release();
+  held_ = c;
+  keypad_.pressKey(name);
+  heldGap_.start();
+}
+
+void TerminalKeys::release() {
+  held_ = 0;
+  heldGap_.stop();
+  repeat_.stop();
+}
+
+}  // namespace irlpt::remote
