@@ -35,6 +35,15 @@ def wait_for(done, seconds=5.0):
     return done()
 
 
+def file_lines(path):
+    """The lines of a file a program writes (a trace), none before it is there."""
+    try:
+        with open(path) as f:
+            return f.read().splitlines()
+    except FileNotFoundError:
+        return []
+
+
 def code_line(k, code):
     """A diode.dat line as the program writes it (Dioda, number, Kod, code)."""
     line = "Dioda  %d " % k
@@ -118,11 +127,7 @@ class Program:
         return [l for l in self.err().splitlines() if l.startswith(own)]
 
     def trace_lines(self):
-        try:
-            with open(self.trace) as f:
-                return f.read().splitlines()
-        except FileNotFoundError:
-            return []
+        return file_lines(self.trace)
 
     def code_file(self):
         try:
@@ -198,11 +203,11 @@ def raw_exchange(port, data, answers, source="127.0.0.1", timeout=5, linger=1.0)
 
 
 class EventStream:
-    """GET /api/events, read as it comes."""
+    """GET /api/events (or `path`), read as it comes."""
 
-    def __init__(self, program, headers=None):
+    def __init__(self, program, headers=None, path="/api/events"):
         self.c = http.client.HTTPConnection("127.0.0.1", program.port, timeout=5)
-        self.c.request("GET", "/api/events", headers=headers or {})
+        self.c.request("GET", path, headers=headers or {})
         self.r = self.c.getresponse()
         self.status = self.r.status
         self.type = self.r.getheader("Content-Type")

@@ -1,0 +1,164 @@
+#!/usr/bin/python3
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""scripts/demo on a machine without a display, as a user runs it over ssh:
+in a terminal (a pty of this test), on the programs of the build tree under
+test (IRLPT_DEMO_BUILD, so it builds nothing). It prints the page's address;
+the page loads; a key typed on the terminal switches D0 on the page's event
+stream and in the port's trace; q or Ctrl+C ends it, the terminal as it was
+and nothing of it left running.
+
+Usage: demo_test.py SCRIPTS_DEMO BUILD_DIR"""
+
+import http.client
+import os
+import pty
+import re
+import select
+import shutil
+import signal
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "http"))
+from rig import EventStream, code_line, file_lines, wait_for  # noqa: E402
+
+SCRIPT = BUILD = ""
+TERMINAL_MODES = termios.ICANON | termios.ECHO | termios.ISIG
+
+
+class Demo:
+    """scripts/demo in a session of its own on a pty, D0 learned as key 1."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="irlpt-demo-test-")
+        self.tmp = os.path.join(self.dir, "tmp")  # the script's own folder goes here
+        os.mkdir(self.tmp)
+        data = os.path.join(self.dir, "data")
+        os.mkdir(data)
+        with open(os.path.join(data, "diode.dat"), "w", newline="") as f:
+            f.write(code_line(0, "KD1E"))
+        self.trace = os.path.join(self.dir, "trace")
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+        env.update(IRLPT_DEMO_BUILD=BUILD, TMPDIR=self.tmp)
+        self.output = b""
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:  # the session leader: the script and all it starts
+            try:
+                os.execve(SCRIPT, [SCRIPT, "--data-dir", data, "--parallel-trace", self.trace], env)
+            finally:
+                os._exit(127)
+        self.status = None
+
+    def read_until(self, pattern, seconds=10):
+        """The first match of `pattern` in what the terminal shows."""
+        end = time.monotonic() + seconds
+        while not (m := re.search(pattern, self.output)):
+            left = end - time.monotonic()
+            if left <= 0 or not select.select([self.fd], [], [], left)[0]:
+                raise TimeoutError("no %r in %r" % (pattern, self.output))
+            try:
+                self.output += os.read(self.fd, 4096)
+            except OSError:  # the terminal's other side is gone
+                raise EOFError("no %r in %r" % (pattern, self.output))
+        return m
+
+    def modes(self):
+        return termios.tcgetattr(self.fd)[3] & TERMINAL_MODES
+
+    def trace_lines(self):
+        return file_lines(self.trace)
+
+    def type(self, keys):
+        os.write(self.fd, keys)
+
+    def wait(self, seconds=10):
+        """The script's exit status, or None while it runs; what it writes
+        meanwhile is read, so it cannot stall on a full terminal."""
+        end = time.monotonic() + seconds
+        while self.status is None and time.monotonic() < end:
+            pid, status = os.waitpid(self.pid, os.WNOHANG)
+            if pid:
+                self.status = status
+                break
+            if select.select([self.fd], [], [], 0.05)[0]:
+                try:
+                    self.output += os.read(self.fd, 4096)
+                except OSError:
+                    pass
+        return self.status
+
+    def session_left(self):
+        """The pids still in the script's session (the remote, irlptd)."""
+        left = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open("/proc/%s/stat" % entry) as f:
+                    fields = f.read().rsplit(")", 1)[1].split()
+            except OSError:
+                continue
+            if int(fields[3]) == self.pid:  # the session
+                left.append(int(entry))
+        return left
+
+    def close(self):
+        if self.wait(0) is None:
+            os.killpg(self.pid, signal.SIGKILL)
+            os.waitpid(self.pid, 0)
+        os.close(self.fd)
+        shutil.rmtree(self.dir, ignore_errors=True)
+
+
+class HeadlessDemo(unittest.TestCase):
+    def test_page_key_and_end(self):
+        for end in (b"q", b"\x03"):
+            with self.subTest(end=end):
+                demo = Demo()
+                try:
+                    self.run_demo(demo, end, page=end == b"q")
+                finally:
+                    demo.close()
+
+    def run_demo(self, demo, end, page):
+        port = int(demo.read_until(rb"http://127\.0\.0\.1:(\d+)/")[1])
+        self.assertIn(b"ssh -L %d:127.0.0.1:%d " % (port, port), demo.output)
+        demo.read_until(rb"q [^\r\n]* Ctrl\+C")  # the remote's line on its keys
+        self.assertEqual(demo.modes(), 0, "the remote reads keys one by one, unechoed")
+        # irlptd has its receiver open once it cleared the port
+        self.assertTrue(wait_for(lambda: demo.trace_lines()[:1] == ["PortOut 888 0"]))
+        if page:
+            server = type("Server", (), {"port": port})
+            c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+            c.request("GET", "/")
+            r = c.getresponse()
+            self.assertEqual(r.status, 200)
+            self.assertIn("text/html", r.getheader("Content-Type"))
+            self.assertIn(b"<html", r.read().lower())
+            c.close()
+            stream = EventStream(server, path="/events")
+            try:
+                self.assertEqual(stream.status, 200)
+                demo.type(b"1")
+                self.assertTrue(stream.next("state",
+                                            lambda d: d.get("line") == 0 and d["state"] == "ON"))
+            finally:
+                stream.close()
+            self.assertTrue(wait_for(lambda: "SetPortBit 888 0" in demo.trace_lines()),
+                            demo.trace_lines())
+        demo.type(end)
+        status = demo.wait()
+        self.assertIsNotNone(status, "the demo did not end: %r" % demo.output)
+        self.assertTrue(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status)
+        self.assertEqual(demo.session_left(), [])
+        self.assertEqual(demo.modes(), TERMINAL_MODES, "the terminal is not given back")
+        self.assertEqual(os.listdir(demo.tmp), [], "the script's folder is left")
+
+
+if __name__ == "__main__":
+    SCRIPT, BUILD = sys.argv[1], sys.argv[2]
+    unittest.main(argv=sys.argv[:1])
