@@ -4,10 +4,10 @@
 in a terminal (a pty of this test), on the programs of the build tree under
 test (IRLPT_DEMO_BUILD, so it builds nothing). It prints the page's address;
 the page loads; a key typed on the terminal switches D0 on the page's event
-stream and in the port's trace; q or Ctrl+C ends it, the terminal as it was
-and nothing of it left running.
+stream (and in Chromium: PageInChromium) and in the port's trace; q or
+Ctrl+C ends it, the terminal as it was and nothing of it left running.
 
-Usage: demo_test.py SCRIPTS_DEMO BUILD_DIR"""
+Usage: demo_test.py SCRIPTS_DEMO BUILD_DIR [HeadlessDemo | PageInChromium]"""
 
 import http.client
 import os
@@ -16,6 +16,7 @@ import re
 import select
 import shutil
 import signal
+import subprocess
 import sys
 import tempfile
 import termios
@@ -23,6 +24,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "http"))
+from browser import Browser  # noqa: E402
 from rig import EventStream, code_line, file_lines, wait_for  # noqa: E402
 
 SCRIPT = BUILD = ""
@@ -43,7 +45,7 @@ class Demo:
         self.trace = os.path.join(self.dir, "trace")
         env = {k: v for k, v in os.environ.items()
                if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(IRLPT_DEMO_BUILD=BUILD, TMPDIR=self.tmp)
+        env.update(IRLPT_DEMO_BUILD=BUILD, TMPDIR=self.tmp, IRLPT_LANGUAGE="hr")
         self.output = b""
         self.pid, self.fd = pty.fork()
         if self.pid == 0:  # the session leader: the script and all it starts
@@ -114,43 +116,24 @@ class Demo:
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
-class HeadlessDemo(unittest.TestCase):
-    def test_page_key_and_end(self):
-        for end in (b"q", b"\x03"):
-            with self.subTest(end=end):
-                demo = Demo()
-                try:
-                    self.run_demo(demo, end, page=end == b"q")
-                finally:
-                    demo.close()
-
-    def run_demo(self, demo, end, page):
+class DemoCase(unittest.TestCase):
+    def start(self):
+        """The demo, once it said where its page is and irlptd has the
+        receiver's terminal open; and the page's port."""
+        demo = Demo()
+        self.addCleanup(demo.close)
         port = int(demo.read_until(rb"http://127\.0\.0\.1:(\d+)/")[1])
         self.assertIn(b"ssh -L %d:127.0.0.1:%d " % (port, port), demo.output)
         demo.read_until(rb"q [^\r\n]* Ctrl\+C")  # the remote's line on its keys
         self.assertEqual(demo.modes(), 0, "the remote reads keys one by one, unechoed")
         # irlptd has its receiver open once it cleared the port
         self.assertTrue(wait_for(lambda: demo.trace_lines()[:1] == ["PortOut 888 0"]))
-        if page:
-            server = type("Server", (), {"port": port})
-            c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
-            c.request("GET", "/")
-            r = c.getresponse()
-            self.assertEqual(r.status, 200)
-            self.assertIn("text/html", r.getheader("Content-Type"))
-            self.assertIn(b"<html", r.read().lower())
-            c.close()
-            stream = EventStream(server, path="/events")
-            try:
-                self.assertEqual(stream.status, 200)
-                demo.type(b"1")
-                self.assertTrue(stream.next("state",
-                                            lambda d: d.get("line") == 0 and d["state"] == "ON"))
-            finally:
-                stream.close()
-            self.assertTrue(wait_for(lambda: "SetPortBit 888 0" in demo.trace_lines()),
-                            demo.trace_lines())
-        demo.type(end)
+        return demo, port
+
+    def end(self, demo, key):
+        """Ends the demo with `key` typed: both programs gone, the terminal
+        as it was, the script's folder removed."""
+        demo.type(key)
         status = demo.wait()
         self.assertIsNotNone(status, "the demo did not end: %r" % demo.output)
         self.assertTrue(os.WIFEXITED(status) and os.WEXITSTATUS(status) == 0, status)
@@ -158,7 +141,65 @@ class HeadlessDemo(unittest.TestCase):
         self.assertEqual(demo.modes(), TERMINAL_MODES, "the terminal is not given back")
         self.assertEqual(os.listdir(demo.tmp), [], "the script's folder is left")
 
+class HeadlessDemo(DemoCase):
+    def test_the_page_loads_a_key_switches_d0_and_q_ends_it(self):
+        demo, port = self.start()
+        c = http.client.HTTPConnection("127.0.0.1", port, timeout=5)
+        c.request("GET", "/")
+        r = c.getresponse()
+        self.assertEqual(r.status, 200)
+        self.assertIn("text/html", r.getheader("Content-Type"))
+        self.assertIn(b"<html", r.read().lower())
+        c.close()
+        stream = EventStream(Server(port), path="/events")
+        try:
+            self.assertEqual(stream.status, 200)
+            demo.type(b"1")
+            self.assertTrue(stream.next("state",
+                                        lambda d: d.get("line") == 0 and d["state"] == "ON"))
+        finally:
+            stream.close()
+        self.assertTrue(wait_for(lambda: "SetPortBit 888 0" in demo.trace_lines()),
+                        demo.trace_lines())
+        self.end(demo, b"q")
+
+    def test_ctrl_c_ends_it_too(self):
+        demo, _ = self.start()
+        self.end(demo, b"\x03")
+
+    def test_without_a_terminal_it_says_so(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["IRLPT_DEMO_BUILD"] = BUILD
+        r = subprocess.run([SCRIPT], stdin=subprocess.DEVNULL, capture_output=True, env=env,
+                           timeout=10, start_new_session=True)
+        self.assertEqual(r.returncode, 1)
+        self.assertIn(b"no terminal", r.stderr)
+        self.assertEqual(r.stdout, b"")
+
+
+class PageInChromium(DemoCase):
+    """The same page in a real browser (label browser)."""
+
+    def test_a_key_typed_shows_on_the_page(self):
+        demo, port = self.start()
+        b = Browser()
+        self.addCleanup(b.close)
+        b.open("http://127.0.0.1:%d/" % port)
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('live').textContent")
+                               == "uživo"), "the event stream did not open")
+        demo.type(b"1")
+        self.assertTrue(b.wait(lambda: b.js("document.querySelector('#d0 .state').textContent")
+                               == "uključena"))
+        self.end(demo, b"q")
+
+
+class Server:
+    """What EventStream needs of a program: its port."""
+
+    def __init__(self, port):
+        self.port = port
+
 
 if __name__ == "__main__":
     SCRIPT, BUILD = sys.argv[1], sys.argv[2]
-    unittest.main(argv=sys.argv[:1])
+    unittest.main(argv=sys.argv[:1] + sys.argv[3:])
