@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -172,10 +174,11 @@ TEST(RemoteTerminal, PipedKeysUntilTheInputEnds) {
 }
 
 // The program on a terminal with no display anywhere: it starts, says which
-// keys it reads, and gives the terminal back when a signal ends it.
+// keys it reads, and gives the terminal back when a signal ends it, and
+// when it crashes too.
 TEST(RemoteTerminal, ProgramWithoutDisplayGivesTheTerminalBackOnASignal) {
-  for (int sig : {SIGTERM, SIGHUP}) {
-    SCOPED_TRACE(sig == SIGTERM ? "SIGTERM" : "SIGHUP");
+  for (int sig : {SIGTERM, SIGHUP, SIGSEGV}) {
+    SCOPED_TRACE(strsignal(sig));
     Terminal terminal;
     ASSERT_GE(terminal.slave, 0);
     QProcessEnvironment bare = QProcessEnvironment::systemEnvironment();
@@ -184,6 +187,10 @@ TEST(RemoteTerminal, ProgramWithoutDisplayGivesTheTerminalBackOnASignal) {
     QProcess p;
     p.setProcessEnvironment(bare);
     p.setStandardInputFile(QString::fromStdString(terminal.path));
+    p.setChildProcessModifier([] {
+      const rlimit noCore{0, 0};  // the crash leaves no core file behind
+      ::setrlimit(RLIMIT_CORE, &noCore);
+    });
     p.start(QStringLiteral(IRLPT_REMOTE_BIN), {QStringLiteral("--no-window")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.canReadLine(); }, 5000));
     EXPECT_TRUE(p.readLine().startsWith("/dev/pts/"));
@@ -193,8 +200,12 @@ TEST(RemoteTerminal, ProgramWithoutDisplayGivesTheTerminalBackOnASignal) {
     EXPECT_EQ(terminal.lineModes(), 0u);
     ASSERT_EQ(::kill(pid_t(p.processId()), sig), 0);
     ASSERT_TRUE(p.waitForFinished(5000));
-    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(p.exitCode(), 0);
+    if (sig == SIGSEGV) {
+      EXPECT_EQ(p.exitStatus(), QProcess::CrashExit) << "the crash is still one";
+    } else {
+      EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(p.exitCode(), 0);
+    }
     EXPECT_EQ(terminal.lineModes(), kLineModes);
   }
 }

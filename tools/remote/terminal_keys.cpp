@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <iterator>
 #include <string_view>
 
 #include <poll.h>
@@ -20,30 +21,35 @@ namespace {
 constexpr char kCtrlC = '\x03';
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
-// What a crash handler gives back (tcsetattr may be called from a handler).
+// What a crash handler gives back (tcsetattr may be called from a handler),
+// and what was there before it, for the signal to go on to.
 int crashFd = -1;
 termios crashTermios{};
+struct sigaction previous[std::size(kCrashSignals)];
 
 extern "C" void RestoreOnCrash(int sig) {
   if (crashFd >= 0) ::tcsetattr(crashFd, TCSANOW, &crashTermios);
-  // The handler was reset (SA_RESETHAND): the signal now does what it
-  // would have done.
+  for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+    if (kCrashSignals[i] == sig) ::sigaction(sig, &previous[i], nullptr);
+  // Now the signal does what it would have done (delivered once this
+  // handler returns, or again by the faulting instruction).
   ::raise(sig);
 }
 
 void SetCrashRestore(int fd, const termios* settings) {
-  struct sigaction sa {};
-  sigemptyset(&sa.sa_mask);
   if (settings) {
     crashTermios = *settings;
     crashFd = fd;
+    struct sigaction sa {};
+    sigemptyset(&sa.sa_mask);
     sa.sa_handler = RestoreOnCrash;
-    sa.sa_flags = SA_RESETHAND | SA_NODEFER;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      ::sigaction(kCrashSignals[i], &sa, &previous[i]);
   } else {
     crashFd = -1;
-    sa.sa_handler = SIG_DFL;
+    for (std::size_t i = 0; i < std::size(kCrashSignals); ++i)
+      ::sigaction(kCrashSignals[i], &previous[i], nullptr);
   }
-  for (int s : kCrashSignals) ::sigaction(s, &sa, nullptr);
 }
 
 }  // namespace

@@ -15,7 +15,8 @@
 // its code repeats every kRepeatInterval, as a held button of the window does.
 //
 // The input is read through a QSocketNotifier, only when poll() says it is
-// there, so nothing blocks the event loop. Input that is no terminal (a
+// there, so nothing blocks the event loop. One at a time in a process (the
+// crash handlers are the process's). Input that is no terminal (a
 // pipe, a file) is read the same way, without the raw mode; at its end the
 // keys stop and the program runs on.
 #pragma once
