@@ -107,8 +107,8 @@ TEST(RemoteTerminal, EachKeySendsTheWindowsCodeAndOthersNothing) {
     SCOPED_TRACE(std::string(k.name));
     rig.terminal.type(k.name);
     expected += k.code;
+    // (each another key: a press of its own, not the last one held)
     EXPECT_EQ(rig.received(expected.size()), expected);
-    QTest::qWait(int(kHeldGap.count()) + 20);  // released, so the next is a press of its own
   }
   EXPECT_EQ(expected.size(), 10u * 4u);
   // Neither letters nor a named key's name press anything, nor end.
