@@ -1577,6 +1577,10 @@ The device&apos;s path is written as one line to standard output.
 Options:
 </translation>
     </message>
+    <message>
+        <source>tipke se ne čitaju s terminala: program radi u pozadini (pokrenut s &amp;); pokrenite ga u prvom planu.</source>
+        <translation>keys are not read from the terminal: the program runs in the background (started with &amp;); start it in the foreground.</translation>
+    </message>
 </context>
 <context>
     <name>RemoteKeys</name>

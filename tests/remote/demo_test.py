@@ -31,29 +31,26 @@ SCRIPT = BUILD = ""
 TERMINAL_MODES = termios.ICANON | termios.ECHO | termios.ISIG
 
 
-class Demo:
-    """scripts/demo in a session of its own on a pty, D0 learned as key 1."""
+def display_free_environment(**extra):
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
+    env.update(extra)
+    return env
 
-    def __init__(self):
-        self.dir = tempfile.mkdtemp(prefix="irlpt-demo-test-")
-        self.tmp = os.path.join(self.dir, "tmp")  # the script's own folder goes here
-        os.mkdir(self.tmp)
-        data = os.path.join(self.dir, "data")
-        os.mkdir(data)
-        with open(os.path.join(data, "diode.dat"), "w", newline="") as f:
-            f.write(code_line(0, "KD1E"))
-        self.trace = os.path.join(self.dir, "trace")
-        env = {k: v for k, v in os.environ.items()
-               if k not in ("DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM")}
-        env.update(IRLPT_DEMO_BUILD=BUILD, TMPDIR=self.tmp, IRLPT_LANGUAGE="hr")
+
+class Session:
+    """`run` (in the child) as the leader of a session of its own on a pty,
+    as a login over ssh is: the terminal, and what runs in the session."""
+
+    def __init__(self, run):
         self.output = b""
+        self.status = None
         self.pid, self.fd = pty.fork()
-        if self.pid == 0:  # the session leader: the script and all it starts
+        if self.pid == 0:
             try:
-                os.execve(SCRIPT, [SCRIPT, "--data-dir", data, "--parallel-trace", self.trace], env)
+                run()
             finally:
                 os._exit(127)
-        self.status = None
 
     def read_until(self, pattern, seconds=10):
         """The first match of `pattern` in what the terminal shows."""
@@ -71,15 +68,12 @@ class Demo:
     def modes(self):
         return termios.tcgetattr(self.fd)[3] & TERMINAL_MODES
 
-    def trace_lines(self):
-        return file_lines(self.trace)
-
     def type(self, keys):
         os.write(self.fd, keys)
 
     def wait(self, seconds=10):
-        """The script's exit status, or None while it runs; what it writes
-        meanwhile is read, so it cannot stall on a full terminal."""
+        """The session leader's exit status, or None while it runs; what is
+        written meanwhile is read, so nothing stalls on a full terminal."""
         end = time.monotonic() + seconds
         while self.status is None and time.monotonic() < end:
             pid, status = os.waitpid(self.pid, os.WNOHANG)
@@ -94,7 +88,7 @@ class Demo:
         return self.status
 
     def session_left(self):
-        """The pids still in the script's session (the remote, irlptd)."""
+        """The pids still in the session (for the demo: the remote, irlptd)."""
         left = []
         for entry in os.listdir("/proc"):
             if not entry.isdigit():
@@ -108,11 +102,37 @@ class Demo:
                 left.append(int(entry))
         return left
 
-    def close(self):
+    def close_session(self):
+        """Whatever is left of the session killed, by its pids."""
+        for p in self.session_left():
+            os.kill(p, signal.SIGKILL)
         if self.wait(0) is None:
-            os.killpg(self.pid, signal.SIGKILL)
             os.waitpid(self.pid, 0)
         os.close(self.fd)
+
+
+class Demo(Session):
+    """scripts/demo in a session of its own on a pty, D0 learned as key 1."""
+
+    def __init__(self):
+        self.dir = tempfile.mkdtemp(prefix="irlpt-demo-test-")
+        self.tmp = os.path.join(self.dir, "tmp")  # the script's own folder goes here
+        os.mkdir(self.tmp)
+        data = os.path.join(self.dir, "data")
+        os.mkdir(data)
+        with open(os.path.join(data, "diode.dat"), "w", newline="") as f:
+            f.write(code_line(0, "KD1E"))
+        self.trace = os.path.join(self.dir, "trace")
+        env = display_free_environment(IRLPT_DEMO_BUILD=BUILD, TMPDIR=self.tmp,
+                                       IRLPT_LANGUAGE="hr")
+        args = [SCRIPT, "--data-dir", data, "--parallel-trace", self.trace]
+        super().__init__(lambda: os.execve(SCRIPT, args, env))
+
+    def trace_lines(self):
+        return file_lines(self.trace)
+
+    def close(self):
+        self.close_session()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -191,6 +211,36 @@ class PageInChromium(DemoCase):
         self.assertTrue(b.wait(lambda: b.js("document.querySelector('#d0 .state').textContent")
                                == "uključena"))
         self.end(demo, b"q")
+
+
+class RemoteInTheBackground(unittest.TestCase):
+    """irlpt-remote --no-window started with & from a shell: a job in the
+    background of its terminal, which a change of the terminal or a read
+    would stop (SIGTTOU, SIGTTIN). It says that it reads no keys, leaves the
+    terminal as it is and runs on."""
+
+    def test_it_says_so_and_is_not_stopped(self):
+        remote = os.path.join(BUILD, "tools", "irlpt-remote")
+        env = display_free_environment(IRLPT_LANGUAGE="en")
+
+        def shell():  # its job in a process group of its own
+            job = os.fork()
+            if job == 0:
+                os.setpgid(0, 0)
+                os.execve(remote, [remote, "--no-window"], env)
+            os.waitpid(job, 0)
+            os._exit(0)
+
+        session = Session(shell)
+        self.addCleanup(session.close_session)
+        session.read_until(rb"/dev/pts/\d+")
+        session.read_until(rb"in the background")
+        self.assertEqual(session.modes(), TERMINAL_MODES)
+        (job,) = [p for p in session.session_left() if p != session.pid]
+        with open("/proc/%d/stat" % job) as f:
+            self.assertNotIn(f.read().rsplit(")", 1)[1].split()[0], ("T", "t"), "stopped")
+        os.kill(job, signal.SIGTERM)
+        self.assertIsNotNone(session.wait(), "the remote did not end on SIGTERM")
 
 
 class Server:

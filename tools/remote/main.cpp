@@ -112,7 +112,13 @@ int main(int argc, char** argv) {
   if (options.noWindow) {
     terminal = std::make_unique<TerminalKeys>(keypad, STDIN_FILENO);
     QObject::connect(terminal.get(), &TerminalKeys::endAsked, [] { QCoreApplication::quit(); });
-    if (terminal->isTerminal())
+    if (terminal->inBackground())
+      std::fprintf(stderr, "irlpt-remote: %s\n",
+                   irlpt::Translated("Remote",
+                                     "tipke se ne čitaju s terminala: program radi u pozadini "
+                                     "(pokrenut s &); pokrenite ga u prvom planu.")
+                       .c_str());
+    else if (terminal->isTerminal())
       std::fprintf(stderr, "irlpt-remote: %s\n",
                    irlpt::Translated("Remote",
                                      "tipke 0-9 pritišću tipke daljinskog upravljača (držana "

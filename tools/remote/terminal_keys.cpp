@@ -57,6 +57,12 @@ void SetCrashRestore(int fd, const termios* settings) {
 TerminalKeys::TerminalKeys(Keypad& keypad, int fd, QObject* parent)
     : QObject(parent), keypad_(keypad), fd_(fd) {
   termios t{};
+  // A job in the background of its controlling terminal would be stopped
+  // (SIGTTOU, SIGTTIN) on the first change or read: it leaves it alone.
+  // (A terminal that is not the controlling one has no foreground.)
+  const pid_t foreground = ::isatty(fd_) ? ::tcgetpgrp(fd_) : -1;
+  background_ = foreground > 0 && foreground != ::getpgrp();
+  if (background_) return;
   if (::isatty(fd_) && ::tcgetattr(fd_, &t) == 0) {
     saved_ = t;
     t.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
@@ -88,7 +94,7 @@ void TerminalKeys::restore() {
 
 void TerminalKeys::readInput() {
   pollfd p{fd_, POLLIN, 0};
-  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR))) return;
+  if (::poll(&p, 1, 0) <= 0 || !(p.revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL))) return;
   char buf[64];
   const ssize_t n = ::read(fd_, buf, sizeof buf);
   if (n < 0 && (errno == EINTR || errno == EAGAIN)) return;

@@ -18,7 +18,9 @@
 // there, so nothing blocks the event loop. One at a time in a process (the
 // crash handlers are the process's). Input that is no terminal (a
 // pipe, a file) is read the same way, without the raw mode; at its end the
-// keys stop and the program runs on.
+// keys stop and the program runs on. A job in the background of its
+// terminal (started with &) leaves the terminal alone instead of being
+// stopped by it.
 #pragma once
 
 #include <QObject>
@@ -48,6 +50,9 @@ class TerminalKeys : public QObject {
 
   // Whether `fd` is a terminal (put in raw mode until restore()).
   bool isTerminal() const { return saved_.has_value(); }
+  // Whether `fd` is the terminal of a job in the background: then it is
+  // neither changed nor read, and no key comes.
+  bool inBackground() const { return background_; }
   // Gives the terminal its settings back; the keys are still read.
   void restore();
 
@@ -62,6 +67,7 @@ class TerminalKeys : public QObject {
   Keypad& keypad_;
   int fd_;
   std::optional<termios> saved_;
+  bool background_ = false;
   QSocketNotifier* notifier_ = nullptr;
   char held_ = 0;   // the key held down, 0: none
   QTimer heldGap_;  // runs out when the held key's characters stop
