@@ -23,6 +23,7 @@ import termios
 import time
 import unittest
 
+sys.dont_write_bytecode = True  # no cache beside the shared rigs in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "http"))
 from browser import Browser  # noqa: E402
 from rig import EventStream, code_line, file_lines, wait_for  # noqa: E402
