@@ -44,24 +44,12 @@ import tty
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "http"))
 from rig import code_line, free_port, wait_for  # noqa: E402
+from http_bench import pct, rss_kib  # noqa: E402
 
 CODES = ["\x01\x80\x7f", "\x02\x80\x7f", "\x03\x80\x7f", "\x04\x80\x7f",
          "\x05\x80\x7f", "\x06\x80\x7f", "\x07\x80\x7f", "\x08\x80\x7f"]
 libc = ctypes.CDLL("libc.so.6", use_errno=True)
 IN_MODIFY = 0x2
-
-
-def pct(values, p):
-    values = sorted(values)
-    return values[min(len(values) - 1, int(round(p / 100 * (len(values) - 1))))]
-
-
-def rss_kib(pid):
-    with open("/proc/%d/status" % pid) as f:
-        for line in f:
-            if line.startswith("VmRSS:"):
-                return int(line.split()[1])
-    return 0
 
 
 def cpu_ns(pid):
@@ -216,6 +204,27 @@ def listening(port):
         return s.connect_ex(("127.0.0.1", port)) == 0
 
 
+def start_http(o, run, tmp, tag, programs, floor):
+    """irlptd (and irlpt, offscreen with its window) with --http, and the
+    floor binary `floor` on PORT TRACE, each listening; {name: (port, process)}."""
+    started = {}
+    for n in programs:
+        _, tty_path = run.pty()
+        d = folder(tmp, "%s-%s" % (tag, n))
+        port = free_port()
+        started[n] = (port, run.start(
+            irlpt_args(os.path.join(o.programs, n), d, tty_path, os.path.join(d, "trace"),
+                       "--http", str(port)),
+            {"QT_QPA_PLATFORM": "offscreen"} if n == "irlpt" else None))
+    port = free_port()
+    started["floor"] = (port, run.start([os.path.join(o.bench, floor), str(port),
+                                         os.path.join(tmp, "%s-floor.trace" % tag)]))
+    for n, (port, _) in started.items():
+        assert wait_for(lambda: listening(port), 10), n
+    time.sleep(0.5)
+    return started
+
+
 # rows 1 and 2 -----------------------------------------------------------
 
 def reception(o, tmp):
@@ -243,19 +252,9 @@ def answers(o, tmp):
     runs = []
     for i in range(o.runs):
         run = Run(tmp)
-        ports = {n: free_port() for n in ("floor", "irlptd", "irlpt")}
         try:
-            for n in ("irlptd", "irlpt"):
-                _, tty_path = run.pty()
-                d = folder(tmp, "answer-%s-%d" % (n, i))
-                run.start(irlpt_args(os.path.join(o.programs, n), d, tty_path,
-                                     os.path.join(d, "trace"), "--http", str(ports[n])),
-                          {"QT_QPA_PLATFORM": "offscreen"} if n == "irlpt" else None)
-            run.start([os.path.join(o.bench, "bare_qt_http_switch"), str(ports["floor"]),
-                       os.path.join(tmp, "floor-answer-%d.trace" % i)])
-            for n, port in ports.items():
-                assert wait_for(lambda: listening(port), 10), n
-            time.sleep(0.5)
+            ports = {n: port for n, (port, _) in start_http(
+                o, run, tmp, "answer-%d" % i, ("irlptd", "irlpt"), "bare_qt_http_switch").items()}
             clients = {n: HttpClient(p) for n, p in ports.items()}
             times = {n: [] for n in ports}
             order = list(ports)
@@ -279,17 +278,9 @@ def throughput(o, tmp):
     runs = []
     for i in range(o.runs):
         run = Run(tmp)
-        ports = {n: free_port() for n in ("floor", "irlptd")}
         try:
-            _, tty_path = run.pty()
-            d = folder(tmp, "load-%d" % i)
-            run.start(irlpt_args(os.path.join(o.programs, "irlptd"), d, tty_path,
-                                 os.path.join(d, "trace"), "--http", str(ports["irlptd"])))
-            run.start([os.path.join(o.bench, "bare_qt_http_switch"), str(ports["floor"]),
-                       os.path.join(tmp, "floor-load-%d.trace" % i)])
-            for n, port in ports.items():
-                assert wait_for(lambda: listening(port), 10), n
-            time.sleep(0.5)
+            ports = {n: port for n, (port, _) in start_http(
+                o, run, tmp, "load-%d" % i, ("irlptd",), "bare_qt_http_switch").items()}
             r = {}
             for n in (("floor", "irlptd") if i % 2 == 0 else ("irlptd", "floor")):
                 out = subprocess.run([os.path.join(o.bench, "http_load"), str(ports[n]),
@@ -312,18 +303,11 @@ def fan_out(o, tmp):
         runs = []
         for i in range(o.runs):
             run = Run(tmp)
-            ports = {n: free_port() for n in ("floor", "irlptd")}
             try:
-                _, tty_path = run.pty()
-                d = folder(tmp, "fan-%d-%d" % (streams, i))
-                procs = {"irlptd": run.start(irlpt_args(
-                    os.path.join(o.programs, "irlptd"), d, tty_path, os.path.join(d, "trace"),
-                    "--http", str(ports["irlptd"]))),
-                    "floor": run.start([os.path.join(o.bench, "bare_fanout"), str(ports["floor"]),
-                                        os.path.join(tmp, "floor-fan-%d-%d.trace" % (streams, i))])}
-                for n, port in ports.items():
-                    assert wait_for(lambda: listening(port), 10), n
-                time.sleep(0.3)
+                started = start_http(o, run, tmp, "fan-%d-%d" % (streams, i), ("irlptd",),
+                                     "bare_fanout")
+                ports = {n: port for n, (port, _) in started.items()}
+                procs = {n: p for n, (_, p) in started.items()}
                 r = {}
                 for n in ("floor", "irlptd"):
                     path = b"/api/events" if n == "irlptd" else b"/events"
