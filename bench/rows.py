@@ -42,6 +42,7 @@ import tempfile
 import time
 import tty
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "http"))
 from rig import code_line, free_port, wait_for  # noqa: E402
 from http_bench import pct, rss_kib  # noqa: E402
