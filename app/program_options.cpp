@@ -32,6 +32,11 @@ bool ParseHidRelayBoard(Options& o, const std::string& v, std::string* error) {
     *error = Translated("Options",
                         "opcija --relay-board: iza hid: nedostaje serijski broj pločice (npr. "
                         "--relay-board hid:ABCDE), ili navedite samo hid");
+  else if (o.hidSerial.size() > 5)  // the board keeps 5 characters
+    *error = Filled(Translated("Options",
+                               "opcija --relay-board: serijski broj pločice USB HID ima najviše "
+                               "5 znakova, a \"%1\" ih ima %2"),
+                    {o.hidSerial, std::to_string(o.hidSerial.size())});
   return true;
 }
 

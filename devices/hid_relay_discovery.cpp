@@ -2,6 +2,7 @@
 #include "hid_relay_discovery.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -28,7 +29,8 @@ unsigned long Number(const std::string& name) {
 
 }  // namespace
 
-HidDiscovery FindHidRelayBoards(const HidRelayPlaces& places, HidRaw& raw) {
+HidDiscovery FindHidRelayBoards(const HidRelayPlaces& places, HidRaw& raw,
+                                const std::set<std::string>& skip) {
   namespace fs = std::filesystem;
   HidDiscovery found;
   std::vector<std::string> names;
@@ -40,18 +42,20 @@ HidDiscovery FindHidRelayBoards(const HidRelayPlaces& places, HidRaw& raw) {
     return Number(a) != Number(b) ? Number(a) < Number(b) : a < b;
   });
   for (const std::string& name : names) {
-    const auto id = hid_relay::ParseUevent(
-        ReadSmallFile(fs::path(places.sysfs) / "class/hidraw" / name / "device/uevent"));
+    const fs::path device = fs::path(places.sysfs) / "class/hidraw" / name / "device";
+    const auto id = hid_relay::ParseUevent(ReadSmallFile(device / "uevent"));
     if (!id || !id->isRelayBoardId()) continue;
     FoundHidBoard board;
     board.node = places.dev + "/" + name;
     board.name = id->name;
     board.relays = hid_relay::RelayCount(id->name);
+    std::error_code noLink;
+    board.hidDevice = fs::canonical(device, noLink).filename().string();
     if (board.relays == 0) {
       found.others.push_back(id->name.empty() ? board.node : id->name);
       continue;
     }
-    const int fd = raw.open(board.node);
+    const int fd = skip.count(board.hidDevice) ? -ETIMEDOUT : raw.open(board.node);
     if (fd < 0) {
       board.error = -fd;
     } else {

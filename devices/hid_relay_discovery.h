@@ -7,6 +7,7 @@
 // own files say all of it. The roots are parameters so that a test can put
 // a tree of its own in their place.
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,11 +21,12 @@ struct HidRelayPlaces {
 };
 
 struct FoundHidBoard {
-  std::string node;    // /dev/hidrawN
-  std::string name;    // HID_NAME
-  int relays = 0;      // from the product name: 1, 2, 4 or 8
-  std::string serial;  // as the board reports it; empty when it could not be asked
-  int error = 0;       // errno of the open or the get feature report; 0: it answered
+  std::string node;       // /dev/hidrawN
+  std::string hidDevice;  // the kernel's HID device, e.g. 0003:16C0:05DF.0007: new at each plug
+  std::string name;       // HID_NAME
+  int relays = 0;         // from the product name: 1, 2, 4 or 8
+  std::string serial;     // as the board reports it; empty when it could not be asked
+  int error = 0;          // errno of the open or the get feature report; 0: it answered
 };
 
 struct HidDiscovery {
@@ -32,6 +34,8 @@ struct HidDiscovery {
   std::vector<std::string> others;    // names of 16c0:05df devices that are no relay board
 };
 
-HidDiscovery FindHidRelayBoards(const HidRelayPlaces& places, HidRaw& raw);
+// A board whose hidDevice is in `skip` is not asked (its error: ETIMEDOUT).
+HidDiscovery FindHidRelayBoards(const HidRelayPlaces& places, HidRaw& raw,
+                                const std::set<std::string>& skip = {});
 
 }  // namespace irlpt

@@ -22,6 +22,22 @@ std::string LinesOn(std::uint8_t bits, int relays) {
   return text.empty() ? Translated("HidRelayBoard", "nijedna") : text;
 }
 
+// The system's reasons are worded for files; these are a USB device's.
+std::string DeviceReason(int err) {
+  switch (err) {
+    case ENOENT:
+      return Translated("HidRelayBoard", "uređaj ne postoji");
+    case EIO:
+    case EPROTO:
+    case EPIPE:
+      return Translated("HidRelayBoard", "greška prijenosa na USB-u");
+    case ETIMEDOUT:
+      return Translated("HidRelayBoard", "uređaj ne odgovara");
+    default:
+      return SystemReason(err);
+  }
+}
+
 std::string Product(const std::string& hidName) {
   const std::size_t space = hidName.rfind(' ');
   return space == std::string::npos ? hidName : hidName.substr(space + 1);
@@ -94,7 +110,7 @@ bool HidRelayRegister::apply(std::string* message) {
   if (!err) err = raw_->getFeature(fd_, report);
   if (err) {
     *message = lostText(err);
-    lose();
+    lose(err);
     return false;
   }
   known_ = hid_relay::ParseState(report).relays;
@@ -106,7 +122,7 @@ bool HidRelayRegister::apply(std::string* message) {
 }
 
 bool HidRelayRegister::connect() {
-  const HidDiscovery found = FindHidRelayBoards(places_, *raw_);
+  const HidDiscovery found = FindHidRelayBoards(places_, *raw_, hung_);
   const FoundHidBoard* pick = nullptr;
   int matching = 0, answering = 0;
   for (const FoundHidBoard& b : found.boards) {
@@ -127,6 +143,7 @@ bool HidRelayRegister::connect() {
   board.error = fd < 0 ? -fd : raw_->getFeature(fd, report);
   if (board.error != 0) {
     if (fd >= 0) raw_->close(fd);
+    if (board.error == ETIMEDOUT && !board.hidDevice.empty()) hung_.insert(board.hidDevice);
     reason_ = deviceFault(board);
     absent_ = false;
     return false;
@@ -173,20 +190,21 @@ void HidRelayRegister::onReadable() {
   if (!connected()) return;
   if (const int err = raw_->drain(fd_)) {
     const std::string text = lostText(err);
-    lose();
+    lose(err);
     failing_ = true;
     reportFault(text);
   }
 }
 
-void HidRelayRegister::lose() {
+void HidRelayRegister::lose(int err) {
   if (watch_) {
     watch_->setEnabled(false);
     watch_.release()->deleteLater();  // (this may run inside its own signal)
   }
   raw_->close(fd_);
   fd_ = -1;
-  reason_.clear();
+  if (err == ETIMEDOUT && !board_.hidDevice.empty()) hung_.insert(board_.hidDevice);
+  reason_ = lostText(err);
   absent_ = true;
   said_.clear();
   startPolling();
@@ -207,7 +225,7 @@ std::string HidRelayRegister::lostText(int err) const {
                            "Relejna pločica %1 je nestala ili više ne odgovara (%2; je li "
                            "odspojena?). Priključite je ponovno: program je sam traži i releji "
                            "dobivaju stanje linija čim je nađe."),
-                {label(), SystemReason(err)}) +
+                {label(), DeviceReason(err)}) +
          advice().linesMeanwhile();
 }
 
@@ -288,7 +306,7 @@ std::string HidRelayRegister::deviceFault(const FoundHidBoard& board) const {
       return Filled(Translated("HidRelayBoard",
                                "Relejna pločica USB HID %1 ne može se otvoriti ni pitati za "
                                "stanje (%2). Odspojite je i ponovno priključite."),
-                    {board.node, SystemReason(board.error)}) +
+                    {board.node, DeviceReason(board.error)}) +
              advice().linesMeanwhile();
   }
 }

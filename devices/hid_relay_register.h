@@ -14,7 +14,8 @@
 // it; the next write sends what still differs).
 //
 // Nothing blocks the event loop: the device is opened without blocking and
-// the ioctls end within a USB control transfer. Its descriptor is watched,
+// the ioctls end within a USB control transfer (a board that lets one time
+// out is not asked again until it is plugged in anew). Its descriptor is watched,
 // so a board unplugged is noticed at once, not at the next write; from then
 // on (and while no board was found at all) a timer looks for it again at
 // growing intervals up to kMaxPollMs. Found again, it is said, and PortIo
@@ -23,6 +24,7 @@
 #include <QSocketNotifier>
 #include <QTimer>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "hid_raw.h"
@@ -58,7 +60,7 @@ class HidRelayRegister : public DataRegister {
   bool connect();
   void poll();
   void startPolling();
-  void lose();  // closes the board and starts looking for it again
+  void lose(int err);  // closes the board and starts looking for it again
   bool apply(std::string* message);
   void onReadable();
   std::string label() const;
@@ -81,6 +83,10 @@ class HidRelayRegister : public DataRegister {
   std::string said_;         // the last reason said (by PortIo or here) while looking
   bool failing_ = false;     // the last write failed, or the board was lost since
   bool absent_ = true;       // reason_ is only that no such board is plugged in
+  // HID devices that let an ioctl time out: not asked again (each ask would
+  // hold the event loop for the kernel's USB timeout) until replugged, when
+  // the kernel names the device anew.
+  std::set<std::string> hung_;
 };
 
 }  // namespace irlpt

@@ -660,7 +660,7 @@ pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
     </message>
     <message>
         <source>Relejna pločica %1 je nađena: releji dobivaju stanje linija.</source>
-        <translation>Relay board %1 was found: the relays are given the lines' state.</translation>
+        <translation>Relay board %1 was found: the relays are given the lines&apos; state.</translation>
     </message>
     <message>
         <source>USB HID sa serijskim brojem %1</source>
@@ -672,7 +672,7 @@ pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
     </message>
     <message>
         <source>Relejna pločica %1 je nestala ili više ne odgovara (%2; je li odspojena?). Priključite je ponovno: program je sam traži i releji dobivaju stanje linija čim je nađe.</source>
-        <translation>Relay board %1 has gone or no longer answers (%2; was it unplugged?). Plug it in again: the program looks for it by itself and gives the relays the lines' state as soon as it finds it.</translation>
+        <translation>Relay board %1 has gone or no longer answers (%2; was it unplugged?). Plug it in again: the program looks for it by itself and gives the relays the lines&apos; state as soon as it finds it.</translation>
     </message>
     <message>
         <source>Relejna pločica %1 javlja drukčije stanje releja od poslanog: uključene bi trebale biti linije %2, a pločica javlja %3 (D0 je relej 1). Je li pločica ispravna i ima li dovoljno napajanja? Ono što se razlikuje šalje se ponovno pri sljedećoj promjeni linije.</source>
@@ -709,6 +709,18 @@ pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
     <message>
         <source>Relejna pločica USB HID %1 ne može se otvoriti ni pitati za stanje (%2). Odspojite je i ponovno priključite.</source>
         <translation>The USB HID relay board %1 cannot be opened or asked for its state (%2). Unplug it and plug it in again.</translation>
+    </message>
+    <message>
+        <source>uređaj ne postoji</source>
+        <translation>the device does not exist</translation>
+    </message>
+    <message>
+        <source>greška prijenosa na USB-u</source>
+        <translation>a USB transfer error</translation>
+    </message>
+    <message>
+        <source>uređaj ne odgovara</source>
+        <translation>the device does not answer</translation>
     </message>
 </context>
 <context>
@@ -1352,7 +1364,11 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
     <message>
         <source>opcija --relay-board: iza hid: nedostaje serijski broj pločice (npr. --relay-board hid:ABCDE), ili navedite samo hid</source>
-        <translation>option --relay-board: the board's serial is missing after hid: (e.g. --relay-board hid:ABCDE), or give only hid</translation>
+        <translation>option --relay-board: the board&apos;s serial is missing after hid: (e.g. --relay-board hid:ABCDE), or give only hid</translation>
+    </message>
+    <message>
+        <source>opcija --relay-board: serijski broj pločice USB HID ima najviše 5 znakova, a &quot;%1&quot; ih ima %2</source>
+        <translation>option --relay-board: a USB HID board's serial has at most 5 characters, and &quot;%1&quot; has %2</translation>
     </message>
 </context>
 <context>

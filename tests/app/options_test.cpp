@@ -132,6 +132,7 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
            Case{{"--relay-board", ":4"}, "traži uređaj"},
            Case{{"--relay-board", ""}, "traži uređaj"},
            Case{{"--relay-board", "hid:"}, "nedostaje serijski broj"},
+           Case{{"--relay-board", "hid:ABCDEF"}, "najviše 5 znakova, a \"ABCDEF\" ih ima 6"},
            Case{{"--parallel", "sim", "--relay-board", "hid"}, "isključuju"},
            Case{{"--gpio", "gpiochip0"}, "ČIP:LINIJE"},
            Case{{"--gpio", ":17"}, "ČIP:LINIJE"},

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -30,6 +31,8 @@ struct FakeHidBoard {
   std::uint8_t state = 0;
   std::uint8_t stuck = 0;  // relays that do not move (a dead relay)
   bool gone = false;
+  bool hangs = false;                   // attached, but its control transfers time out
+  int asked = 0;                        // get feature reports taken
   std::vector<hid_relay::Report> sets;  // every set feature report taken
   std::vector<int> writeEnds;           // of the pipes handed out for it
 };
@@ -54,6 +57,8 @@ class FakeHidRaw : public HidRaw {
   int getFeature(int fd, hid_relay::Report& r) override {
     FakeHidBoard* b = board(fd);
     if (!b) return ENODEV;
+    ++b->asked;
+    if (b->hangs) return ETIMEDOUT;
     r.fill(0);
     for (std::size_t i = 0; i < b->serial.size() && i < 5; ++i)
       r[1 + i] = static_cast<std::uint8_t>(b->serial[i]);
@@ -63,6 +68,7 @@ class FakeHidRaw : public HidRaw {
   int setFeature(int fd, const hid_relay::Report& r) override {
     FakeHidBoard* b = board(fd);
     if (!b) return ENODEV;
+    if (b->hangs) return ETIMEDOUT;
     b->sets.push_back(r);
     const auto all = static_cast<std::uint8_t>((1u << b->relays) - 1);
     std::uint8_t next = b->state;
@@ -113,11 +119,17 @@ class FakeHidSystem {
     QDir().mkpath(dir.filePath("dev"));
   }
 
-  // A hidraw device `n` with this uevent file; returns its node.
+  // A hidraw device `n` with this uevent file; returns its node. Its
+  // "device" links to the HID device, named anew at each plug as the
+  // kernel's are.
   std::string addDevice(int n, const std::string& uevent) {
     const std::string name = "hidraw" + std::to_string(n);
-    QDir().mkpath(QString::fromStdString(places.sysfs + "/class/hidraw/" + name + "/device"));
-    std::ofstream(places.sysfs + "/class/hidraw/" + name + "/device/uevent") << uevent;
+    const std::string hid = places.sysfs + "/devices/0003:16C0:05DF." + std::to_string(++plugs_);
+    QDir().mkpath(QString::fromStdString(hid));
+    QDir().mkpath(QString::fromStdString(places.sysfs + "/class/hidraw/" + name));
+    std::filesystem::create_directory_symlink(hid,
+                                              places.sysfs + "/class/hidraw/" + name + "/device");
+    std::ofstream(hid + "/uevent") << uevent;
     const std::string node = places.dev + "/" + name;
     std::ofstream(node).flush();
     return node;
@@ -161,6 +173,7 @@ class FakeHidSystem {
 
  private:
   std::unique_ptr<FakeHidRaw> owned_ = std::make_unique<FakeHidRaw>();
+  int plugs_ = 0;
 
  public:
   FakeHidRaw* raw = owned_.get();

@@ -126,6 +126,7 @@ TEST(HidRelayDiscovery, FindsTheBoardsInSysfsInNumberOrder) {
   EXPECT_EQ(found.boards[0].node, system.node(2));
   EXPECT_EQ(found.boards[0].serial, "SECND");
   EXPECT_EQ(found.boards[0].relays, 8);
+  EXPECT_EQ(found.boards[0].hidDevice, "0003:16C0:05DF.2");
   EXPECT_EQ(found.boards[1].node, system.node(6));
   EXPECT_EQ(found.boards[1].error, EACCES);
   EXPECT_EQ(found.boards[1].serial, "");
@@ -368,4 +369,30 @@ TEST(HidRelayRegister, IoctlFailingMidRunAndAPermissionWhileLooking) {
   ASSERT_EQ(messages.count(), 3);
   EXPECT_TRUE(messages[2][0].toString().contains("nađena"));
   EXPECT_EQ(system.raw->boards[system.node(1)]->state, 0x01);
+}
+
+// A board that lets its control transfers time out holds the event loop
+// for the kernel's USB timeout each time it is asked: once it did, it is
+// not asked again until it is plugged in anew (a new HID device).
+TEST(HidRelayRegister, ABoardThatTimesOutIsNotAskedAgainUntilReplugged) {
+  PortOnBoard rig(8);
+  auto& [system, board, reg_, io, messages, working] = rig;
+  HidRelayRegister& reg = *reg_;
+  io.PortOut(888, 0);
+  board->hangs = true;
+  io.SetPortBit(888, 2);
+  ASSERT_EQ(messages.count(), 1);
+  EXPECT_TRUE(messages[0][0].toString().contains("ne odgovara"))
+      << messages[0][0].toString().toStdString();
+  const int asked = board->asked;
+  for (int n = 0; n < 3; ++n) reg.pollNow();
+  EXPECT_EQ(board->asked, asked);
+  EXPECT_FALSE(reg.connected());
+
+  system.unplug(0);
+  auto back = system.plug(0, "ABCDE", 8);  // the same node, a new HID device
+  reg.pollNow();
+  EXPECT_TRUE(reg.connected());
+  EXPECT_EQ(back->state, 0x04);
+  EXPECT_TRUE(working.back()[0].toBool());
 }
