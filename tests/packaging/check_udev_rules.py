@@ -142,8 +142,8 @@ DEVICES = [
      UNTOUCHED),
     ("an IR receiver's input device itself", {"subsystem": "input", "kernel": "input5",
      "parents": [{"subsystem": "rc"}]}, UNTOUCHED),
-    ("a GPIO chip", {"subsystem": "gpio", "kernel": "gpiochip0", "parents": []},
-     {"group": "irlpt", "mode": "0660", "tags": set()}),
+    # (group gpio, from the system's or the user's own rule, which this one must not override)
+    ("a GPIO chip", {"subsystem": "gpio", "kernel": "gpiochip0", "parents": []}, UNTOUCHED),
     ("a CH340 relay board", {"subsystem": "tty", "kernel": "ttyUSB0", "parents": [
         {"subsystem": "usb-serial"}, {"subsystem": "usb"}, usb("1a86", "7523", "USB Serial")]},
      {"group": None, "mode": None, "tags": {"uaccess"}}),
