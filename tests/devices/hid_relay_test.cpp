@@ -313,7 +313,8 @@ TEST(HidRelayRegister, UnpluggedAndBackGetsTheLinesAgain) {
   EXPECT_TRUE(messages[0][0].toString().contains("D4-D7"));
 
   system.unplug(0);
-  ASSERT_TRUE(WaitFor([&] { return messages.count() == 2; }));
+  // (rig.messages: clang 14 takes no structured binding into a lambda)
+  ASSERT_TRUE(WaitFor([&] { return rig.messages.count() == 2; }));
   EXPECT_TRUE(messages[1][0].toString().contains("nestala"))
       << messages[1][0].toString().toStdString();
   EXPECT_TRUE(messages[1][0].toString().contains("USBRelay4 ABCDE"));
