@@ -124,15 +124,12 @@ bool HidRelayRegister::apply(std::string* message) {
 bool HidRelayRegister::connect() {
   const HidDiscovery found = FindHidRelayBoards(places_, *raw_, hung_);
   const FoundHidBoard* pick = nullptr;
-  int matching = 0, answering = 0;
-  for (const FoundHidBoard& b : found.boards) {
-    if (b.error != 0) continue;
-    ++answering;
-    if (serial_.empty() ? true : b.serial == serial_) {
+  int matching = 0;
+  for (const FoundHidBoard& b : found.boards)
+    if (b.error == 0 && (serial_.empty() || b.serial == serial_)) {
       ++matching;
       pick = &b;
     }
-  }
   if (matching != 1) {
     reason_ = whyNotFound(found);
     return false;
