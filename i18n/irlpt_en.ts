@@ -1368,7 +1368,7 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     </message>
     <message>
         <source>opcija --relay-board: serijski broj pločice USB HID ima najviše 5 znakova, a &quot;%1&quot; ih ima %2</source>
-        <translation>option --relay-board: a USB HID board's serial has at most 5 characters, and &quot;%1&quot; has %2</translation>
+        <translation>option --relay-board: a USB HID board&apos;s serial has at most 5 characters, and &quot;%1&quot; has %2</translation>
     </message>
 </context>
 <context>
