@@ -25,6 +25,12 @@ QStringList Messages(const MessageLog& log) {
   return all.mid(std::max<qsizetype>(0, all.size() - 50));
 }
 
+QJsonObject ReceivedJson(const Code& code, const std::string& name) {
+  QJsonObject o = CodeJson(code);
+  if (!name.empty()) o["name"] = QString::fromStdString(name);
+  return o;
+}
+
 QJsonObject CodeJson(const Code& code) {
   const QByteArray bytes = QByteArray::fromStdString(code);
   const QString text = QString::fromUtf8(bytes);
@@ -65,9 +71,12 @@ QJsonObject WebContext::statusJson() const {
     if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
     return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
   };
-  return QJsonObject{{"receiver", device(s.receiver)},
+  QJsonObject status{{"receiver", device(s.receiver)},
                      {"outputs", device(s.outputs)},
                      {"broker", device(s.broker)}};
+  // only where lircd feeds the receiver
+  if (!s.lircd.device.isEmpty()) status["lircd"] = device(s.lircd);
+  return status;
 }
 
 QJsonObject WebContext::learnJson(int k) const {
