@@ -138,6 +138,11 @@ TEST_F(HomeAssistant, TheOwnNamesInEnglish) {
             "Learned code Lampa");
   EXPECT_EQ(configs["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Learn code D5");
   EXPECT_EQ(configs["homeassistant/switch/irlpt_ha/d2/config"]["name"], "Lampa");
+  EXPECT_EQ(configs["homeassistant/binary_sensor/irlpt_ha/receiver/config"]["name"], "Receiver");
+  EXPECT_EQ(configs["homeassistant/binary_sensor/irlpt_ha/outputs/config"]["name"], "Outputs");
+  EXPECT_EQ(configs["homeassistant/sensor/irlpt_ha/last_code/config"]["name"],
+            "Last code received");
+  EXPECT_EQ(button["device"].toObject()["model"], "simulated port");
 }
 
 TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
