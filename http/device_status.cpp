@@ -40,11 +40,11 @@ Devices DeviceStatus(Engine& engine, const DeviceNames& names) {
   s.outputs.text =
       s.outputs.ok ? QCoreApplication::translate("DeviceStatus", "u redu")
                    : QCoreApplication::translate("DeviceStatus", "javio je grešku (vidi poruke)");
-  if (const std::optional<bool> lircd = health.lircdConnected()) {
+  if (names.lircd) {
     s.lircd.device = names.receiver;
-    s.lircd.ok = *lircd;
-    s.lircd.text = *lircd ? QCoreApplication::translate("DeviceStatus", "spojen")
-                          : QCoreApplication::translate("DeviceStatus", "nije spojen");
+    s.lircd.ok = health.lircdConnected().value_or(false);
+    s.lircd.text = s.lircd.ok ? QCoreApplication::translate("DeviceStatus", "spojen")
+                              : QCoreApplication::translate("DeviceStatus", "nije spojen");
   }
   if (health.broker() != DeviceHealth::Link::Unused) {
     s.broker.device = names.broker;

@@ -10,7 +10,7 @@ namespace irlpt::http {
 
 WebContext::WebContext(Engine& e, const WebSettings& settings)
     : engine(e),
-      devices{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl},
+      devices{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl, settings.lircd},
       shown(DeviceStatus(e, devices)),
       host(QSysInfo::machineHostName()),
       outputsTitle(settings.outputsTitle) {}

@@ -158,7 +158,12 @@ void MqttBridge::setCodes(const QList<QByteArray>& codes, const QHash<QByteArray
   announced_ = std::move(now);
 }
 
-void MqttBridge::setHealth(const QByteArray& payload) {
+void MqttBridge::setHealth(Health health) {
+  if (!config_.device.lircd)
+    health.lircdConnected.reset();
+  else if (!health.lircdConnected)
+    health.lircdConnected = false;
+  const QByteArray payload = HealthPayload(health);
   if (payload == health_) return;
   health_ = payload;
   client_.publish(config_.topics.health(), health_, true);

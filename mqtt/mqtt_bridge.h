@@ -87,9 +87,10 @@ class MqttBridge : public QObject {
   // learn, a reload): the triggers of new ones and of those renamed are
   // published, those of codes gone removed.
   void setCodes(const QList<QByteArray>& codes, const QHash<QByteArray, QString>& names = {});
-  // The devices' health (HealthPayload), retained on <prefix>/health: sent
+  // The devices' health, retained on <prefix>/health (HealthPayload; lircd's
+  // connection only where the device has lircd, DiscoveryDevice::lircd): sent
   // when it differs from the last, and again at each connection.
-  void setHealth(const QByteArray& payload);
+  void setHealth(Health health);
 
  signals:
   void message(const QString& text);

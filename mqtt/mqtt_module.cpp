@@ -38,7 +38,7 @@ QHash<QByteArray, QString> CodeNames(Engine& engine) {
 }
 
 // The engine's device health (DeviceHealth) as <prefix>/health says it.
-QByteArray HealthNow(const DeviceHealth& health) {
+Health HealthNow(const DeviceHealth& health) {
   Health h;
   switch (health.receiver()) {
     case DeviceHealth::ReceiverState::Receiving:
@@ -53,7 +53,7 @@ QByteArray HealthNow(const DeviceHealth& health) {
   }
   h.outputsWorking = health.outputsWorking();
   h.lircdConnected = health.lircdConnected();
-  return HealthPayload(h);
+  return h;
 }
 
 // What the lines drive, as Home Assistant's device model.
@@ -85,7 +85,7 @@ MqttBridge::Config BridgeConfig(const Options& program, Engine& engine, const QS
   config.device.names = CodeNames(engine);
   config.device.url = pageUrl;
   config.device.model = DeviceModel(program);
-  config.device.lircd = engine.health().lircdConnected().has_value();
+  config.device.lircd = !program.lirc.empty();
   for (std::size_t k = 0; k < engine.settings().size() && k < config.device.pulse.size(); ++k) {
     config.device.lineNames << engine.lines().name(static_cast<int>(k));
     config.device.pulse[k] = engine.settings()[k].mode == LineMode::Pulse;
