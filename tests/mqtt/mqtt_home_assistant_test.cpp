@@ -23,6 +23,7 @@
 #include "mqtt_topics.h"
 #include "test_client.h"
 #include "test_lircd.h"
+#include "test_pty.h"
 
 namespace {
 
@@ -59,6 +60,8 @@ const std::string kAvailable =
     R"("availability_topic":"irlpt/ha/status","payload_available":"online",)"
     R"("payload_not_available":"offline",)";
 
+const std::string kLastCodeConfig = "homeassistant/sensor/irlpt_ha/last_code/config";
+
 // A broker, Home Assistant on every topic, and irlpt --no-window with D3
 // learned as "A1B2" and the given kanali.ini.
 class HomeAssistant : public ::testing::Test {
@@ -81,6 +84,9 @@ class HomeAssistant : public ::testing::Test {
         << station.program().err().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ha->last(T("status")) == "online"; }, 10000))
         << station.program().err().toStdString();
+    // "online" goes before the configs: the one of the lines and the health
+    // entities that goes last (only the keys' triggers follow it)
+    ASSERT_TRUE(WaitFor([&] { return ha->last(kLastCodeConfig).has_value(); }, 5000));
   }
   // The configs the broker keeps for a newcomer: retained, not empty.
   std::map<std::string, QJsonObject> retained() const {
@@ -386,6 +392,34 @@ TEST_F(HomeAssistant, NamedKeysAreTriggersByTheirNamesAndReceivedSaysTheName) {
   EXPECT_FALSE(retained().count(KeyTopic("ZZ")));  // no line holds it, no name names it
   EXPECT_TRUE(station.program().err().contains("promijenjeno: [names]"))
       << station.program().err().toStdString();
+}
+
+// The device's model names what the lines drive, from the command line
+// (the devices need not be there: a board or chip missing is said and the
+// program runs on).
+TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
+  struct Case {
+    QStringList outputs;
+    const char* model;
+  };
+  for (const Case& c :
+       {Case{{"--relay-board", "/nonexistent/ttyUSB9:4"}, "relejna pločica s 4 releja"},
+        Case{{"--relay-board", "/nonexistent/ttyUSB9:1"}, "relejna pločica s jednim relejem"},
+        Case{{"--gpio", "gpiochip9:17,27"}, "GPIO čip gpiochip9"}}) {
+    SCOPED_TRACE(c.model);
+    ha->clear();
+    irlpt::test::Pty pty;
+    Child program(NoDisplay());
+    ASSERT_TRUE(program.start(
+        folder.exe(),
+        QStringList{"--no-window", "--serial", QString::fromStdString(pty.path()), "--mqtt",
+                    QString::fromStdString(broker.url()), "--mqtt-topic", kPrefix} +
+            c.outputs));
+    const std::string outputs = "homeassistant/binary_sensor/irlpt_ha/outputs/config";
+    ASSERT_TRUE(WaitFor([&] { return ha->last(outputs).has_value(); }, 5000));
+    EXPECT_EQ(Json(*ha->last(outputs))["device"].toObject()["model"], QString::fromUtf8(c.model));
+    program.stop();
+  }
 }
 
 }  // namespace
