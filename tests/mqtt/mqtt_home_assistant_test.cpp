@@ -395,8 +395,8 @@ TEST_F(HomeAssistant, NamedKeysAreTriggersByTheirNamesAndReceivedSaysTheName) {
 }
 
 // The device's model names what the lines drive, from the command line
-// (the devices need not be there: a board or chip missing is said and the
-// program runs on).
+// (the devices need not be there: a board or chip missing is said, the
+// program runs on, and the outputs' health is "failed").
 TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
   struct Case {
     QStringList outputs;
@@ -418,6 +418,10 @@ TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
     const std::string outputs = "homeassistant/binary_sensor/irlpt_ha/outputs/config";
     ASSERT_TRUE(WaitFor([&] { return ha->last(outputs).has_value(); }, 5000));
     EXPECT_EQ(Json(*ha->last(outputs))["device"].toObject()["model"], QString::fromUtf8(c.model));
+    // none of them is there: the outputs' health says so
+    EXPECT_TRUE(WaitFor(
+        [&] { return Json(ha->last(T("health")).value_or("{}"))["outputs"] == "failed"; }, 5000))
+        << ha->last(T("health")).value_or("") << program.err().toStdString();
     program.stop();
   }
 }
