@@ -560,6 +560,10 @@ pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
         <source>Zadnji primljeni kod</source>
         <translation>Last code received</translation>
     </message>
+    <message>
+        <source>USB HID relejna pločica</source>
+        <translation>USB HID relay board</translation>
+    </message>
 </context>
 <context>
     <name>DisplayCheck</name>

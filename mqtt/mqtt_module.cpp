@@ -58,6 +58,8 @@ Health HealthNow(const DeviceHealth& health) {
 
 // What the lines drive, as Home Assistant's device model.
 QString DeviceModel(const Options& o) {
+  // (a HID board's relays are known only once it is open: its product name)
+  if (o.hidRelayBoard) return QCoreApplication::translate("Discovery", "USB HID relejna pločica");
   if (!o.relayBoard.empty())
     return o.relays == 1
                ? QCoreApplication::translate("Discovery", "relejna pločica s jednim relejem")

@@ -405,6 +405,7 @@ TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
   for (const Case& c :
        {Case{{"--relay-board", "/nonexistent/ttyUSB9:4"}, "relejna pločica s 4 releja"},
         Case{{"--relay-board", "/nonexistent/ttyUSB9:1"}, "relejna pločica s jednim relejem"},
+        Case{{"--relay-board", "hid:ZZZZZ"}, "USB HID relejna pločica"},
         Case{{"--gpio", "gpiochip9:17,27"}, "GPIO čip gpiochip9"}}) {
     SCOPED_TRACE(c.model);
     ha->clear();
