@@ -16,7 +16,7 @@
   check_docs.py desktop FILE.desktop FILE.metainfo.xml
       desktop-file-validate and appstreamcli validate accept them.
   check_docs.py messages messages.md irlpt_en.ts
-      Every message the table of docs/messages.md quotes is the program's:
+      Every message the tables of docs/messages.md quote is the program's:
       its Croatian in the catalogue's sources, its English in their
       translations (… in the table stands for what varies).
   check_docs.py names command-line.md PAGE...
@@ -147,9 +147,9 @@ def check_desktop(desktop, metainfo):
 
 # A quoted message in a cell: "…", alone or after " / " (and a note in brackets).
 QUOTED = re.compile(r'(?:^|/ (?:\([^)]*\) )?)"(.*?)"(?= /|$)')
-# What a table writes for an argument the program fills in: a number or a
-# range of lines (D0-D3), where the catalogue has %1.
-ARGUMENT = re.compile(r"D\d+-D\d+|\d+")
+# What a table writes for an argument the program fills in: a number, a
+# range of lines (D0-D3) or an option's name, where the catalogue has %1.
+ARGUMENT = re.compile(r"D\d+-D\d+|\d+|--[a-z][\w-]*")
 
 
 def argument_pattern(written):
@@ -177,7 +177,8 @@ def check_messages(doc_path, catalogue):
     entries = [(m.findtext("source") or "", m.findtext("translation") or "")
                for m in ElementTree.parse(catalogue).getroot().iter("message")]
     problems = []
-    rows = doc_tables.table(os.path.dirname(doc_path), os.path.basename(doc_path), "messages")
+    rows = [row for table in ("messages", "option-mistakes")
+            for row in doc_tables.table(os.path.dirname(doc_path), os.path.basename(doc_path), table)]
     for row in rows:
         croatian, english = QUOTED.findall(row[0]), QUOTED.findall(row[1])
         if not croatian or len(croatian) != len(english):

@@ -46,8 +46,8 @@ def inline(cell):
     out = []
     # Code spans first: nothing inside them is Markdown.
     for i, piece in enumerate(re.split(r"`([^`]*)`", cell)):
-        if i % 2:
-            out.append("\\fB" + roff_text(piece) + "\\fR")
+        if i % 2:  # (a table's \| is | in code too)
+            out.append("\\fB" + roff_text(piece.replace("\\|", "|")) + "\\fR")
             continue
         piece = re.sub(r"\[([^\]]*)\]\([^)]*\)", r"\1", piece)
         piece = re.sub(r"\\([\\`*_{}\[\]()#+\-.!|\"<>])", r"\1", piece)
