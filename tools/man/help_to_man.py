@@ -29,7 +29,8 @@ import re
 import subprocess
 import sys
 
-import doc_tables
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import doc_tables  # noqa: E402
 
 OPTION_LINE = re.compile(r"^  (-\S(?:.*?\S)?)(?: {2,}(\S.*))?$")
 # The usage line's start and the options' heading, in either language.
