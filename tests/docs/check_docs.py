@@ -29,7 +29,8 @@
       that left them out, fails).
   check_docs.py links FILE.md...
       Every relative link of the Markdown files leads to a file that exists,
-      and a link to a heading (#anchor) to a heading of that file.
+      and a link to a heading (#anchor) to a heading of that file; a file
+      whose title is followed by a list of its sections lists them all.
 """
 
 import os
@@ -264,9 +265,24 @@ def strip_code(text):
     return re.sub(r"`[^`\n]*`", "", text)
 
 
+def check_contents(path, text):
+    """The list of sections under the title, if there is one, against them."""
+    m = re.match(r"# .*\n\n((?:(?:  )?- \[.*\]\(#.*\)\n)+)", text)
+    if not m:
+        return []
+    listed = re.findall(r"^( *)- \[(.*)\]\(#.*\)$", m.group(1), re.M)
+    sections = re.findall(r"^(##|###) (.*)$", strip_code(text[m.end():]), re.M)
+    want = [("  " if level == "###" else "", h) for level, h in sections]
+    if listed != want:
+        return ["%s: the list of sections under the title is not its sections: %s" %
+                (path, [h for _, h in want])]
+    return []
+
+
 def check_links(files):
     problems = []
     for path in files:
+        problems += check_contents(path, open(path, encoding="utf-8").read())
         text = strip_code(open(path, encoding="utf-8").read())
         for target in re.findall(r"\]\(([^)\s]+)\)", text):
             if re.match(r"[a-z]+:", target):
