@@ -91,18 +91,18 @@ void FollowEngine(WebContext& web) {
     if (web.streams.listened()) web.streams.broadcast("status", web.statusJson());
   });
   // A new stream starts from the present state: what changed between the
-  // page and its stream is not lost. ESPHome's starts as ESPHome's does:
-  // the ping with the config, then every entity (a pulse line's button too).
+  // page and its stream is not lost. ESPHome's starts with the ping of its
+  // config, as ESPHome's does. (Its state events are the lines' only, as
+  // before: a pulse line's button is not told there, so that every state
+  // event is a line's.)
   QObject::connect(streams, &EventStreams::opened, streams, [&web](QTcpSocket* socket, Kind kind) {
     const bool espHome = kind == Kind::EspHome;
     if (espHome) {
       web.streams.send(socket, "ping", web.pingJson(true));
       if (!web.ping.isActive()) web.ping.start();
     }
-    for (int k = 0; k < kChannels; ++k) {
+    for (int k = 0; k < kChannels; ++k)
       web.streams.send(socket, "state", espHome ? web.espHomeStateJson(k) : web.stateJson(k));
-      if (espHome && web.isPulse(k)) web.streams.send(socket, "state", web.buttonJson(k));
-    }
     web.streams.send(socket, "status", web.statusJson());
   });
   // The ping runs only while one of ESPHome's streams is open.

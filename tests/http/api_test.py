@@ -300,8 +300,8 @@ class EspHomeEvents(unittest.TestCase):
             self.assertEqual(ping["title"], socket.gethostname())
             first = esphome.next("state", lambda d: d["id"] == "switch-d3")
             self.assertEqual(first["name_id"], "switch/Garažna vrata")
-            self.assertEqual(esphome.next("state"), {"id": "button-d3", "name": "Garažna vrata",
-                                                     "name_id": "button/Garažna vrata"})
+            # every state event is a line's, as before (a pulse line's button is not told)
+            self.assertEqual(esphome.next("state")["id"], "switch-d4")
             self.assertEqual(set(own.next("state", lambda d: d["line"] == 7)),
                              {"id", "learning", "line", "mode", "name", "named", "state", "value"})
             p.request("POST", "/switch/Lampa%20%3Cb%3E%26amp%3B/turn_on")

@@ -94,12 +94,12 @@ class EventSourceInChromium(unittest.TestCase):
                          % path_of_name)
 
     def test_events_a_switch_and_a_button_by_name(self):
-        self.assertTrue(self.b.wait(lambda: len(self.events("state")) >= 9), self.b.js("got"))
+        self.assertTrue(self.b.wait(lambda: len(self.events("state")) >= 8), self.b.js("got"))
         ping = self.events("ping")[0]
         self.assertEqual((ping["ota"], ping["lang"]), (False, "en"))
         by_id = {d["id"]: d for d in self.events("state")}
         self.assertEqual(by_id["switch-d1"]["name_id"], "switch/Lampa u dnevnoj sobi")
-        self.assertEqual(by_id["button-d3"]["name_id"], "button/Garažna vrata")
+        self.assertEqual(by_id["switch-d3"]["name_id"], "switch/Garažna vrata")
 
         before = len(self.p.trace_lines())
         self.assertEqual(self.post("'/switch/' + encodeURIComponent('Lampa u dnevnoj sobi')"
