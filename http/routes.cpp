@@ -82,9 +82,11 @@ void Routes::add(Route route) {
 }
 
 Routes::Match Routes::find(const QString& path, const QByteArray& encoded) const {
-  const QList<QByteArray> segments = encoded.split('/');
+  std::optional<QList<QByteArray>> cut;  // the path's segments, once a <name> pattern needs them
   for (const Entry& e : entries_) {
     if (e.nameAt >= 0) {
+      if (!cut) cut = encoded.split('/');
+      const QList<QByteArray>& segments = *cut;
       if (segments.size() != e.segments.size()) continue;
       bool same = true;
       for (qsizetype i = 0; same && i < segments.size(); ++i)

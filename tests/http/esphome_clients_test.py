@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 import rig  # noqa: E402
 from rig import Program, wait_for  # noqa: E402
 
-KANALI = "[D1]\nname=Lampa u dnevnoj sobi\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=100\n"
+KANALI = ("[D1]\nname=Lampa u dnevnoj sobi\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=100\n"
+          "[D5]\nname=Ulaz/izlaz\n")
 
 
 class RestfulSwitch(unittest.TestCase):
@@ -114,6 +115,9 @@ class EventSourceInChromium(unittest.TestCase):
         self.assertTrue(wait_for(lambda: self.p.trace_lines()[before:] ==
                                  ["SetPortBit 888 3", "ClrPortBit 888 3"], 3),
                         self.p.trace_lines()[before:])
+        # a '/' in a name, as encodeURIComponent sends it (%2F)
+        self.assertEqual(self.b.js("fetch('/switch/' + encodeURIComponent('Ulaz/izlaz'))"
+                                   ".then(r => r.json()).then(d => d.id)"), "switch-d5")
         # a line that is not a pulse line is no button
         self.assertEqual(self.post("'/button/' + encodeURIComponent('Lampa u dnevnoj sobi')"
                                    " + '/press'")[0], 404)
