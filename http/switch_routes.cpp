@@ -39,7 +39,8 @@ void AddSwitches(Routes& routes, WebContext& web, const QString& entity, bool by
   const std::pair<const char*, Lines::Request> actions[] = {{"/turn_on", Lines::Request::On},
                                                             {"/turn_off", Lines::Request::Off},
                                                             {"/toggle", Lines::Request::Toggle}};
-  for (const auto& [action, request] : actions)
+  for (const auto& [action, asked] : actions) {
+    const Lines::Request request = asked;  // (a structured binding is not captured by clang 14)
     routes.add({"/switch/" + entity + QLatin1StringView(action),
                 Guard::Token,
                 kPostOnly,
@@ -47,6 +48,7 @@ void AddSwitches(Routes& routes, WebContext& web, const QString& entity, bool by
                     web.engine.lines().request(c.line, request);
                     return byName ? Done() : SwitchAnswer(web, c.line, false);
                   }}}});
+  }
 }
 
 void AddButtons(Routes& routes, WebContext& web, const QString& entity) {
