@@ -204,7 +204,7 @@ def raw_exchange(port, data, answers, source="127.0.0.1", timeout=5, linger=1.0)
 
 
 class EventStream:
-    """GET /api/events (or `path`), read as it comes."""
+    """GET /api/events (or `path`: /events), read as it comes."""
 
     def __init__(self, program, headers=None, path="/api/events"):
         self.c = http.client.HTTPConnection("127.0.0.1", program.port, timeout=5)
