@@ -41,7 +41,7 @@ void DeviceHealth::lookAtReceiver() {
                             : lost_   ? ReceiverState::Lost
                                       : ReceiverState::Closed;
   const std::optional<bool> lircd =
-      r.deliversWholeKeys() ? std::optional<bool>(receiving) : std::nullopt;
+      r.fedByDaemon() ? std::optional<bool>(receiving) : std::nullopt;
   if (now == receiver_ && lircd == lircd_) return;
   receiver_ = now;
   lircd_ = lircd;

@@ -50,6 +50,10 @@ class Receiver : public QObject {
   // of them, to be matched on its own rather than collected. A serial
   // receiver delivers bytes.
   virtual bool deliversWholeKeys() const { return false; }
+  // Whether a daemon (lircd) decodes for it, whose connection is the
+  // devices' health too; the kernel's decoding (--rc) delivers whole keys
+  // without one.
+  virtual bool fedByDaemon() const { return deliversWholeKeys(); }
 
   // The sentences of this face for the receiver's messages (how a closed
   // receiver is opened again); the Engine gives it before it is opened.

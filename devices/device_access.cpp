@@ -16,8 +16,10 @@ namespace {
 
 // Groups Debian and its relatives give serial, parallel and GPIO devices to
 // so that users may join them; any other group (root, tty, shadow, ...) is
-// not one to join for a device.
-constexpr std::array<std::string_view, 4> kDeviceGroups = {"dialout", "uucp", "lp", "gpio"};
+// not one to join for a device. irlpt is the package's own group, which its
+// udev rules give the kernel's IR receivers and the HID relay boards.
+constexpr std::array<std::string_view, 5> kDeviceGroups = {"dialout", "uucp", "lp", "gpio",
+                                                           "irlpt"};
 
 bool InGroup(gid_t gid) {
   if (::getegid() == gid) return true;
