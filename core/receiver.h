@@ -3,8 +3,9 @@
 // What the engine needs of a receiver: something that can be opened and
 // closed, into which bytes (or, for a decoding daemon such as lircd, whole
 // keys) arrive, and which says so. The real receivers are MSComm (a serial
-// receiver, devices/ms_comm.h) and LircReceiver (lircd's keys,
-// devices/lirc_receiver.h); tests use fakes (tests/support/fakes.h). The
+// receiver, devices/ms_comm.h), LircReceiver (lircd's keys,
+// devices/lirc_receiver.h) and RcReceiver (the kernel's decoding,
+// devices/rc_receiver.h); tests use fakes (tests/support/fakes.h). The
 // capture window reads its receiver through the serial control's API, an
 // adapter over this one (serial_control.h).
 //

@@ -13,8 +13,6 @@
 namespace irlpt {
 namespace {
 
-QString Tr(const char* text) { return QCoreApplication::translate("RcReceiver", text); }
-
 QString Reason(int error) { return QString::fromStdString(SystemReason(error)); }
 
 }  // namespace
@@ -78,9 +76,11 @@ void RcReceiver::openNow() {
     if (reports.named != path_) {
       reports.named = path_;
       emit message(
-          Tr("--rc auto: koristi se IR prijemnik jezgre %1 (%2), uređaj %3.")
+          QCoreApplication::translate(
+              "RcReceiver", "--rc auto: koristi se IR prijemnik jezgre %1 (%2), uređaj %3.")
               .arg(name,
-                   found.label.empty() ? Tr("bez imena") : QString::fromStdString(found.label),
+                   found.label.empty() ? QCoreApplication::translate("RcReceiver", "bez imena")
+                                       : QString::fromStdString(found.label),
                    path_));
     }
   } else {
@@ -100,15 +100,19 @@ void RcReceiver::openNow() {
   if (device_.grabError != 0 && !reports.grabTold) {
     reports.grabTold = true;  // once a run: it stays so until the permissions change
     emit message(
-        Tr("Ulazni uređaj %1 IR prijemnika %2 ne može se zauzeti (%3), pa pritisci "
-           "mogu stići i do radne površine kao tipke. Kodovi ipak stižu.")
+        QCoreApplication::translate(
+            "RcReceiver",
+            "Ulazni uređaj %1 IR prijemnika %2 ne može se zauzeti (%3), pa pritisci "
+            "mogu stići i do radne površine kao tipke. Kodovi ipak stižu.")
             .arg(QString::fromStdString(device_.grabbed), path_, Reason(device_.grabError)));
   }
   if (reports.told || reports.goneTold) {
     reports.told.reset();
     reports.goneTold = false;
     emit message(
-        Tr("IR prijemnik %1 ponovno radi: kodovi daljinskog upravljača opet stižu.").arg(path_));
+        QCoreApplication::translate(
+            "RcReceiver", "IR prijemnik %1 ponovno radi: kodovi daljinskog upravljača opet stižu.")
+            .arg(path_));
   }
   noteReceiving();
 }
@@ -165,9 +169,11 @@ void RcReceiver::gone() {
   if (!reports.goneTold) {
     reports.goneTold = true;
     reports.told.reset();
-    emit message(Tr("IR prijemnik %1 je nestao ili više ne odgovara (je li odspojen?). Kodovi "
-                    "ne stižu dok se ne vrati; program ga tada sam ponovno otvara "
-                    "(pokušava svakih %2 s).")
+    emit message(QCoreApplication::translate(
+                     "RcReceiver",
+                     "IR prijemnik %1 je nestao ili više ne odgovara (je li odspojen?). Kodovi "
+                     "ne stižu dok se ne vrati; program ga tada sam ponovno otvara "
+                     "(pokušava svakih %2 s).")
                      .arg(path_)
                      .arg(kRetryMs / 1000));
   }
@@ -194,27 +200,37 @@ Code RcReceiver::take() {
 }
 
 QString RcReceiver::refusalText(const RcOpened& opened) const {
-  const QString retry = Tr(" Program radi dalje i otvara ga sam čim to bude moguće (pokušava "
-                           "svakih %1 s).")
+  const QString retry = QCoreApplication::translate(
+                            "RcReceiver",
+                            " Program radi dalje i otvara ga sam čim to bude moguće (pokušava "
+                            "svakih %1 s).")
                             .arg(kRetryMs / 1000);
-  const QString keepsRunning = Tr(" Program radi dalje, ali bez prijema kodova.");
+  const QString keepsRunning =
+      QCoreApplication::translate("RcReceiver", " Program radi dalje, ali bez prijema kodova.");
   const QString choose =
-      Tr(" Navedite IR prijemnik jezgre s --rc UREĐAJ (/dev/lircN ili "
-         "/dev/input/eventN) ili --rc auto.");
+      QCoreApplication::translate("RcReceiver",
+                                  " Navedite IR prijemnik jezgre s --rc UREĐAJ (/dev/lircN ili "
+                                  "/dev/input/eventN) ili --rc auto.");
   switch (opened.refusal) {
     case RcRefusal::Missing:
       if (path_.isEmpty())
-        return Tr("--rc auto: jezgra nema nijedan IR prijemnik (%1 je prazan). Priključite "
-                  "prijemnik ili učitajte njegov upravljački program (na Raspberry Pi: "
-                  "dtoverlay=gpio-ir u config.txt).")
+        return QCoreApplication::translate(
+                   "RcReceiver",
+                   "--rc auto: jezgra nema nijedan IR prijemnik (%1 je prazan). Priključite "
+                   "prijemnik ili učitajte njegov upravljački program (na Raspberry Pi: "
+                   "dtoverlay=gpio-ir u config.txt).")
                    .arg(QString::fromStdString(sysClassRc_)) +
                retry;
-      return Tr("IR prijemnik %1 ne postoji (je li priključen?). Priključite ga ili navedite "
-                "prijemnik s --rc UREĐAJ ili --rc auto.")
+      return QCoreApplication::translate(
+                 "RcReceiver",
+                 "IR prijemnik %1 ne postoji (je li priključen?). Priključite ga ili navedite "
+                 "prijemnik s --rc UREĐAJ ili --rc auto.")
                  .arg(path_) +
              retry;
     case RcRefusal::Permission:
-      return Tr("Nemate dozvolu za čitanje IR prijemnika %1. ").arg(path_) +
+      return QCoreApplication::translate("RcReceiver",
+                                         "Nemate dozvolu za čitanje IR prijemnika %1. ")
+                 .arg(path_) +
              QString::fromStdString(PermissionRemedy(path_.toStdString(),
                                                      path_.startsWith(QLatin1String("/dev/input/"))
                                                          ? "SUBSYSTEM==\"input\""
@@ -223,36 +239,49 @@ QString RcReceiver::refusalText(const RcOpened& opened) const {
              retry;
     case RcRefusal::NotDevice: {
       const std::string& w = opened.what;
-      const QString what = w == "folder"   ? Tr("mapa")
-                           : w == "fifo"   ? Tr("imenovana cijev (FIFO)")
-                           : w == "socket" ? Tr("utičnica")
-                                           : Tr("datoteka");
-      return Tr("%1 nije IR prijemnik (to je %2).").arg(path_, what) + choose + keepsRunning;
+      const QString what = w == "folder" ? QCoreApplication::translate("RcReceiver", "mapa")
+                           : w == "fifo"
+                               ? QCoreApplication::translate("RcReceiver", "imenovana cijev (FIFO)")
+                           : w == "socket" ? QCoreApplication::translate("RcReceiver", "utičnica")
+                                           : QCoreApplication::translate("RcReceiver", "datoteka");
+      return QCoreApplication::translate("RcReceiver", "%1 nije IR prijemnik (to je %2).")
+                 .arg(path_, what) +
+             choose + keepsRunning;
     }
     case RcRefusal::NotIr:
-      return Tr("%1 nije IR prijemnik (nije ni uređaj LIRC ni ulazni uređaj).").arg(path_) +
+      return QCoreApplication::translate(
+                 "RcReceiver", "%1 nije IR prijemnik (nije ni uređaj LIRC ni ulazni uređaj).")
+                 .arg(path_) +
              choose + keepsRunning;
     case RcRefusal::NoScanInput:
-      return Tr("%1 je ulazni uređaj koji ne javlja IR kodove (MSC_SCAN), npr. tipkovnica ili "
-                "miš, a ne IR prijemnik.")
+      return QCoreApplication::translate(
+                 "RcReceiver",
+                 "%1 je ulazni uređaj koji ne javlja IR kodove (MSC_SCAN), npr. tipkovnica ili "
+                 "miš, a ne IR prijemnik.")
                  .arg(path_) +
              choose + keepsRunning;
     case RcRefusal::NoScancodeMode:
-      return Tr("Uređaj LIRC %1 ne daje kodove koje dekodira jezgra (nema načina "
-                "LIRC_MODE_SCANCODE): to je odašiljač ili prijemnik koji jezgra ne dekodira. "
-                "Za njega koristite lircd (--lirc default) ili navedite drugi prijemnik s --rc.")
+      return QCoreApplication::translate(
+                 "RcReceiver",
+                 "Uređaj LIRC %1 ne daje kodove koje dekodira jezgra (nema načina "
+                 "LIRC_MODE_SCANCODE): to je odašiljač ili prijemnik koji jezgra ne dekodira. "
+                 "Za njega koristite lircd (--lirc default) ili navedite drugi prijemnik s --rc.")
                  .arg(path_) +
              keepsRunning;
     case RcRefusal::Busy:
-      return Tr("IR prijemnik %1 zauzeo je drugi program (npr. lircd ili još jedan irlpt). "
-                "Zatvorite taj program.")
+      return QCoreApplication::translate(
+                 "RcReceiver",
+                 "IR prijemnik %1 zauzeo je drugi program (npr. lircd ili još jedan irlpt). "
+                 "Zatvorite taj program.")
                  .arg(path_) +
              retry;
     case RcRefusal::Other:
     case RcRefusal::None:
       break;
   }
-  return Tr("IR prijemnik %1 ne može se otvoriti (%2).").arg(path_, Reason(opened.error)) + retry;
+  return QCoreApplication::translate("RcReceiver", "IR prijemnik %1 ne može se otvoriti (%2).")
+             .arg(path_, Reason(opened.error)) +
+         retry;
 }
 
 }  // namespace irlpt
