@@ -185,16 +185,18 @@ void RcReceiver::gone() {
 
 void RcReceiver::take(const std::vector<RcPress>& found) {
   for (const RcPress& press : found) {
-    if (press.repeat != 0 && !passRepeats_) continue;  // a held key switches its line once
-    if (keys_.size() >= kMaxWaiting) continue;         // a flood: what cannot wait is dropped
-    keys_.push_back(press.code);
+    // A held key switches its line once.
+    if (press.repeat != 0 && !passRepeats_ && !repeatsWanted_) continue;
+    if (keys_.size() >= kMaxWaiting) continue;  // a flood: what cannot wait is dropped
+    keys_.emplace_back(press.code, press.repeat);
   }
   if (!keys_.empty()) dispatch_.post();
 }
 
 Code RcReceiver::take() {
   if (keys_.empty()) return {};
-  Code key = std::move(keys_.front());
+  Code key = std::move(keys_.front().first);
+  takenRepeat_ = keys_.front().second;
   keys_.pop_front();
   return key;
 }

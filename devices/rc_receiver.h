@@ -22,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "rc_decode.h"
 #include "rc_device.h"
@@ -66,6 +67,11 @@ class RcReceiver : public Receiver {
   Code take() override;
   bool deliversWholeKeys() const override { return true; }
   bool fedByDaemon() const override { return false; }
+  // How often the key last taken was repeated so far (0: a new press), as
+  // lircd's repeat count; and whether a held key's repeats are handed over
+  // (for a long press) rather than dropped.
+  unsigned takenRepeat() const { return takenRepeat_; }
+  void setRepeatsWanted(bool wanted) { repeatsWanted_ = wanted; }
 
  private:
   struct Reports {
@@ -94,7 +100,9 @@ class RcReceiver : public Receiver {
   QTimer retry_;
   LircScancodeDecoder lirc_;
   InputEventDecoder input_;
-  std::deque<Code> keys_;
+  std::deque<std::pair<Code, unsigned>> keys_;  // each with its repeat count
+  unsigned takenRepeat_ = 0;
+  bool repeatsWanted_ = false;
   std::shared_ptr<Reports> reports_ = std::make_shared<Reports>();
   ReceiveDispatch dispatch_;
 };

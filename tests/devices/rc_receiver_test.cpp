@@ -104,6 +104,24 @@ TEST(RcReceiver, EachPressIsOneWholeCodeAndAHeldKeyIsDroppedUnlessAskedFor) {
     }
 }
 
+// For a long press the repeats are handed over too, each with its count, as
+// lircd's repeat count is.
+TEST(RcReceiver, AHeldKeysRepeatsComeWithTheirCountWhenWanted) {
+  OnPipe on;
+  on.rx.setRepeatsWanted(true);
+  on.rx.open();
+  on.pipe.write(Scancode(0, RC_PROTO_NEC, 0x408) + Scancode(40, RC_PROTO_NEC, 0x408, kRepeat) +
+                Scancode(148, RC_PROTO_NEC, 0x408, kRepeat) + Scancode(900, RC_PROTO_NEC, 0x408));
+  ASSERT_TRUE(WaitFor([&] { return on.rx.waiting() == 4; }));
+  std::vector<std::string> taken;
+  while (on.rx.waiting() > 0) {
+    const Code code = on.rx.take();
+    taken.push_back(code + "/" + std::to_string(on.rx.takenRepeat()));
+  }
+  EXPECT_EQ(taken,
+            (std::vector<std::string>{"nec:0x408/0", "nec:0x408/1", "nec:0x408/2", "nec:0x408/0"}));
+}
+
 TEST(RcReceiver, UnpluggedIsSaidOnceTriedAgainQuietlyAndSaidBackOnce) {
   OnPipe on;
   Keys keys(on.rx);
@@ -292,6 +310,8 @@ TEST(RcReceiver, TheEngineMatchesAndLearnsItsCodesAsAnyOther) {
   RcReceiver rx("/dev/lirc0", false, nullptr, pipe.opener());
   irlpt::test::EngineRig rig(rx);
   rig.start();
+  EXPECT_EQ(rig.engine.health().receiver(), DeviceHealth::ReceiverState::Receiving);
+  EXPECT_FALSE(rig.engine.health().lircdConnected()) << "no lircd in the devices' health";
   rig.table().codes[3] = "nec:0x408";
   rig.port.calls.clear();
   pipe.write(Scancode(0, RC_PROTO_NEC, 0x408) + Scancode(40, RC_PROTO_NEC, 0x408, kRepeat) +
