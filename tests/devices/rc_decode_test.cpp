@@ -5,6 +5,8 @@
 // and the code's form, which never is a lircd key.
 #include <gtest/gtest.h>
 
+#include "channel_settings.h"
+#include "code_format.h"
 #include "lirc_lines.h"
 #include "rc_decode.h"
 #include "rc_records.h"
@@ -156,6 +158,12 @@ TEST(RcDecode, TheCodesFormNeverMeetsALircdKeyOrASerialBurst) {
       const std::string code = RcCode(protocol, scancode);
       EXPECT_TRUE(IsRcCode(code)) << code;
       EXPECT_EQ(code.find_first_of(" \r\n"), std::string::npos) << code;
+      // Kept in diode.dat and written in kanali.ini's codes= as it is.
+      const auto line = ParseCodeLine(FormatCodeLine(3, code).substr(0, 28 + code.size()));
+      ASSERT_TRUE(line && CodeFitsFile(code)) << code;
+      EXPECT_EQ(line->code, code);
+      std::string error;
+      EXPECT_EQ(ParseCodeList(code + "," + code, &error), (std::vector<Code>{code, code})) << error;
     }
   EXPECT_EQ(RcProtocolName(RC_PROTO_RC6_MCE), "rc6_mce");
   EXPECT_EQ(RcProtocolName(RC_PROTO_SONY12), "sony12");
