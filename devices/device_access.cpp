@@ -15,9 +15,9 @@ namespace irlpt {
 namespace {
 
 // Groups Debian and its relatives give serial, parallel and GPIO devices to
-// so that users may join them; any other group (root, tty, shadow, ...) is
-// not one to join for a device. irlpt is the package's own group, which its
-// udev rules give the kernel's IR receivers and the HID relay boards.
+// so that users may join them, and irlpt, which the package's udev rules
+// give the HID relay boards and IR receivers to; any other group (root, tty,
+// shadow, ...) is not one to join for a device.
 constexpr std::array<std::string_view, 5> kDeviceGroups = {"dialout", "uucp", "lp", "gpio",
                                                            "irlpt"};
 
