@@ -177,7 +177,8 @@ void RcReceiver::gone() {
                      .arg(path_)
                      .arg(kRetryMs / 1000));
   }
-  dispatch_.cancel();
+  // (Keys read before the loss are still handed over: the event posted for
+  // them stays.)
   retry_.start();
   noteReceiving();
   emit lost();

@@ -131,11 +131,12 @@ TEST(RcReceiver, UnpluggedIsSaidOnceTriedAgainQuietlyAndSaidBackOnce) {
                    [&](bool r) { order.push_back(r ? "receiving" : "not receiving"); });
   QObject::connect(&on.rx, &Receiver::lost, [&] { order.push_back("lost"); });
   on.rx.open();
+  // A press just before the device goes still counts.
   on.pipe.write(Scancode(0, RC_PROTO_NEC, 0x408));
-  ASSERT_TRUE(WaitFor([&] { return keys.got.size() == 1; }));
   on.pipe.present = false;
   on.pipe.unplug();
-  ASSERT_TRUE(WaitFor([&] { return !on.rx.receiving(); }));
+  ASSERT_TRUE(WaitFor([&] { return !on.rx.receiving() && keys.got.size() == 1; }));
+  EXPECT_EQ(keys.got, (std::vector<std::string>{"nec:0x408"}));
   EXPECT_EQ(order, (std::vector<std::string>{"receiving", "message", "not receiving", "lost"}));
   EXPECT_TRUE(on.rx.isOpen()) << "still open as asked, trying again";
   const int opensBefore = on.pipe.opens;
