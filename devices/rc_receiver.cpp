@@ -139,7 +139,8 @@ void RcReceiver::refuse(const RcOpened& opened) {
 
 void RcReceiver::read() {
   std::vector<RcPress> found;
-  // A multiple of both record sizes (24 bytes each).
+  // A multiple of both records' sizes (24 bytes; an input event is 16 on a
+  // 32-bit machine).
   char buffer[24 * 256];
   for (qint64 total = 0; total < kReadChunk;) {
     const ssize_t n = ::read(device_.fd, buffer, sizeof buffer);
