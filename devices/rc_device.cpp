@@ -6,6 +6,7 @@
 #include <linux/lirc.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -92,9 +93,11 @@ bool ReportsScancodes(int fd) {
   return (msc[MSC_SCAN / kBits] >> (MSC_SCAN % kBits)) & 1u;
 }
 
-// Grabs the LIRC device's input device beside it, if it has one.
-void GrabSibling(const std::string& path, RcOpened& opened) {
-  const std::string input = InputOfLirc(fs::path(path).filename().string());
+// Grabs the LIRC device's input device beside it, if it has one (found by
+// the device's number, so a link to /dev/lirc0 finds it too).
+void GrabSibling(dev_t device, RcOpened& opened) {
+  const std::string input =
+      InputBesideLirc(std::to_string(major(device)) + ":" + std::to_string(minor(device)));
   if (input.empty()) return;
   opened.grabbed = input;
   const int fd = ::open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -146,7 +149,7 @@ RcOpened OpenRcDevice(const std::string& path) {
       return Refused(RcRefusal::NoScancodeMode);
     }
     opened.kind = RcKind::LircScancode;
-    GrabSibling(path, opened);
+    GrabSibling(st.st_rdev, opened);
     return opened;
   }
   int version = 0;
@@ -185,10 +188,10 @@ RcFound FindRcDevice(const std::string& sysClassRc) {
   return {};
 }
 
-std::string InputOfLirc(const std::string& lircName, const std::string& sysClassLirc) {
+std::string InputBesideLirc(const std::string& majorMinor, const std::string& sysDevChar) {
   std::error_code ec;
-  // /sys/class/lirc/lircN leads to rcK/lircN: its parent is the receiver.
-  const fs::path lirc = fs::canonical(fs::path(sysClassLirc) / lircName, ec);
+  // /sys/dev/char/MAJOR:MINOR leads to rcK/lircN: its parent is the receiver.
+  const fs::path lirc = fs::canonical(fs::path(sysDevChar) / majorMinor, ec);
   if (ec) return {};
   return EventDeviceIn(lirc.parent_path());
 }

@@ -63,9 +63,9 @@ struct RcFound {
 // there is none.
 RcFound FindRcDevice(const std::string& sysClassRc = "/sys/class/rc");
 
-// The input device of the receiver whose LIRC device is `lircName`
-// ("lirc0"), or empty.
-std::string InputOfLirc(const std::string& lircName,
-                        const std::string& sysClassLirc = "/sys/class/lirc");
+// The input device of the receiver whose LIRC device has the device number
+// "major:minor" (its /sys/dev/char entry leads to rcK/lircN), or empty.
+std::string InputBesideLirc(const std::string& majorMinor,
+                            const std::string& sysDevChar = "/sys/dev/char");
 
 }  // namespace irlpt

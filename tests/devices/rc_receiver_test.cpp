@@ -273,11 +273,11 @@ TEST(RcReceiver, AutoTakesTheFirstReceiverOfTheKernelAndNamesIt) {
   sys.add("rcx/lirc0");  // no receiver's name
   EXPECT_EQ(FindRcDevice(sys.root()).device, "/dev/lirc1");
 
-  // The LIRC device's input device, through /sys/class/lirc's link.
-  ASSERT_TRUE(QDir(sys.dir.path()).mkpath("lirc"));
-  ASSERT_EQ(::symlink("../rc2/lirc1", sys.dir.filePath("lirc/lirc1").toLocal8Bit().constData()), 0);
-  EXPECT_EQ(InputOfLirc("lirc1", sys.root() + "/lirc"), "/dev/input/event9");
-  EXPECT_EQ(InputOfLirc("lirc7", sys.root() + "/lirc"), "");
+  // The LIRC device's input device, through /sys/dev/char's link by number.
+  ASSERT_TRUE(QDir(sys.dir.path()).mkpath("char"));
+  ASSERT_EQ(::symlink("../rc2/lirc1", sys.dir.filePath("char/249:1").toLocal8Bit().constData()), 0);
+  EXPECT_EQ(InputBesideLirc("249:1", sys.root() + "/char"), "/dev/input/event9");
+  EXPECT_EQ(InputBesideLirc("249:7", sys.root() + "/char"), "");
 
   // The receiver: said once which it found; none at all, said once too.
   PipeRc pipe;
