@@ -93,11 +93,25 @@ bool ReportsScancodes(int fd) {
   return (msc[MSC_SCAN / kBits] >> (MSC_SCAN % kBits)) & 1u;
 }
 
+std::string MajorMinor(dev_t device) {
+  return std::to_string(major(device)) + ":" + std::to_string(minor(device));
+}
+
+// Whether the receiver of `device` decodes no protocol (a receiver not found
+// in sysfs is given the benefit of the doubt).
+void LookAtProtocols(dev_t device, RcOpened& opened) {
+  opened.rcDir = RcDirOf(MajorMinor(device));
+  if (opened.rcDir.empty()) return;
+  std::ifstream in(fs::path(opened.rcDir) / "protocols");
+  std::string text;
+  if (!in || !std::getline(in, text)) return;
+  opened.noProtocols = EnabledProtocols(text).empty();
+}
+
 // Grabs the LIRC device's input device beside it, if it has one (found by
 // the device's number, so a link to /dev/lirc0 finds it too).
 void GrabSibling(dev_t device, RcOpened& opened) {
-  const std::string input =
-      InputBesideLirc(std::to_string(major(device)) + ":" + std::to_string(minor(device)));
+  const std::string input = InputBesideLirc(MajorMinor(device));
   if (input.empty()) return;
   opened.grabbed = input;
   const int fd = ::open(input.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
@@ -150,6 +164,7 @@ RcOpened OpenRcDevice(const std::string& path) {
     }
     opened.kind = RcKind::LircScancode;
     GrabSibling(st.st_rdev, opened);
+    LookAtProtocols(st.st_rdev, opened);
     return opened;
   }
   int version = 0;
@@ -164,6 +179,7 @@ RcOpened OpenRcDevice(const std::string& path) {
       return Refused(error == EBUSY ? RcRefusal::Busy : RcRefusal::Other, error);
     }
     opened.kind = RcKind::InputEvents;
+    LookAtProtocols(st.st_rdev, opened);
     return opened;
   }
   ::close(fd);
@@ -188,12 +204,33 @@ RcFound FindRcDevice(const std::string& sysClassRc) {
   return {};
 }
 
-std::string InputBesideLirc(const std::string& majorMinor, const std::string& sysDevChar) {
+std::vector<std::string> EnabledProtocols(std::string_view protocolsFile) {
+  std::vector<std::string> enabled;
+  for (std::size_t open = protocolsFile.find('['); open != std::string_view::npos;
+       open = protocolsFile.find('[', open + 1)) {
+    const std::size_t close = protocolsFile.find(']', open);
+    if (close == std::string_view::npos) break;
+    const std::string name(protocolsFile.substr(open + 1, close - open - 1));
+    if (!name.empty() && name != "lirc") enabled.push_back(name);
+  }
+  return enabled;
+}
+
+std::string RcDirOf(const std::string& majorMinor, const std::string& sysDevChar) {
   std::error_code ec;
-  // /sys/dev/char/MAJOR:MINOR leads to rcK/lircN: its parent is the receiver.
-  const fs::path lirc = fs::canonical(fs::path(sysDevChar) / majorMinor, ec);
+  fs::path dir = fs::canonical(fs::path(sysDevChar) / majorMinor, ec);
   if (ec) return {};
-  return EventDeviceIn(lirc.parent_path());
+  // lircN's parent, or eventJ's parent's parent: the folder rcK.
+  for (int up = 0; up < 3 && dir.has_parent_path(); ++up) {
+    dir = dir.parent_path();
+    if (Numbered(dir.filename().string(), "rc")) return dir.string();
+  }
+  return {};
+}
+
+std::string InputBesideLirc(const std::string& majorMinor, const std::string& sysDevChar) {
+  const std::string rc = RcDirOf(majorMinor, sysDevChar);
+  return rc.empty() ? std::string() : EventDeviceIn(rc);
 }
 
 }  // namespace irlpt

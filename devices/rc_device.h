@@ -15,6 +15,8 @@
 // Opened read-only, non-blocking, close-on-exec.
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace irlpt {
 
@@ -45,6 +47,11 @@ struct RcOpened {
   int grabbedFd = -1;   // for a LIRC device: its input device, held grabbed
   int grabError = 0;    // why that input device could not be grabbed (0: grabbed or none)
   std::string grabbed;  // that input device's path
+  // The receiver's folder in sysfs (…/rc/rcK), empty if not found, and
+  // whether the kernel decodes no protocol on it (none enabled: no press
+  // would ever come).
+  std::string rcDir;
+  bool noProtocols = false;
 };
 
 // Opens and checks `path`; on a refusal nothing stays open.
@@ -62,6 +69,16 @@ struct RcFound {
 // (preferred: it tells the protocol) or an input device; empty device when
 // there is none.
 RcFound FindRcDevice(const std::string& sysClassRc = "/sys/class/rc");
+
+// The protocols enabled in a receiver's `protocols` file ("rc-5 [nec]
+// [lirc]"): the names in brackets, but "lirc" (the raw LIRC device, no
+// decoder).
+std::vector<std::string> EnabledProtocols(std::string_view protocolsFile);
+
+// The receiver's folder (rcK) of a LIRC or input device by its device number
+// "major:minor" (/sys/dev/char leads to rcK/lircN or rcK/inputM/eventJ), or
+// empty.
+std::string RcDirOf(const std::string& majorMinor, const std::string& sysDevChar = "/sys/dev/char");
 
 // The input device of the receiver whose LIRC device has the device number
 // "major:minor" (its /sys/dev/char entry leads to rcK/lircN), or empty.

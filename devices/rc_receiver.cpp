@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
 
 #include "device_access.h"
 #include "system_reason.h"
@@ -105,6 +106,17 @@ void RcReceiver::openNow() {
             "Ulazni uređaj %1 IR prijemnika %2 ne može se zauzeti (%3), pa pritisci "
             "mogu stići i do radne površine kao tipke. Kodovi ipak stižu.")
             .arg(QString::fromStdString(device_.grabbed), path_, Reason(device_.grabError)));
+  }
+  if (device_.noProtocols && !reports.protocolsTold) {
+    reports.protocolsTold = true;  // once a run: enabling them needs no restart of irlpt
+    const std::filesystem::path rc(device_.rcDir);
+    emit message(QCoreApplication::translate(
+                     "RcReceiver",
+                     "IR prijemnik %1: jezgra na njemu ne dekodira nijedan protokol (u %2 "
+                     "nijedan nije uključen), pa pritisci ne stižu. Uključite ih, npr. sudo "
+                     "ir-keytable -s %3 -p all (vrijedi do ponovnog pokretanja računala).")
+                     .arg(path_, QString::fromStdString((rc / "protocols").string()),
+                          QString::fromStdString(rc.filename().string())));
   }
   if (reports.told || reports.goneTold) {
     reports.told.reset();

@@ -79,6 +79,7 @@ class RcReceiver : public Receiver {
     bool goneTold = false;
     QString named;  // the receiver "auto" was last said to find
     bool grabTold = false;
+    bool protocolsTold = false;
   };
 
   void openNow();

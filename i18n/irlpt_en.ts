@@ -1567,6 +1567,10 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <source>IR prijemnik %1 ne može se otvoriti (%2).</source>
         <translation>The IR receiver %1 cannot be opened (%2).</translation>
     </message>
+    <message>
+        <source>IR prijemnik %1: jezgra na njemu ne dekodira nijedan protokol (u %2 nijedan nije uključen), pa pritisci ne stižu. Uključite ih, npr. sudo ir-keytable -s %3 -p all (vrijedi do ponovnog pokretanja računala).</source>
+        <translation>The IR receiver %1: the kernel decodes no protocol on it (none is enabled in %2), so no presses come. Enable them, e.g. sudo ir-keytable -s %3 -p all (holds until the computer restarts).</translation>
+    </message>
 </context>
 <context>
     <name>RelayBoard</name>

@@ -44,6 +44,8 @@ class PipeRc {
       writeEnd_ = fds[1];
       opened.fd = fds[0];
       opened.kind = kind_;
+      opened.rcDir = rcDir;
+      opened.noProtocols = noProtocols;
       return opened;
     };
   }
@@ -59,6 +61,9 @@ class PipeRc {
   bool present = true;
   RcRefusal refusal = RcRefusal::Missing;  // given while not present
   int opens = 0;
+  // What the opener says of the receiver's protocols.
+  std::string rcDir;
+  bool noProtocols = false;
   std::string lastPath;
 
  private:

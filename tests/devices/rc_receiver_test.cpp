@@ -278,6 +278,12 @@ TEST(RcReceiver, AutoTakesTheFirstReceiverOfTheKernelAndNamesIt) {
   ASSERT_EQ(::symlink("../rc2/lirc1", sys.dir.filePath("char/249:1").toLocal8Bit().constData()), 0);
   EXPECT_EQ(InputBesideLirc("249:1", sys.root() + "/char"), "/dev/input/event9");
   EXPECT_EQ(InputBesideLirc("249:7", sys.root() + "/char"), "");
+  ASSERT_EQ(
+      ::symlink("../rc2/input7/event9", sys.dir.filePath("char/13:73").toLocal8Bit().constData()),
+      0);
+  EXPECT_EQ(RcDirOf("249:1", sys.root() + "/char"), sys.root() + "/rc2");
+  EXPECT_EQ(RcDirOf("13:73", sys.root() + "/char"), sys.root() + "/rc2");
+  EXPECT_EQ(RcDirOf("1:3", sys.root() + "/char"), "");
 
   // The receiver: said once which it found; none at all, said once too.
   PipeRc pipe;
@@ -301,6 +307,29 @@ TEST(RcReceiver, AutoTakesTheFirstReceiverOfTheKernelAndNamesIt) {
   ASSERT_EQ(noneMessages.size(), 1);
   EXPECT_TRUE(noneMessages[0][0].toString().contains("jezgra nema nijedan IR prijemnik"));
   EXPECT_TRUE(none.isOpen()) << "tries again: a receiver plugged in later is found";
+}
+
+// A receiver the kernel decodes no protocol on gives no press: said once,
+// with how to enable them. The protocols file as the kernel writes it.
+TEST(RcReceiver, NoProtocolEnabledIsSaidOnce) {
+  EXPECT_EQ(EnabledProtocols("rc-5 nec rc-6 jvc sony [lirc]\n"), std::vector<std::string>{});
+  EXPECT_EQ(EnabledProtocols("rc-5 [nec] [rc-6] sony [lirc]"),
+            (std::vector<std::string>{"nec", "rc-6"}));
+  EXPECT_EQ(EnabledProtocols("[rc-6] [lirc"), std::vector<std::string>{"rc-6"});
+  OnPipe on;
+  on.pipe.rcDir = "/sys/devices/platform/ir-receiver@12/rc/rc0";
+  on.pipe.noProtocols = true;
+  on.rx.open();
+  EXPECT_TRUE(on.rx.receiving()) << "open all the same: protocols may be enabled meanwhile";
+  ASSERT_EQ(on.messages.size(), 1);
+  EXPECT_EQ(on.messages[0][0].toString().toStdString(),
+            "IR prijemnik /dev/lirc0: jezgra na njemu ne dekodira nijedan protokol (u "
+            "/sys/devices/platform/ir-receiver@12/rc/rc0/protocols nijedan nije uključen), pa "
+            "pritisci ne stižu. Uključite ih, npr. sudo ir-keytable -s rc0 -p all (vrijedi do "
+            "ponovnog pokretanja računala).");
+  on.rx.close();
+  on.rx.open();
+  EXPECT_EQ(on.messages.size(), 1);
 }
 
 // The engine on the receiver: a code in the table switches its line once
