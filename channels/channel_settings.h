@@ -13,8 +13,13 @@
 //   codes=KD5E,\x1bA\,B more codes for the line, comma-separated
 //   off_codes=KD6E      codes that switch the line off whatever its mode (with
 //                       mode=on: one button switches on, another off)
+//   [names]
+//   KD5E=Play           a name for a code, for people (Home Assistant's trigger,
+//                       the page, <prefix>/received); the code is written as in
+//                       codes= (escapes below); a '=' in it is written \x3d, and
+//                       a first [, ; or # as \x5b, \x3b, \x23
 //
-// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7]; keys and
+// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7] and [names]; keys and
 // values are case-sensitive; a key given again replaces the earlier value.
 // Spaces and tabs around a key, a value and each code of `codes` and
 // `off_codes` are dropped. The codes
@@ -30,6 +35,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -73,7 +79,15 @@ struct ChannelSetting {
   bool operator==(const ChannelSetting&) const = default;
 };
 
-using ChannelSettings = std::array<ChannelSetting, kChannels>;
+// The codes' names of [names]: a code (as it arrives) and its name (UTF-8 as
+// written, never empty). A code named twice keeps the later name.
+using CodeNames = std::map<Code, std::string>;
+
+// The whole file: each line's settings (settings[k]) and the codes' names.
+struct ChannelSettings : std::array<ChannelSetting, kChannels> {
+  CodeNames codeNames;
+  bool operator==(const ChannelSettings&) const = default;
+};
 
 // One code written with the escapes above. On a bad escape: nullopt and
 // `error` says which (Croatian, UTF-8).

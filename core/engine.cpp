@@ -89,10 +89,14 @@ void Engine::reloadSettings(ReloadReport& report) {
     next[k].start = now.start;
     if (next[k] != now) changed.push_back(k);
   }
+  QString changedText = LineList(changed);
+  if (next.codeNames != std::as_const(lines_).settings().codeNames)
+    changedText +=
+        (changedText.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[names]");
   // A pulse under way ends after the time it started with.
   lines_.setSettings(next);
-  QString what = changed.empty() ? tr("kanali.ini (bez promjena)")
-                                 : tr("kanali.ini (promijenjeno: %1)").arg(LineList(changed));
+  QString what = changedText.isEmpty() ? tr("kanali.ini (bez promjena)")
+                                       : tr("kanali.ini (promijenjeno: %1)").arg(changedText);
   if (!startLater.empty())
     what += u' ' + tr("(start= za %1 vrijedi od idućeg pokretanja)").arg(LineList(startLater));
   report.reloaded(what);

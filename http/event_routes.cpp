@@ -44,10 +44,11 @@ void FollowEngine(WebContext& web) {
   });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
-  QObject::connect(&engine.reception(), &Reception::codeReceived, streams,
-                   [&web](const Code& code) {
-                     if (web.streams.listened()) web.streams.broadcast("code", CodeJson(code));
-                   });
+  QObject::connect(
+      &engine.reception(), &Reception::codeReceived, streams, [&web](const Code& code) {
+        if (web.streams.listened())
+          web.streams.broadcast("code", ReceivedJson(code, web.engine.knownCodes().name(code)));
+      });
   // Every learn, whichever face asked; a request of this face refused at
   // once is answered as the request's 409 instead.
   Learner& learner = engine.learner();

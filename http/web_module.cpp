@@ -90,6 +90,7 @@ IRLPT_MODULE_ENTRY {
   settings.receiverDevice = QString::fromStdString(!options.rc.empty()    ? options.rc
                                                    : options.lirc.empty() ? options.serial
                                                                           : options.lirc);
+  settings.lircd = !options.lirc.empty();
   settings.outputsDevice = OutputsDevice(options);
   settings.outputsTitle = OutputsTitle(options);
   // Shown while MQTT runs (the engine's health says whether it does).

@@ -156,7 +156,10 @@ function connect() {
   };
   es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
   es.addEventListener('code', (e) => {
-    document.getElementById('last-code').textContent = JSON.parse(e.data).code;
+    const d = JSON.parse(e.data);
+    // a named code (kanali.ini's [names]): its name, then the code
+    document.getElementById('last-code').textContent =
+        d.name === undefined ? d.code : d.name + ' (' + d.code + ')';
   });
   es.addEventListener('learn', (e) => showLearn(JSON.parse(e.data)));
   es.addEventListener('message', (e) => addMessage(JSON.parse(e.data).text));
@@ -165,6 +168,7 @@ function connect() {
     showDevice('receiver', d.receiver);
     showDevice('outputs', d.outputs);
     showDevice('broker', d.broker);
+    showDevice('lircd', d.lircd);
   });
 }
 connect();
