@@ -3,8 +3,9 @@
 // What the engine needs of a receiver: something that can be opened and
 // closed, into which bytes (or, for a decoding daemon such as lircd, whole
 // keys) arrive, and which says so. The real receivers are MSComm (a serial
-// receiver, devices/ms_comm.h) and LircReceiver (lircd's keys,
-// devices/lirc_receiver.h); tests use fakes (tests/support/fakes.h). The
+// receiver, devices/ms_comm.h), LircReceiver (lircd's keys,
+// devices/lirc_receiver.h) and RcReceiver (the kernel's decoding,
+// devices/rc_receiver.h); tests use fakes (tests/support/fakes.h). The
 // capture window reads its receiver through the serial control's API, an
 // adapter over this one (serial_control.h).
 //
@@ -50,6 +51,10 @@ class Receiver : public QObject {
   // of them, to be matched on its own rather than collected. A serial
   // receiver delivers bytes.
   virtual bool deliversWholeKeys() const { return false; }
+  // Whether a daemon (lircd) decodes for it, whose connection is the
+  // devices' health too; the kernel's decoding (--rc) delivers whole keys
+  // without one.
+  virtual bool fedByDaemon() const { return deliversWholeKeys(); }
 
   // The sentences of this face for the receiver's messages (how a closed
   // receiver is opened again); the Engine gives it before it is opened.
