@@ -240,9 +240,10 @@ struct BadSetting {
 TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
   const BadSetting bad[] = {
       {"colour=red",
-       "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes ili "
-       "off_codes"},
-      {"mode=blink", "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on ili off"},
+       "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes, "
+       "off_codes, hold_codes, interlock ili interlock_ms"},
+      {"mode=blink",
+       "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on, off ili hold"},
       {"start=sometimes",
        "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
       {"pulse_ms=10",
