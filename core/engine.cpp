@@ -34,6 +34,7 @@ void Engine::start() {
   table_.codes = std::move(read.codes);
   if (read.status == CodeFile::ReadStatus::Unreadable) log_.post(read.message);
   readSettings();
+  reception_.applySettings();
   updateKnownCodes();
   lines_.restoreStartStates(codeFile_.path());
   reception_.open();
@@ -63,6 +64,7 @@ QString LineList(const std::vector<int>& lines) {
 void Engine::reload() {
   ReloadReport report;
   reloadSettings(report);
+  reception_.applySettings();
   reloadCodes(report);
   updateKnownCodes();
   emit reloading(report);

@@ -16,6 +16,7 @@ void KnownCodes::update(const ChannelTable& table, const ChannelSettings& settin
     if (table.codes[k] != kPlaceholderCode) add(table.codes[k]);
     for (const Code& code : settings[k].codes) add(code);
     for (const Code& code : settings[k].offCodes) add(code);
+    for (const Code& code : settings[k].holdCodes) add(code);
   }
   if (now == codes_) return;
   codes_ = std::move(now);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "lines.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "message_log.h"
@@ -169,6 +170,19 @@ void Lines::hold(int k, bool held) {
     return;
   }
   if (held) match(k, true);
+}
+
+std::uint8_t Lines::holdLines(const Code& code) const {
+  const auto in = [&](const std::vector<Code>& list) {
+    return std::find(list.begin(), list.end(), code) != list.end();
+  };
+  std::uint8_t lines = 0;
+  for (int k = 0; k < kChannels; ++k) {
+    const ChannelSetting& s = settings_[k];
+    if (in(s.holdCodes) || (s.mode == LineMode::Hold && (table_.codes[k] == code || in(s.codes))))
+      lines = static_cast<std::uint8_t>(lines | 1u << k);
+  }
+  return lines;
 }
 
 void Lines::end() {

@@ -92,6 +92,9 @@ class Lines : public QObject {
   // (`held`) and off when the repeats stop (`held` false); for any other
   // mode, its hold_codes= act as its own codes do at a match.
   void hold(int k, bool held);
+  // The lines a long press of `code` acts on: those with it in hold_codes=,
+  // and those of mode=hold whose own code (learned, codes=) it is.
+  std::uint8_t holdLines(const Code& code) const;
   // The program ends: a pulse in progress ends now (its time would never run
   // out, and a gate's relay would stay held until the next start), and
   // stanje.dat gets what is pending. The other lines stay as they are.

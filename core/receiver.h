@@ -50,6 +50,16 @@ class Receiver : public QObject {
   // of them, to be matched on its own rather than collected. A serial
   // receiver delivers bytes.
   virtual bool deliversWholeKeys() const { return false; }
+  // Whole keys: how often the key last taken was repeated so far by a held
+  // button (0: a new press; lircd's repeat count). A receiver that cannot
+  // tell says 0.
+  virtual unsigned takenRepeat() const { return 0; }
+  // Whether a held key's repeats are presses of their own (lircd with
+  // --lirc-repeats); else reception matches a repeat with nothing.
+  virtual bool repeatsArePresses() const { return false; }
+  // Long presses are looked for (hold.h): a receiver that drops a held key's
+  // repeats hands them over too, each with its takenRepeat().
+  virtual void setRepeatsWanted(bool) {}
 
   // The sentences of this face for the receiver's messages (how a closed
   // receiver is opened again); the Engine gives it before it is opened.
