@@ -4,6 +4,7 @@
 // together each count, and lircd may be missing or restarted.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
 
@@ -31,6 +32,11 @@ const QString kMarker = QStringLiteral("SetPortBit 888 7");
 class Program {
  public:
   Program() { folder_.writeCodeFile(kCodes); }
+  void writeSettings(const QByteArray& text) const {
+    QFile f(folder_.file(QStringLiteral("kanali.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
   bool start(const QString& socket, QStringList extra = {}, QProcessEnvironment env = Offscreen()) {
     child_ = std::make_unique<Child>(env);
     QStringList args{QStringLiteral("--lirc"),           socket,
@@ -143,6 +149,30 @@ TEST_F(LircProgram, ADecodedHeldKeyTogglesOnceUnlessRepeatsAreAskedFor) {
     EXPECT_EQ(program.lines(),
               QStringList{kStart} + (repeats ? four : once) + QStringList{kMarker});
   }
+}
+
+// A key held past hold_ms: a line of mode=hold is on from the long press
+// until the repeats stop; the repeats themselves switch nothing.
+TEST_F(LircProgram, AHoldLineIsOnWhileItsKeyIsHeld) {
+  Lircd lircd;
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  Program program;
+  program.writeSettings("[general]\nhold_ms=400\n[D3]\nmode=hold\npulse_ms=10000\n");
+  ASSERT_TRUE(program.start(lircd.socket())) << program.child().err().toStdString();
+  ASSERT_TRUE(WaitForClient(lircd));
+  ASSERT_TRUE(lircd.simulate("KEY_1"));
+  QElapsedTimer held;
+  held.start();
+  for (int n = 1; held.elapsed() < 800; ++n) {
+    QTest::qWait(60);
+    ASSERT_TRUE(lircd.simulate("KEY_1", n));
+  }
+  EXPECT_EQ(program.lines(), (QStringList{kStart, "SetPortBit 888 3"}));
+  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 3; }, 5000));
+  ASSERT_TRUE(lircd.simulate("KEY_4"));
+  ASSERT_TRUE(WaitFor([&] { return program.sawMarker(); }, 10000));
+  EXPECT_EQ(program.lines(),
+            (QStringList{kStart, "SetPortBit 888 3", "ClrPortBit 888 3", kMarker}));
 }
 
 TEST_F(LircProgram, LircdKilledAndStartedAgainKeysWorkWithoutARestart) {
