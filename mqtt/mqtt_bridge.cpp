@@ -138,12 +138,33 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 }
 
 void MqttBridge::publishReceived(const QByteArray& code, const QList<int>& lines) {
-  client_.publish(config_.topics.received(), ReceivedPayload(code, lines), false);
+  client_.publish(config_.topics.received(),
+                  ReceivedPayload(code, lines,
+                                  config_.device.longPresses ? QStringLiteral("short") : QString()),
+                  false);
+}
+
+void MqttBridge::publishLongPress(const QByteArray& code, const QList<int>& lines, bool released) {
+  client_.publish(
+      config_.topics.receivedLong(),
+      ReceivedPayload(code, lines,
+                      released ? QStringLiteral("long_release") : QStringLiteral("long")),
+      false);
 }
 
 void MqttBridge::setCodes(const QList<QByteArray>& codes) {
   if (codes == config_.device.codes) return;
   config_.device.codes = codes;
+  announceTriggers();
+}
+
+void MqttBridge::setLongPresses(bool on) {
+  if (on == config_.device.longPresses) return;
+  config_.device.longPresses = on;
+  announceTriggers();
+}
+
+void MqttBridge::announceTriggers() {
   if (config_.topics.discovery.isEmpty()) return;
   QSet<QString> now;
   for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device)) {

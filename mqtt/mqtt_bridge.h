@@ -86,6 +86,11 @@ class MqttBridge : public QObject {
   // The codes announced as the remote's keys changed (a learn): the triggers
   // of new ones are published, those of codes gone removed.
   void setCodes(const QList<QByteArray>& codes);
+  // Long presses told apart or not (a reload): their triggers follow.
+  void setLongPresses(bool on);
+  // A long press of `code` (the lines it acts on), or its end, on
+  // <prefix>/received/long.
+  void publishLongPress(const QByteArray& code, const QList<int>& lines, bool released);
 
  signals:
   void message(const QString& text);
@@ -93,6 +98,8 @@ class MqttBridge : public QObject {
  private:
   using Handler = std::function<void(int k, const QByteArray& payload)>;
   void connected();
+  // The triggers again after a change of the codes or long presses.
+  void announceTriggers();
   void received(const QString& topic, const QByteArray& payload, bool retained);
   void onSet(int k, const QByteArray& payload);
   void onLearn(int k);

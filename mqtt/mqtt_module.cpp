@@ -40,6 +40,7 @@ MqttBridge::Config BridgeConfig(const MqttOptions& options, Engine& engine,
   config.device.version = QStringLiteral(IRLPT_VERSION);
   config.device.codes = AnnouncedCodes(engine);
   config.device.url = pageUrl;
+  config.device.longPresses = engine.settings().wantsHold();
   for (std::size_t k = 0; k < engine.settings().size() && k < config.device.pulse.size(); ++k) {
     config.device.lineNames << engine.lines().name(static_cast<int>(k));
     config.device.pulse[k] = engine.settings()[k].mode == LineMode::Pulse;
@@ -93,6 +94,21 @@ class MqttFace : public Link {
                        if (compared)
                          bridge_.publishReceived(QByteArray::fromStdString(text), matched);
                      });
+    // Long presses, where kanali.ini asks for them.
+    Reception& reception = engine.reception();
+    const auto publishLong = [this](const Code& code, bool released) {
+      QList<int> lines;
+      const std::uint8_t bits = engine_.lines().holdLines(code);
+      for (int k = 0; k < kChannels; ++k)
+        if (bits >> k & 1u) lines << k;
+      bridge_.publishLongPress(QByteArray::fromStdString(code), lines, released);
+    };
+    QObject::connect(&reception, &Reception::longPress, &bridge_,
+                     [publishLong](const Code& code) { publishLong(code, false); });
+    QObject::connect(&reception, &Reception::longRelease, &bridge_,
+                     [publishLong](const Code& code) { publishLong(code, true); });
+    QObject::connect(&engine, &Engine::reloaded, &bridge_,
+                     [this] { bridge_.setLongPresses(engine_.settings().wantsHold()); });
     // The broker's connection is the engine's device health.
     DeviceHealth& health = engine.health();
     const MqttClient& mqtt = bridge_.client();

@@ -190,6 +190,19 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
     };
     configs.push_back({topics.discoveryConfig(QStringLiteral("device_automation"), KeyObject(code)),
                        QJsonDocument(trigger).toJson(QJsonDocument::Compact)});
+    if (!d.longPresses) continue;
+    const std::pair<const char*, const char*> kHeld[] = {{"long", "button_long_press"},
+                                                         {"long_release", "button_long_release"}};
+    for (const auto& [press, type] : kHeld) {
+      QJsonObject held = trigger;
+      held["topic"] = topics.receivedLong();
+      held["type"] = type;
+      held["value_template"] =
+          QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press);
+      configs.push_back({topics.discoveryConfig(QStringLiteral("device_automation"),
+                                                KeyObject(code) + u'_' + QLatin1String(press)),
+                         QJsonDocument(held).toJson(QJsonDocument::Compact)});
+    }
   }
   return configs;
 }
@@ -225,11 +238,12 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 
-QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines) {
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& press) {
   const CodeText text = CodeAsText(code);
   QJsonArray matched;
   for (int k : lines) matched.append(k);
-  const QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
+  QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
+  if (!press.isEmpty()) received["press"] = press;
   return QJsonDocument(received).toJson(QJsonDocument::Compact);
 }
 

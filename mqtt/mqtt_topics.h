@@ -24,6 +24,8 @@ struct Topics {
   QString status() const { return prefix + QStringLiteral("/status"); }
   // Every code the matcher compared (not retained).
   QString received() const { return prefix + QStringLiteral("/received"); }
+  // Long presses and their ends (only while kanali.ini asks for them).
+  QString receivedLong() const { return prefix + QStringLiteral("/received/long"); }
   // [a-zA-Z0-9_-] only, as discovery wants: each other character becomes
   // '_'. A prefix of letters, digits, '-' and '/' alone keeps just that (the
   // ids of earlier versions); any other also gets '_' and eight hex digits of
@@ -57,6 +59,9 @@ struct DiscoveryDevice {
   QList<QByteArray> codes;
   // The page of this irlpt (configuration_url, origin.url); empty: none.
   QString url;
+  // Long presses are told apart (kanali.ini asks for them): each code has
+  // button_long_press and button_long_release triggers too.
+  bool longPresses = false;
 };
 
 struct DiscoveryConfig {
@@ -95,7 +100,11 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text);
 
 // A code the matcher compared, on <prefix>/received:
 //   {"code":"...","encoding":"utf-8"|"latin-1","lines":[3,5]}
-// `lines`: the lines (0-7) it matched, none for an unknown code.
-QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines);
+// `lines`: the lines (0-7) it matched, none for an unknown code. While long
+// presses are told apart, `press` is added: "short" there; a long press and
+// its end go to <prefix>/received/long as "long" and "long_release", with
+// the lines the long press acts on.
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines,
+                           const QString& press = {});
 
 }  // namespace irlpt::mqtt
