@@ -306,7 +306,7 @@ TEST_F(ChannelSettingsFile, AFolderOrFifoInItsPlace) {
 }
 
 // The keys the reader knows (as its own message for an unknown key lists
-// them) are the keys of kanali.ini(5) and of the README's table, no more,
+// them) are the keys of kanali.ini(5) and of docs/kanali-ini.md's table, no more,
 // no less; and each documented key is taken by the reader.
 std::set<std::string> KeysIn(const std::string& text, const std::regex& pattern) {
   std::set<std::string> keys;
@@ -335,9 +335,10 @@ TEST(ChannelSettingsDocs, EveryKeyIsDocumentedAndEveryDocumentedKeyIsRead) {
   const std::set<std::string> known = KeysIn(list, std::regex("([a-z_]+)"));
 
   const std::string manual = FileText(IRLPT_KANALI_MANUAL);
-  const std::string readme = FileText(IRLPT_README);
+  const std::string doc = FileText(IRLPT_KANALI_DOC);
   ASSERT_FALSE(manual.empty()) << IRLPT_KANALI_MANUAL;
-  const std::string table = readme.substr(readme.find("## What each line does"));
+  ASSERT_NE(doc.find("# What each line does"), std::string::npos) << IRLPT_KANALI_DOC;
+  const std::string table = doc.substr(doc.find("# What each line does"));
   EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), known) << list;
   EXPECT_EQ(KeysIn(table.substr(0, table.find("\n## ")), std::regex("\n\\| `([a-z_]+)=` \\|")),
             known)

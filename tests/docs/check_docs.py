@@ -2,9 +2,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The documentation against the programs.
 
-  check_docs.py options README irlpt.1 irlpt-remote.1
-      The README's option table names the options of irlpt(1) (made from
-      irlpt --help), and its irlpt-remote synopsis those of irlpt-remote(1),
+  check_docs.py options command-line.md irlpt.1 irlpt-remote.1
+      The option table of docs/command-line.md names the options of irlpt(1)
+      (made from irlpt --help), and its irlpt-remote synopsis those of
+      irlpt-remote(1),
       whose own synopsis (the usage line of --help) names them all too.
   check_docs.py manuals PAGE...
       man renders every page without a warning.
@@ -14,6 +15,9 @@
       from the wrong template or the wrong language's --help).
   check_docs.py desktop FILE.desktop FILE.metainfo.xml
       desktop-file-validate and appstreamcli validate accept them.
+  check_docs.py links FILE.md...
+      Every relative link of the Markdown files leads to a file that exists,
+      and a link to a heading (#anchor) to a heading of that file.
 """
 
 import os
@@ -42,16 +46,18 @@ def synopsis_options(path):
     return set(re.findall(r"--[\w-]+", text))
 
 
-def readme_section(readme, heading):
-    m = re.search(r"^## " + re.escape(heading) + r"\n(.*?)(?=^## )", readme, re.M | re.S)
+def doc_section(path, text, heading):
+    """A heading's text up to the next heading of its level or a higher one."""
+    m = re.search(r"^(#{1,2}) " + re.escape(heading) + r"\n(.*?)(?=^#{1,2} |\Z)", text,
+                  re.M | re.S)
     if not m:
-        fail("README: no section " + heading)
-    return m.group(1)
+        fail(path + ": no section " + heading)
+    return m.group(2)
 
 
-def check_options(readme_path, irlpt_page, remote_page):
-    readme = open(readme_path, encoding="utf-8").read()
-    section = readme_section(readme, "Command line")
+def check_options(doc_path, irlpt_page, remote_page):
+    doc = open(doc_path, encoding="utf-8").read()
+    section = doc_section(doc_path, doc, "Command line")
     rows = re.findall(r"^\| (`--.*?) \|", section, re.M)
     documented = {o for row in rows for o in re.findall(r"`(--[\w-]+)", row)}
     problems = []
@@ -59,17 +65,18 @@ def check_options(readme_path, irlpt_page, remote_page):
     if not program:
         problems.append(irlpt_page + ": no options found")
     for o in sorted(program - documented):
-        problems.append("README's option table lacks " + o + " (irlpt --help has it)")
+        problems.append(doc_path + ": the option table lacks " + o + " (irlpt --help has it)")
     for o in sorted(documented - program):
-        problems.append("README's option table has " + o + ", irlpt --help does not")
+        problems.append(doc_path + ": the option table has " + o + ", irlpt --help does not")
 
-    m = re.search(r"`irlpt-remote ([^`]*)`", readme)
-    remote_readme = set(re.findall(r"--[\w-]+", m.group(1))) if m else set()
+    m = re.search(r"`irlpt-remote ([^`]*)`", doc)
+    remote_doc = set(re.findall(r"--[\w-]+", m.group(1))) if m else set()
     remote = manual_options(remote_page) - {"--help", "--version"}
     if not remote:
         problems.append(remote_page + ": no options found")
-    for o in sorted(remote ^ remote_readme):
-        problems.append("irlpt-remote " + o + ": in one of README and irlpt-remote --help only")
+    for o in sorted(remote ^ remote_doc):
+        problems.append("irlpt-remote " + o + ": in one of " + doc_path +
+                        " and irlpt-remote --help only")
     for o in sorted(remote - synopsis_options(remote_page)):
         problems.append(remote_page + ": the synopsis (irlpt-remote --help's usage line) lacks " + o)
     if problems:
@@ -122,6 +129,43 @@ def check_desktop(desktop, metainfo):
         fail("\n".join(problems))
 
 
+def heading_anchors(path):
+    """The anchors of a Markdown file's headings, made as GitHub makes them."""
+    anchors, seen = set(), {}
+    for heading in re.findall(r"^#{1,6} (.*)$", strip_code(open(path, encoding="utf-8").read()),
+                              re.M):
+        slug = re.sub(r"[^\w\- ]", "", heading.strip().lower()).replace(" ", "-")
+        n = seen.get(slug, 0)
+        seen[slug] = n + 1
+        anchors.add(slug if n == 0 else "%s-%d" % (slug, n))
+    return anchors
+
+
+def strip_code(text):
+    """The text without its fenced code blocks and inline code."""
+    text = re.sub(r"^```.*?^```", "", text, flags=re.M | re.S)
+    return re.sub(r"`[^`\n]*`", "", text)
+
+
+def check_links(files):
+    problems = []
+    for path in files:
+        text = strip_code(open(path, encoding="utf-8").read())
+        for target in re.findall(r"\]\(([^)\s]+)\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue  # http:, https:, mailto:: not checked here
+            name, _, anchor = target.partition("#")
+            linked = os.path.normpath(os.path.join(os.path.dirname(path), name)) if name else path
+            if not os.path.exists(linked):
+                problems.append("%s: link to %s: no such file" % (path, target))
+            elif anchor and linked.endswith(".md") and anchor not in heading_anchors(linked):
+                problems.append("%s: link to %s: no such heading" % (path, target))
+    if not files:
+        problems.append("no file given")
+    if problems:
+        fail("\n".join(problems))
+
+
 def main(argv):
     if len(argv) < 3:
         sys.exit(__doc__)
@@ -133,6 +177,8 @@ def main(argv):
         check_english(argv[2:])
     elif argv[1] == "desktop" and len(argv) == 4:
         check_desktop(*argv[2:])
+    elif argv[1] == "links":
+        check_links(argv[2:])
     else:
         sys.exit(__doc__)
 
