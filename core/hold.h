@@ -32,6 +32,10 @@ class HoldTracker : public QObject {
   void seen(const Code& code, bool repeat);
   // The code of the press under way, if any.
   bool pressing(const Code& code) const { return pressing_ && code == code_; }
+  // `text` begins with the code of the press under way (a serial receiver's
+  // collector holding its burst again, maybe more than once).
+  bool continues(const Code& text) const { return pressing_ && text.starts_with(code_); }
+  const Code& code() const { return code_; }
   // The press under way ends now (the receiver closed, settings changed).
   void end();
 

@@ -110,10 +110,11 @@ void Reception::onEvent() {
       take(bytes);
     }
     received_ = collector_.text();
-    // The code of the press under way, whole again: a new collection period
-    // has begun (within one the text only grows), so the button is held.
-    if (holding_ && !sink_ && hold_.pressing(received_)) {
-      hold_.seen(received_, true);
+    // The code of the press under way again: whole, in a new collection
+    // period (within one the text only grows), or after itself in this one.
+    // Either way the button is held: a repeat, no press of its own.
+    if (holding_ && !sink_ && hold_.continues(received_)) {
+      hold_.seen(hold_.code(), true);
     } else {
       const QList<int> hits = pass();
       // Only a code of the lines begins a press: a piece of a burst, or two
