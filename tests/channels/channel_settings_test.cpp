@@ -339,7 +339,21 @@ TEST(ChannelSettingsDocs, EveryKeyIsDocumentedAndEveryDocumentedKeyIsRead) {
   ASSERT_FALSE(manual.empty()) << IRLPT_KANALI_MANUAL;
   ASSERT_NE(doc.find("# What each line does"), std::string::npos) << IRLPT_KANALI_DOC;
   const std::string table = doc.substr(doc.find("# What each line does"));
-  EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), known) << list;
+  // [general]'s keys, as its own message lists them, are in the manual too.
+  std::vector<std::string> general;
+  ParseChannelSettings("[general]\nbogus=1\n", "kanali.ini", general);
+  ASSERT_EQ(general.size(), 1u);
+  std::smatch generalKeys;
+  ASSERT_TRUE(std::regex_search(general[0], generalKeys, std::regex("očekuje se ([a-z_, ]+)\\.")));
+  std::set<std::string> all = known;
+  for (const std::string& key : KeysIn(generalKeys[1].str(), std::regex("([a-z_]+)"))) {
+    all.insert(key);
+    messages.clear();
+    ParseChannelSettings("[general]\n" + key + "=\n", "kanali.ini", messages);
+    for (const std::string& m : messages)
+      EXPECT_EQ(m.find("nepoznata postavka"), std::string::npos) << m;
+  }
+  EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), all) << list;
   EXPECT_EQ(KeysIn(table.substr(0, table.find("\n## ")), std::regex("\n\\| `([a-z_]+)=` \\|")),
             known)
       << list;
