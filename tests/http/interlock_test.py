@@ -1,18 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Interlock groups through the real binary: presses on the receiver and
-requests of the HTTP API (two clients) at once, in random order, against one
-group; the port trace never has two of its lines on, and a line goes on only
-after the group's dead time. The dead time is measured where the trace is
-written (the moment each line appears in the file)."""
+"""Interlock groups through the real binary: presses on the receiver, requests
+of the HTTP API (two clients) and MQTT commands at once, in random order,
+against one group; the port trace never has two of its lines on, and a line
+goes on only after the group's dead time. The dead time is measured where the
+trace is written (the moment each line appears in the file)."""
 
 import os
 import random
 import sys
+import tempfile
 import threading
 import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
+from api_test import Broker  # noqa: E402
 from rig import Program, wait_for  # noqa: E402
 
 DEAD_MS = 80
@@ -79,7 +81,13 @@ def gaps(timed):
 
 class Interlock(unittest.TestCase):
     def setUp(self):
-        self.p = Program(kanali=KANALI)
+        self.folder = tempfile.TemporaryDirectory()
+        self.broker = Broker(self.folder.name)
+        self.p = Program(kanali=KANALI, extra=[
+            "--mqtt", "mqtt://127.0.0.1:%d" % self.broker.port, "--mqtt-topic", "web-test",
+            "--mqtt-discovery", "none"])
+        self.assertTrue(wait_for(
+            lambda: (self.p.json("GET", "/api/lines")[1]["broker"] or {}).get("ok"), 5))
         self.watch = TraceWatch(self.p.trace)
         self.watch.start()
 
@@ -87,13 +95,15 @@ class Interlock(unittest.TestCase):
         self.watch.done.set()
         self.watch.join()
         self.p.stop()
+        self.broker.stop()
+        self.folder.cleanup()
 
     def settle(self):
         """Until nothing waits for its dead time and the pulse is over."""
         time.sleep((DEAD_MS + 200) / 1000)
 
     def test_the_dead_time_between_one_line_off_and_the_next_on(self):
-        measured = []
+        measured, beside = [], []
         for n in range(6):
             self.p.json("POST", "/api/lines/0", {"state": "ON"})
             wait_for(lambda: self.p.trace_lines()[-1:] == ["SetPortBit 888 0"])
@@ -106,11 +116,24 @@ class Interlock(unittest.TestCase):
             self.assertEqual((off, on), ("ClrPortBit 888 0", "SetPortBit 888 1"))
             measured.append((t_on - t_off) * 1000)
             self.p.json("POST", "/api/lines/1", {"state": "OFF"})
+            # A line outside the group during a dead time switches at once.
+            self.p.json("POST", "/api/lines/0", {"state": "ON"})
+            before = len(self.watch.lines)
+            asked = time.monotonic()
+            self.p.json("POST", "/api/lines/3", {"state": "TOGGLE"})
+            self.assertTrue(wait_for(lambda: len(self.watch.lines) > before))
+            t_other, other = self.watch.lines[before]
+            self.assertIn(other, ("SetPortBit 888 3", "ClrPortBit 888 3"))
+            beside.append((t_other - asked) * 1000)
+            self.settle()
+            self.p.json("POST", "/api/lines/0", {"state": "OFF"})
         print("dead time %d ms, measured in the trace: %s ms" %
               (DEAD_MS, ", ".join("%.1f" % m for m in measured)))
+        print("a line outside the group asked during a dead time, in the trace after: %s ms" %
+              ", ".join("%.1f" % m for m in beside))
         self.assertGreaterEqual(min(measured), DEAD_MS - SEEN_LATE_MS)
 
-    def test_presses_and_two_api_clients_at_once_never_overlap(self):
+    def test_presses_two_api_clients_and_mqtt_at_once_never_overlap(self):
         rng = random.Random(28)
         codes = ["UP", "DOWN", "GATE", "LAMP"]
         end = time.monotonic() + 4
@@ -132,7 +155,14 @@ class Interlock(unittest.TestCase):
                         k, r.choice(["turn_on", "turn_off", "toggle"])))
                 time.sleep(r.uniform(0, 0.1))
 
-        threads = [threading.Thread(target=presses)] + [
+        def mqtt():
+            r = random.Random(3)
+            while time.monotonic() < end:
+                self.broker.publish("web-test/D%d/set" % r.choice(GROUP),
+                                    r.choice(["ON", "OFF", "TOGGLE"]))
+                time.sleep(r.uniform(0, 0.1))
+
+        threads = [threading.Thread(target=presses), threading.Thread(target=mqtt)] + [
             threading.Thread(target=client, args=(s,)) for s in (1, 2)]
         for t in threads:
             t.start()

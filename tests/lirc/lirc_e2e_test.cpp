@@ -8,6 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "code_file.h"
 #include "e2e_util.h"
 #include "test_lircd.h"
@@ -163,11 +166,18 @@ TEST_F(LircProgram, AHoldLineIsOnWhileItsKeyIsHeld) {
   ASSERT_TRUE(lircd.simulate("KEY_1"));
   QElapsedTimer held;
   held.start();
+  qint64 onAt = -1, lastRepeat = 0, longestGap = 0;
   for (int n = 1; held.elapsed() < 800; ++n) {
     QTest::qWait(60);
     ASSERT_TRUE(lircd.simulate("KEY_1", n));
+    longestGap = std::max(longestGap, held.elapsed() - lastRepeat);
+    lastRepeat = held.elapsed();
+    if (onAt < 0 && program.lines().size() > 1) onAt = held.elapsed();
   }
   EXPECT_EQ(program.lines(), (QStringList{kStart, "SetPortBit 888 3"}));
+  EXPECT_GE(onAt, 400);
+  std::printf("hold_ms 400, lircd repeats up to %lld ms apart: on in the trace by %lld ms\n",
+              static_cast<long long>(longestGap), static_cast<long long>(onAt));
   ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 3; }, 5000));
   ASSERT_TRUE(lircd.simulate("KEY_4"));
   ASSERT_TRUE(WaitFor([&] { return program.sawMarker(); }, 10000));
