@@ -18,8 +18,8 @@ using irlpt::test::WaitFor;
 namespace {
 
 using Calls = std::vector<std::string>;
-constexpr int kHoldMs = 300;
-constexpr int kRepeatMs = 50;
+constexpr int kHoldMs = 200;
+constexpr int kRepeatMs = 40;
 
 void RunLoop(int ms) {
   QElapsedTimer t;

@@ -194,8 +194,11 @@ TEST(Interlock, NoOverlapInThousandsOfRandomOrderings) {
         case 3:
           w.press("K" + std::to_string(k));
           break;
-        case 4:
-          RunLoop(static_cast<int>(random() % 3));
+        case 4:  // time passes (only where a dead time makes it count)
+          if (dead > 0)
+            RunLoop(static_cast<int>(random() % 3));
+          else
+            QCoreApplication::processEvents();
           break;
       }
     }
