@@ -88,11 +88,15 @@ void Lines::want(int k, bool on) {
   }
   // The others off first (one waiting among them is replaced: the newest
   // request wins), then the dead time since the last of them went off.
+  // A follower of `changed` that asks for a line on meanwhile asks later
+  // than this request, which then gives way to it.
+  const std::uint64_t turn = ++turns_;
   qint64 wait = 0;
   for (int j = 0; j < kChannels; ++j) {
     if (j == k || !group->holds(j)) continue;
     deferred_[j].stop();
     if (isOn(j)) switchLine(j, false);
+    if (turn != turns_) return;
     wait = std::max(wait, offAt_[j] + group->deadMs * qint64{1000000} - clock_.nsecsElapsed());
   }
   if (isOn(k)) return;

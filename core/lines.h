@@ -125,6 +125,7 @@ class Lines : public QObject {
   QElapsedTimer clock_;
   std::array<qint64, kChannels> offAt_{};     // clock_ (ns) when each line last went off
   std::array<QTimer, kChannels> deferred_;    // a line that waits for its dead time
+  std::uint64_t turns_ = 0;                   // requests on through the interlock so far
   std::array<QTimer, kChannels> pulse_;       // ends a pulse-mode line's pulse
   std::optional<LineStateKeeper> stateFile_;  // only while a line starts as `last`
 };

@@ -102,6 +102,22 @@ TEST(Interlock, APressGoesThroughTheSameGate) {
   EXPECT_EQ(w.port.calls, (Calls{"ClrPortBit 888 0", "SetPortBit 888 1"}));
 }
 
+// A follower of `changed` that asks for another line of the group while a
+// request switches the others off asks later: its request wins.
+TEST(Interlock, ARequestFromAFollowerOfTheSwitchIsTheNewest) {
+  EngineRig w;
+  w.start();
+  Group(w, 0);
+  w.lines().request(0, On);
+  QObject::connect(&w.lines(), &Lines::changed, [&](int k, bool on) {
+    if (k == 0 && !on) w.lines().request(2, On);
+  });
+  w.port.calls.clear();
+  w.lines().request(1, On);
+  EXPECT_EQ(w.port.calls, (Calls{"ClrPortBit 888 0", "SetPortBit 888 2"}));
+  EXPECT_EQ(FirstOverlap(w.port.calls, 0x07), "");
+}
+
 TEST(Interlock, TheNewOneGoesOnAfterTheDeadTimeAndTheNewestRequestWins) {
   constexpr int kDead = 40;
   EngineRig w;
