@@ -91,10 +91,14 @@ void Engine::reloadSettings(ReloadReport& report) {
     next[k].start = now.start;
     if (next[k] != now) changed.push_back(k);
   }
+  const ChannelSettings& now = std::as_const(lines_).settings();
+  QString list = LineList(changed);
+  if (next.holdMs != now.holdMs || next.holdMsGiven != now.holdMsGiven)
+    list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[general]");
   // A pulse under way ends after the time it started with.
   lines_.setSettings(next);
-  QString what = changed.empty() ? tr("kanali.ini (bez promjena)")
-                                 : tr("kanali.ini (promijenjeno: %1)").arg(LineList(changed));
+  QString what = list.isEmpty() ? tr("kanali.ini (bez promjena)")
+                                : tr("kanali.ini (promijenjeno: %1)").arg(list);
   if (!startLater.empty())
     what += u' ' + tr("(start= za %1 vrijedi od idućeg pokretanja)").arg(LineList(startLater));
   report.reloaded(what);
