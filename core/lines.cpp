@@ -13,9 +13,7 @@ Lines::Lines(ChannelTable& table, ParallelPort& port, MessageLog& log, QObject* 
   for (int k = 0; k < kChannels; ++k) {
     pulse_[k].setSingleShot(true);
     pulse_[k].setTimerType(Qt::PreciseTimer);  // a coarse timer may end it 5 % early
-    connect(&pulse_[k], &QTimer::timeout, this, [this, k] {
-      if (isOn(k)) switchLine(k, false);
-    });
+    connect(&pulse_[k], &QTimer::timeout, this, [this, k] { want(k, false); });
     deferred_[k].setSingleShot(true);
     deferred_[k].setTimerType(Qt::PreciseTimer);
     // Looked at again when it runs out: a reload meanwhile may have changed
@@ -66,7 +64,7 @@ void Lines::enforceGroups() {
       if (g.holds(k) && isOn(k)) on = static_cast<std::uint8_t>(on | 1u << k);
     if ((on & (on - 1)) == 0) continue;  // none or one
     for (int k = 0; k < kChannels; ++k)
-      if (on >> k & 1u) switchLine(k, false);
+      if (on >> k & 1u) want(k, false);
     log_.post(
         tr("Linije %1 sada su u skupini blokade \"%2\" (kanali.ini), a bile su "
            "uključene zajedno: sve su isključene. Uključite onu koju trebate.")
@@ -193,7 +191,7 @@ void Lines::end() {
   // No line goes on after the end.
   for (QTimer& t : deferred_) t.stop();
   for (int k = 0; k < kChannels; ++k)
-    if (pulse_[k].isActive() && isOn(k)) switchLine(k, false);
+    if (pulse_[k].isActive()) want(k, false);
   if (stateFile_) stateFile_->Flush();
 }
 
