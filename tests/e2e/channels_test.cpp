@@ -135,6 +135,20 @@ TEST_F(ChannelsE2e, AHeldSerialButtonIsOneLongPress) {
   EXPECT_TRUE(station_.press("H4", 0));
 }
 
+// Start states that would put two lines of an interlock group on are
+// refused: neither goes on, one message names them; the others start.
+TEST_F(ChannelsE2e, StartStatesThatBreakAnInterlockAreRefused) {
+  station_.write("kanali.ini",
+                 "[D0]\ninterlock=rolete\nstart=on\n[D1]\ninterlock=rolete\nstart=on\n"
+                 "[D6]\nstart=on\n");
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(6)}));
+  const QStringList said = Messages(station_.program().err());
+  ASSERT_EQ(said.size(), 1) << station_.program().err().toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("D0, D1"))) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("\"rolete\""))) << said[0].toStdString();
+}
+
 TEST_F(ChannelsE2e, EndingDuringAPulseEndsThePulseAndLeavesTheOtherLines) {
   station_.write("diode.dat", FormatCodeLine(3, "G3") + FormatCodeLine(4, "T4"));
   station_.write("kanali.ini", "[D3]\nmode=pulse\npulse_ms=60000\n");
