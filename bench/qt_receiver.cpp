@@ -1,18 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// A second reference for the latency benchmark: bare_receiver's job done the
-// plainest way with Qt: a QApplication event loop, QSerialPort's readyRead,
+// The floor of the reception rows: bare_receiver's job done the plainest
+// way with Qt: a QCoreApplication event loop, QSerialPort's readyRead,
 // a QTimer emptying the collection every 300 ms, the trace line through QFile.
 // What irlpt costs beyond this is irlpt's own; up to it, it is Qt's.
 //
 //   qt_receiver DEVICE TRACE_FILE CODE0 ... CODE7
-#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QSerialPort>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
+  QCoreApplication app(argc, argv);
   if (argc != 11) {
     std::fprintf(stderr, "usage: %s DEVICE TRACE_FILE CODE0 ... CODE7\n", argv[0]);
     return 2;
@@ -46,5 +46,5 @@ int main(int argc, char** argv) {
            '\n');
     }
   });
-  return QApplication::exec();
+  return QCoreApplication::exec();
 }

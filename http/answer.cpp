@@ -52,7 +52,9 @@ Answer ApiError::answer() const {
   return a;
 }
 
-void Write(QHttpServerResponder& r, const Answer& a) {
+namespace {
+
+void WriteHeadAndBody(QHttpServerResponder& r, const Answer& a) {
   if (a.redirect) {
     if (a.cookie.isEmpty())
       r.write({{"Location", "/"}}, a.status);
@@ -69,6 +71,16 @@ void Write(QHttpServerResponder& r, const Answer& a) {
   if (!a.extra.first.isEmpty()) r.writeHeader(a.extra.first, a.extra.second);
   if (form.closing) r.writeHeader("Connection", "close");
   r.writeBody(form.withoutBody ? QByteArray() : a.body);
+}
+
+}  // namespace
+
+// The answer leaves at once, before the program does anything else: the
+// socket alone would write its buffer on a later pass of the event loop,
+// after whatever else is due there (the windows' repaint).
+void Write(QHttpServerResponder& r, const Answer& a) {
+  WriteHeadAndBody(r, a);
+  r.socket()->flush();
 }
 
 }  // namespace irlpt::http

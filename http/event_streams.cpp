@@ -38,6 +38,7 @@ bool EventStreams::open(QHttpServerResponder& responder, const QByteArray& sessi
   QTcpSocket* socket = responder.socket();
   writeHead(responder);
   responder.writeBody("retry: 1000\n\n");
+  socket->flush();
   GuardedListener::streaming(socket);
   // Anything the client sends on a stream is no request.
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
@@ -97,6 +98,7 @@ void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {
     return;
   }
   socket->write(bytes);
+  socket->flush();  // the event leaves now, not on the loop's next pass
 }
 
 void EventStreams::prune() {

@@ -123,6 +123,7 @@ void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QS
   socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
                 "\r\nContent-Type: application/json\r\nContent-Length: " +
                 QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+  socket->flush();
   socket->disconnectFromHost();
 }
 

@@ -41,8 +41,17 @@ Form1::Form1(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine)
   // The circles follow the lines, the activity indicator reception.
   connect(&engine_.lines(), &Lines::changed, this,
           [this](int k, bool on) { Shape1[k]->setFillColor(on ? kOn : kOff); });
-  connect(&engine_.reception(), &Reception::handling, this,
-          [this](bool busy) { Shape1[8]->setFillColor(busy ? kBusy : kIdle); });
+  // A press's circles repaint once it is handled, after its port calls and
+  // what the other faces send about them, not from the event passes
+  // reception runs after each port call: the colours change at once (the
+  // indicator is busy during the port call), the painting waits.
+  connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
+    if (busy)
+      for (ShapeControl* s : Shape1) s->holdRepaint(true);
+    Shape1[8]->setFillColor(busy ? kBusy : kIdle);
+    if (!busy)
+      for (ShapeControl* s : Shape1) s->holdRepaint(false);
+  });
   connect(&engine_, &Engine::reloaded, this, &Form1::showNames);
 }
 

@@ -11,7 +11,6 @@
 #include <chrono>
 
 #include <QDeadlineTimer>
-#include <QHostAddress>
 #include <algorithm>
 
 #include "secret_file.h"
@@ -39,6 +38,7 @@ MqttClient::MqttClient(Config config, QObject* parent)
       config_(std::move(config)),
       policy_(!config_.willTopic.empty(), &MonotonicMs) {
   InitLibraryOnce();
+  connect(&lookup_, &HostLookup::found, this, &MqttClient::resolved);
   misc_.setInterval(1000);  // keep-alive pings and time-outs inside libmosquitto
   connect(&misc_, &QTimer::timeout, this, [this] {
     if (socket_ >= 0) service([this] { return mosquitto_loop_misc(mosq_); });
@@ -111,23 +111,22 @@ mosquitto* MqttClient::create() {
 void MqttClient::start() { attempt(); }
 
 void MqttClient::attempt() {
-  const QString host = QString::fromStdString(config_.broker.host);
-  if (!QHostAddress(host).isNull()) {
-    connectTo(config_.broker.host);
+  const std::string& host = config_.broker.host;
+  if (HostLookup::IsAddress(host)) {
+    connectTo(host);
     return;
   }
   // A name with several addresses (say ::1 and 127.0.0.1 for localhost):
   // the next attempt tries the next one, then the name is looked up again.
   if (!config_.broker.tls && nextAddress_ < addresses_.size()) {
-    connectTo(addresses_[nextAddress_++].toString().toStdString());
+    connectTo(addresses_[nextAddress_++]);
     return;
   }
-  if (lookupId_ < 0) lookupId_ = QHostInfo::lookupHost(host, this, &MqttClient::resolved);
+  lookup_.start(host);
 }
 
-void MqttClient::resolved(const QHostInfo& info) {
-  lookupId_ = -1;
-  if (info.error() != QHostInfo::NoError || info.addresses().isEmpty()) {
+void MqttClient::resolved(const std::vector<std::string>& addresses) {
+  if (addresses.empty()) {
     failed(Trouble::UnknownHost);
     return;
   }
@@ -137,9 +136,9 @@ void MqttClient::resolved(const QHostInfo& info) {
     connectTo(config_.broker.host);
     return;
   }
-  addresses_ = info.addresses();
+  addresses_ = addresses;
   nextAddress_ = 1;
-  connectTo(addresses_.front().toString().toStdString());
+  connectTo(addresses_.front());
 }
 
 void MqttClient::connectTo(const std::string& address) {

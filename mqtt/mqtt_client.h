@@ -11,7 +11,7 @@
 // queued hand-over, and the socket is never waited on: libmosquitto is only
 // called when the socket is ready.
 //
-// Connecting never blocks: a host name is looked up with QHostInfo (off the
+// Connecting never blocks: a host name is looked up with HostLookup (off the
 // event loop's thread), then mosquitto_connect_async starts a non-blocking
 // connect to the address found. With TLS the certificate is checked against
 // the name, so libmosquitto gets the name and resolves it once more
@@ -37,8 +37,6 @@
 // notifiers and the timers the policy asks for.
 
 #include <QByteArray>
-#include <QHostAddress>
-#include <QHostInfo>
 #include <QObject>
 #include <QSocketNotifier>
 #include <QString>
@@ -48,6 +46,7 @@
 #include <vector>
 
 #include "client_messages.h"
+#include "host_lookup.h"
 #include "mqtt_options.h"
 #include "reconnect_policy.h"
 #include "subscription_grants.h"
@@ -126,7 +125,7 @@ class MqttClient : public QObject {
 
   mosquitto* create();
   void attempt();
-  void resolved(const QHostInfo& info);
+  void resolved(const std::vector<std::string>& addresses);
   void connectTo(const std::string& address);
   void failed(Trouble trouble);
   // What the policy decided after a failure: the attempt's socket and
@@ -159,9 +158,9 @@ class MqttClient : public QObject {
   QTimer misc_, retry_, connectTimeout_;
   QTimer stable_;  // runs while the connection is younger than kStableMs
   ReconnectPolicy policy_;
-  int lookupId_ = -1;
-  QList<QHostAddress> addresses_;  // of the last lookup; each attempt takes the next
-  qsizetype nextAddress_ = 0;
+  HostLookup lookup_;
+  std::vector<std::string> addresses_;  // of the last lookup; each attempt takes the next
+  std::size_t nextAddress_ = 0;
   bool inLibrary_ = false;
   int lastAcknowledged_ = 0;  // the message id of the broker's last PUBACK
   std::vector<Event> events_;

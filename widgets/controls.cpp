@@ -13,11 +13,21 @@ QRect TwipsRect(const QWidget* w, int left, int top, int width, int height) {
   return QRect(Twips(w, left), Twips(w, top), Twips(w, width), Twips(w, height));
 }
 
-ShapeControl::ShapeControl(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
+ShapeControl::ShapeControl(QColor fill, QWidget* parent)
+    : QWidget(parent), fill_(fill), painted_(fill) {}
 
 void ShapeControl::setFillColor(const QColor& c) {
   if (c == fill_) return;
   fill_ = c;
+  if (held_) return;
+  painted_ = fill_;
+  update();
+}
+
+void ShapeControl::holdRepaint(bool held) {
+  held_ = held;
+  if (held_ || painted_ == fill_) return;
+  painted_ = fill_;
   update();
 }
 

@@ -25,12 +25,17 @@ class ShapeControl : public QWidget {
   explicit ShapeControl(QColor fill, QWidget* parent = nullptr);
   void setFillColor(const QColor& c);
   QColor fillColor() const { return fill_; }
+  // While held, a new colour is taken at once but not painted; let go, the
+  // circle repaints once if its colour is not the one last painted.
+  void holdRepaint(bool held);
 
  protected:
   void paintEvent(QPaintEvent*) override;
 
  private:
   QColor fill_;
+  QColor painted_;  // the colour of the last repaint asked for
+  bool held_ = false;
 };
 
 // Fills the widget's background with a colour of its own.

@@ -384,10 +384,11 @@ TEST(App, AnOptionalLibraryIsMappedOnlyWithItsOption) {
   const Case cases[] = {
       {"plain", {}, {}},
       {"no window", {"--no-window"}, {}},
-      // nobody listens on the port: the client is made and retries
+      // nobody listens on the port: the client is made and retries; it
+      // makes its own sockets, and needs no Qt Network for them
       {"mqtt",
        {"--no-window", "--mqtt", broker, "--mqtt-discovery", "none"},
-       {"libQt6Network", "libmosquitto", "libssl"}},
+       {"libmosquitto", "libssl"}},
       {"gpio", {"--no-window", "--gpio", "gpiochip99:17"}, {"libgpiod"}},
       {"http",
        {"--no-window", "--http", QString::number(irlpt::test::FreePort())},

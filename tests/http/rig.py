@@ -47,11 +47,12 @@ class Program:
     """The program without windows on a pty, with --http on a free port."""
 
     def __init__(self, extra=(), kanali=None, token=None, http=True, env=None, receiver=None,
-                 port=None, outputs=None):
+                 port=None, outputs=None, window=False):
         """`receiver`: the receiver's options in place of --serial on the pty;
         `outputs`: the outputs' options in place of --parallel sim ([]: the
         default port); `port`: the port of an earlier program (a restart),
-        else a free one."""
+        else a free one; `window`: irlpt with its window (give it
+        QT_QPA_PLATFORM in `env`)."""
         self.dir = tempfile.mkdtemp(prefix="irlpt-http-")
         if kanali is not None:
             with open(os.path.join(self.dir, "kanali.ini"), "w", encoding="utf-8") as f:
@@ -63,7 +64,7 @@ class Program:
         os.set_blocking(self.master, False)
         self.trace = os.path.join(self.dir, "trace")
         self.port = port or free_port()
-        args = [BINARY, "--no-window", "--data-dir", self.dir,
+        args = [BINARY, *([] if window else ["--no-window"]), "--data-dir", self.dir,
                 *(receiver or ["--serial", self.tty]),
                 *(["--parallel", "sim"] if outputs is None else outputs),
                 "--parallel-trace", self.trace]

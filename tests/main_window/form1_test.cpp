@@ -6,6 +6,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "test_pty.h"
 #include "window_rig.h"
 
 using namespace irlpt;
@@ -96,6 +97,39 @@ TEST(Form1View, IndicatorsFollowTheLinesAndTheActivityIndicatorItsEvents) {
   rig.tick();
   rig.fakeComm.receive("on2");
   EXPECT_EQ(centre(2), QColor(255, 255, 255));
+}
+
+// A press's circles are painted once it is handled, not from the event
+// passes reception runs after each port call: nothing paints between a
+// port call and the end of the press, and the circles show the press after.
+TEST(Form1View, APressRepaintsTheCirclesAfterItsPortCalls) {
+  Rig rig;
+  rig.load();
+  rig.table().codes[2] = "on2";
+  rig.table().codes[5] = "on2";  // two lines: a pass of the event loop after each
+  rig.form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.form));
+  QCoreApplication::processEvents();
+  struct PaintCount : QObject {
+    bool pressing = false;
+    int during = 0, after = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) ++(pressing ? during : after);
+      return false;
+    }
+  } paints;
+  for (ShapeControl* s : rig.form.Shape1) s->installEventFilter(&paints);
+  paints.after = 0;
+  rig.port.onCall = [&](const std::string&) { paints.pressing = true; };
+  QObject::connect(&rig.reception(), &Reception::handling, &paints,
+                   [&](bool busy) { paints.pressing = paints.pressing && busy; });
+  rig.fakeComm.receive("on2");
+  EXPECT_EQ(rig.port.calls.back(), "SetPortBit 888 5");
+  EXPECT_EQ(paints.during, 0);
+  EXPECT_TRUE(irlpt::test::WaitFor([&] { return paints.after >= 3; }, 2000));  // D2, D5, activity
+  EXPECT_EQ(rig.form.Shape1[2]->fillColor(), Form1::kOn);
+  EXPECT_EQ(rig.form.Shape1[5]->fillColor(), Form1::kOn);
+  EXPECT_EQ(rig.form.Shape1[8]->fillColor(), Form1::kIdle);
 }
 
 // Whatever switches a line (here a request from another face) the circle

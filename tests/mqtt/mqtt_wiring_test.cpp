@@ -224,6 +224,30 @@ TEST(MqttWiring, TheEventLoopAnswersWhileTheBrokerIsUnreachableOrSilent) {
     }
 }
 
+// The broker given by name: looked up off the event loop, without a network
+// library (the module maps none), then connected; a name nobody knows is
+// said once, naming it, while the window keeps answering.
+TEST(MqttWiring, ABrokerNameIsLookedUpWithoutHoldingTheEventLoop) {
+  Broker broker;
+  ASSERT_TRUE(broker.start());
+  {
+    Rig rig("mqtt://localhost:" + std::to_string(broker.port()));
+    EXPECT_TRUE(WaitFor([&] { return rig.bridge->link().connected(); }, 5000))
+        << rig.messages().join('\n').toStdString();
+  }
+  Rig rig("mqtt://no-such-broker.invalid:" + std::to_string(broker.port()));
+  QElapsedTimer t;
+  t.start();
+  const std::vector<double> rtt =
+      Probe([&] { return !rig.messages().isEmpty() || t.elapsed() > 5000; });
+  ASSERT_FALSE(rtt.empty());
+  EXPECT_LT(rtt.back(), 50.0) << "the event loop stalled";
+  const QStringList m = rig.messages();
+  ASSERT_EQ(m.size(), 1) << m.join('\n').toStdString();
+  EXPECT_TRUE(m[0].contains("no-such-broker.invalid nije pronađen")) << m[0].toStdString();
+  EXPECT_FALSE(rig.bridge->link().connected());
+}
+
 // A listener that drops every connection at once, or takes each (CONNACK)
 // and drops it 0.2 s later: each attempt shows as an accepted connection.
 // 1 s, then 2 s, 4 s: in 7.5 s four attempts (0, 1, 3, 7 s) where a fixed
