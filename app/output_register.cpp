@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "output_register.h"
 
+#include "hid_relay_register.h"
 #include "ieee1284_register.h"
 #include "module_loader.h"
 #include "relay_board_register.h"
@@ -49,6 +50,7 @@ std::unique_ptr<DataRegister> MakeGpioRegister(Options& options) {
 }  // namespace
 
 std::unique_ptr<DataRegister> MakeRegister(Options& options) {
+  if (options.hidRelayBoard) return std::make_unique<HidRelayRegister>(options.hidSerial);
   if (!options.relayBoard.empty())
     return std::make_unique<RelayBoardRegister>(QString::fromStdString(options.relayBoard),
                                                 options.relays);

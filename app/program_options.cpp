@@ -21,9 +21,31 @@ bool AllDigits(std::string_view s) {
   return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+// hid or hid:SERIAL: a USB HID relay board, by its serial when given (a
+// serial may be all digits, so this comes before DEVICE:N).
+bool ParseHidRelayBoard(Options& o, const std::string& v, std::string* error) {
+  if (v != "hid" && !v.starts_with("hid:")) return false;
+  o.hidRelayBoard = true;
+  o.hidSerial = v.size() > 4 ? v.substr(4) : std::string();
+  o.relayBoard = v;
+  if (v.size() == 4)
+    *error = Translated("Options",
+                        "opcija --relay-board: iza hid: nedostaje serijski broj pločice (npr. "
+                        "--relay-board hid:ABCDE), ili navedite samo hid");
+  else if (o.hidSerial.size() > 5)  // the board keeps 5 characters
+    *error = Filled(Translated("Options",
+                               "opcija --relay-board: serijski broj pločice USB HID ima najviše "
+                               "5 znakova, a \"%1\" ih ima %2"),
+                    {o.hidSerial, std::to_string(o.hidSerial.size())});
+  return true;
+}
+
 // DEVICE[:N]. A device path may hold colons itself (/dev/serial/by-path/...),
 // so only digits after the last one are the number of relays.
 std::string ParseRelayBoard(Options& o, const std::string& v) {
+  if (std::string error; ParseHidRelayBoard(o, v, &error)) return error;
+  o.hidRelayBoard = false;  // a second --relay-board DEVICE after hid
+  o.hidSerial.clear();
   const std::size_t colon = v.rfind(':');
   std::string device = v;
   if (colon != std::string::npos && AllDigits(std::string_view(v).substr(colon + 1))) {
@@ -138,10 +160,11 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.trace = v;
          return NotEmpty(v, "--parallel-trace");
        }},
-      {"--relay-board", IRLPT_NOOP("CommandLine", "UREĐAJ[:N]"),
+      {"--relay-board", IRLPT_NOOP("CommandLine", "UREĐAJ[:N]|hid[:SERIJSKI]"),
        IRLPT_NOOP("CommandLine",
                   "USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,\n"
-                  "4 ili 8; zadano 8) umjesto paralelnog porta"),
+                  "4 ili 8; zadano 8) umjesto paralelnog porta; hid: USB HID\n"
+                  "pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem"),
        [&o](const std::string& v) { return ParseRelayBoard(o, v); }},
       {"--gpio", IRLPT_NOOP("CommandLine", "ČIP:L0,L1,..."),
        IRLPT_NOOP("CommandLine",
@@ -276,7 +299,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Error(Translated(
         "Options",
         "opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu"));
-  if (!o.relayBoard.empty() && o.lirc.empty() && SameDevice(o.relayBoard, o.serial))
+  if (!o.relayBoard.empty() && !o.hidRelayBoard && o.lirc.empty() &&
+      SameDevice(o.relayBoard, o.serial))
     return Error(Filled(o.serialGiven
                             ? Translated("Options",
                                          "opcije --serial i --relay-board navode isti uređaj %1: "

@@ -19,8 +19,10 @@ struct Options {
   bool lircRepeats = false;           // --lirc-repeats: a held key's repeats toggle too
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
-  std::string relayBoard;             // --relay-board DEVICE[:N]: the device; empty: none
+  std::string relayBoard;             // --relay-board DEVICE[:N] (or hid[:SERIAL]); empty: none
   int relays = 8;                     //   N: 1, 2, 4 or 8
+  bool hidRelayBoard = false;         // --relay-board hid[:SERIAL]: a USB HID relay board
+  std::string hidSerial;              //   SERIAL; empty: the only board plugged in
   std::string gpioChip;               // --gpio CHIP:O0,O1,...: the chip; empty: none
   std::vector<unsigned> gpioOffsets;  //   the line offset for each bit, 1 to 8 of them
   bool noWindow = false;              // --no-window

@@ -15,9 +15,11 @@ namespace irlpt {
 namespace {
 
 // Groups Debian and its relatives give serial, parallel and GPIO devices to
-// so that users may join them; any other group (root, tty, shadow, ...) is
-// not one to join for a device.
-constexpr std::array<std::string_view, 4> kDeviceGroups = {"dialout", "uucp", "lp", "gpio"};
+// so that users may join them, and irlpt, which the package's udev rules
+// give the HID relay boards and IR receivers to; any other group (root, tty,
+// shadow, ...) is not one to join for a device.
+constexpr std::array<std::string_view, 5> kDeviceGroups = {"dialout", "uucp", "lp", "gpio",
+                                                           "irlpt"};
 
 bool InGroup(gid_t gid) {
   if (::getegid() == gid) return true;

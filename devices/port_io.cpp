@@ -52,6 +52,9 @@ PortIo::PortIo(std::unique_ptr<DataRegister> reg, TracePath tracePath, QObject* 
       traceFile_(QString::fromStdString(PathForMessage(tracePath.bytes))),
       tracePath_(QByteArray::fromStdString(tracePath.bytes)) {
   reg_->setFaultHandler([this](const std::string& text) { failed(text); });
+  reg_->setRecoveryHandlers(
+      [this](const std::string& text) { emit message(QString::fromStdString(text)); },
+      [this] { Retry(); });
 }
 
 PortIo::~PortIo() {

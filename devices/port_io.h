@@ -44,15 +44,34 @@ class DataRegister {
   void setFaultHandler(std::function<void(const std::string&)> handler) {
     faultHandler_ = std::move(handler);
   }
+  // A register that looks for its device by itself (a USB HID relay board
+  // unplugged and back) says what it finds here without a change of the
+  // outputs' health (`note`), and asks for the last byte again once the
+  // device is back (`back`: PortIo::Retry).
+  void setRecoveryHandlers(std::function<void(const std::string&)> note,
+                           std::function<void()> back) {
+    noteHandler_ = std::move(note);
+    backHandler_ = std::move(back);
+  }
 
  protected:
   const Advice& advice() const { return advice_; }
   void reportFault(const std::string& text) const {
     if (faultHandler_) faultHandler_(text);
   }
+  void reportNote(const std::string& text) const {
+    if (noteHandler_ && !text.empty()) noteHandler_(text);
+  }
+  // The device is back: `text` is said, then the last byte is written again.
+  void reportBack(const std::string& text) const {
+    reportNote(text);
+    if (backHandler_) backHandler_();
+  }
 
  private:
   std::function<void(const std::string&)> faultHandler_;
+  std::function<void(const std::string&)> noteHandler_;
+  std::function<void()> backHandler_;
   Advice advice_;
 };
 

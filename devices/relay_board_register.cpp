@@ -48,17 +48,21 @@ std::array<std::uint8_t, 4> RelayBoardRegister::Frame(int relay, bool on) {
 bool RelayBoardRegister::Open(std::int16_t, std::string*) { return true; }
 
 std::string RelayBoardRegister::Notice() const {
-  if (relays_ >= 8) return {};
-  if (relays_ == 1)
+  return RelayLinesNotice(device_.toStdString(), relays_, advice());
+}
+
+std::string RelayLinesNotice(const std::string& board, int relays, const Advice& advice) {
+  if (relays >= 8) return {};
+  if (relays == 1)
     return Filled(Translated("RelayBoard",
                              "Relejna pločica %1 ima 1 relej: D0 uključuje relej 1, a D1-D7 ne "
                              "upravljaju ničim %2."),
-                  {device_.toStdString(), advice().linesShownOnly()});
+                  {board, advice.linesShownOnly()});
   return Filled(Translated("RelayBoard",
                            "Relejna pločica %1 ima %2 releja: %3 uključuju releje 1-%2, a %4 ne "
                            "upravljaju ničim %5."),
-                {device_.toStdString(), std::to_string(relays_), Lines(0, relays_ - 1),
-                 Lines(relays_, 7), advice().linesShownOnly()});
+                {board, std::to_string(relays), Lines(0, relays - 1), Lines(relays, 7),
+                 advice.linesShownOnly()});
 }
 
 bool RelayBoardRegister::Write(std::uint8_t data, std::string* message) {

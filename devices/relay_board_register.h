@@ -58,4 +58,8 @@ class RelayBoardRegister : public DataRegister {
   bool failed_ = false;      // a fault while open was reported; the close is on its way
 };
 
+// Said once when a board with fewer than eight relays is in use: which lines
+// drive relays and which drive nothing (empty for eight). `board` names it.
+std::string RelayLinesNotice(const std::string& board, int relays, const Advice& advice);
+
 }  // namespace irlpt

@@ -284,15 +284,6 @@ simulirani port (zadano: port na adresi 0x378)</source>
         <translation>every port call is appended to FILE as a line</translation>
     </message>
     <message>
-        <source>UREĐAJ[:N]</source>
-        <translation>DEVICE[:N]</translation>
-    </message>
-    <message>
-        <source>USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,
-4 ili 8; zadano 8) umjesto paralelnog porta</source>
-        <translation>USB relay board (CH340, 9600 baud) with N relays (1, 2, 4 or 8; default 8) instead of the parallel port</translation>
-    </message>
-    <message>
         <source>ČIP:L0,L1,...</source>
         <translation>CHIP:L0,L1,...</translation>
     </message>
@@ -473,6 +464,16 @@ Assistant), npr. https://irlpt.kuca.lan/; zadano: adresa iz
         <translation>the page&apos;s address as other machines open it (for Home
 Assistant), e.g. https://irlpt.home.lan/; default: the
 --http address unless it is a local one (127.0.0.1)</translation>
+    </message>
+    <message>
+        <source>UREĐAJ[:N]|hid[:SERIJSKI]</source>
+        <translation>DEVICE[:N]|hid[:SERIAL]</translation>
+    </message>
+    <message>
+        <source>USB relejna pločica (CH340, 9600 baud) s N releja (1, 2,
+4 ili 8; zadano 8) umjesto paralelnog porta; hid: USB HID
+pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
+        <translation>USB relay board (CH340, 9600 baud) with N relays (1, 2, 4 or 8; default 8) instead of the parallel port; hid: a USB HID board USBRelayN (16c0:05df), with several the one with that SERIAL</translation>
     </message>
 </context>
 <context>
@@ -665,6 +666,77 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
     <message>
         <source>Previše otvorenih veza s adrese %1 (najviše %2); zatvorite neke ili pokušajte ponovno malo kasnije.</source>
         <translation>Too many open connections from the address %1 (at most %2); close some or try again a little later.</translation>
+    </message>
+</context>
+<context>
+    <name>HidRelayBoard</name>
+    <message>
+        <source>nijedna</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je nađena: releji dobivaju stanje linija.</source>
+        <translation>Relay board %1 was found: the relays are given the lines&apos; state.</translation>
+    </message>
+    <message>
+        <source>USB HID sa serijskim brojem %1</source>
+        <translation>USB HID with serial %1</translation>
+    </message>
+    <message>
+        <source>USB HID</source>
+        <translation>USB HID</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 je nestala ili više ne odgovara (%2; je li odspojena?). Priključite je ponovno: program je sam traži i releji dobivaju stanje linija čim je nađe.</source>
+        <translation>Relay board %1 has gone or no longer answers (%2; was it unplugged?). Plug it in again: the program looks for it by itself and gives the relays the lines&apos; state as soon as it finds it.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica %1 javlja drukčije stanje releja od poslanog: uključene bi trebale biti linije %2, a pločica javlja %3 (D0 je relej 1). Je li pločica ispravna i ima li dovoljno napajanja? Ono što se razlikuje šalje se ponovno pri sljedećoj promjeni linije.</source>
+        <translation>Relay board %1 reports other relay states than were sent: lines %2 should be on, the board reports %3 (D0 is relay 1). Is the board sound and does it have enough power? What differs is sent again at the next change of a line.</translation>
+    </message>
+    <message>
+        <source>Više priključenih relejnih pločica USB HID ima serijski broj %1: %2. Ostavite priključenu samo jednu od njih.</source>
+        <translation>Several USB HID relay boards plugged in have the serial %1: %2. Leave only one of them plugged in.</translation>
+    </message>
+    <message>
+        <source>Priključeno je više relejnih pločica USB HID: %1. Odaberite jednu njezinim serijskim brojem, npr. --relay-board hid:%2.</source>
+        <translation>Several USB HID relay boards are plugged in: %1. Choose one by its serial, e.g. --relay-board hid:%2.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica USB HID sa serijskim brojem %1 nije priključena (priključene pločice: %2). Priključite je ili navedite serijski broj jedne od njih u --relay-board hid:BROJ; program je sam traži i javlja kad je nađe.</source>
+        <translation>The USB HID relay board with serial %1 is not plugged in (boards plugged in: %2). Plug it in or give the serial of one of them in --relay-board hid:SERIAL; the program looks for it by itself and says when it finds it.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica USB HID nije priključena: nema uređaja USB 16c0:05df imena USBRelay1, USBRelay2, USBRelay4 ili USBRelay8. Priključite je; program je sam traži i javlja kad je nađe.</source>
+        <translation>The USB HID relay board is not plugged in: there is no USB device 16c0:05df named USBRelay1, USBRelay2, USBRelay4 or USBRelay8. Plug it in; the program looks for it by itself and says when it finds it.</translation>
+    </message>
+    <message>
+        <source>(Priključeni uređaji 16c0:05df nisu relejne pločice: %1; taj USB ID dijele mnogi uređaji.)</source>
+        <translation>(The 16c0:05df devices plugged in are no relay boards: %1; many devices share that USB ID.)</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za relejnu pločicu USB HID %1. </source>
+        <translation>You have no permission for the USB HID relay board %1. </translation>
+    </message>
+    <message>
+        <source>Uređaj %1 ne prima izvještaje HID: to nije uređaj hidraw ili nije relejna pločica USB HID.</source>
+        <translation>Device %1 takes no HID reports: it is no hidraw device or no USB HID relay board.</translation>
+    </message>
+    <message>
+        <source>Relejna pločica USB HID %1 ne može se otvoriti ni pitati za stanje (%2). Odspojite je i ponovno priključite.</source>
+        <translation>The USB HID relay board %1 cannot be opened or asked for its state (%2). Unplug it and plug it in again.</translation>
+    </message>
+    <message>
+        <source>uređaj ne postoji</source>
+        <translation>the device does not exist</translation>
+    </message>
+    <message>
+        <source>greška prijenosa na USB-u</source>
+        <translation>a USB transfer error</translation>
+    </message>
+    <message>
+        <source>uređaj ne odgovara</source>
+        <translation>the device does not answer</translation>
     </message>
 </context>
 <context>
@@ -1305,6 +1377,14 @@ IRLPT_MQTT_PASSWORD. Ni pristupni ključ za --http: --http-token-file.
 The MQTT password is never written on the command line: --mqtt-password-file
 or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
 </translation>
+    </message>
+    <message>
+        <source>opcija --relay-board: iza hid: nedostaje serijski broj pločice (npr. --relay-board hid:ABCDE), ili navedite samo hid</source>
+        <translation>option --relay-board: the board&apos;s serial is missing after hid: (e.g. --relay-board hid:ABCDE), or give only hid</translation>
+    </message>
+    <message>
+        <source>opcija --relay-board: serijski broj pločice USB HID ima najviše 5 znakova, a &quot;%1&quot; ih ima %2</source>
+        <translation>option --relay-board: a USB HID board&apos;s serial has at most 5 characters, and &quot;%1&quot; has %2</translation>
     </message>
 </context>
 <context>

@@ -93,6 +93,33 @@ TEST(Options, RelayBoardAndGpioValues) {
   }
 }
 
+// hid[:SERIAL] is a USB HID relay board, by its serial (which may be all
+// digits: no number of relays); a later --relay-board DEVICE replaces it.
+TEST(Options, HidRelayBoard) {
+  struct Case {
+    std::vector<std::string> args;
+    bool hid;
+    std::string serial, board;
+  };
+  for (const Case& c : {
+           Case{{"--relay-board", "hid"}, true, "", "hid"},
+           Case{{"--relay-board=hid:ABCDE"}, true, "ABCDE", "hid:ABCDE"},
+           Case{{"--relay-board", "hid:12345"}, true, "12345", "hid:12345"},
+           Case{{"--relay-board", "hid:AB", "--relay-board", "/dev/ttyUSB0:4"},
+                false,
+                "",
+                "/dev/ttyUSB0"},
+           Case{{"--relay-board", "/dev/ttyUSB0", "--relay-board", "hid"}, true, "", "hid"},
+           Case{{"--relay-board", "/dev/hid:4"}, false, "", "/dev/hid"},
+       }) {
+    const CommandLine cl = ParseCommandLine(c.args);
+    ASSERT_EQ(cl.action, CommandLine::Action::Run) << c.args.back() << ": " << cl.error;
+    EXPECT_EQ(cl.options.hidRelayBoard, c.hid) << c.args.back();
+    EXPECT_EQ(cl.options.hidSerial, c.serial) << c.args.back();
+    EXPECT_EQ(cl.options.relayBoard, c.board) << c.args.back();
+  }
+}
+
 TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
   struct Case {
     std::vector<std::string> args;
@@ -104,6 +131,9 @@ TEST(Options, BadValuesAndMixedOutputsAreOneLineErrors) {
            Case{{"--relay-board", "/dev/ttyUSB0:"}, "nedostaje broj releja"},
            Case{{"--relay-board", ":4"}, "traži uređaj"},
            Case{{"--relay-board", ""}, "traži uređaj"},
+           Case{{"--relay-board", "hid:"}, "nedostaje serijski broj"},
+           Case{{"--relay-board", "hid:ABCDEF"}, "najviše 5 znakova, a \"ABCDEF\" ih ima 6"},
+           Case{{"--parallel", "sim", "--relay-board", "hid"}, "isključuju"},
            Case{{"--gpio", "gpiochip0"}, "ČIP:LINIJE"},
            Case{{"--gpio", ":17"}, "ČIP:LINIJE"},
            Case{{"--gpio", "gpiochip0:"}, "ČIP:LINIJE"},

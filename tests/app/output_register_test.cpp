@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "fakes.h"
+#include "hid_relay_register.h"
 #include "ieee1284_register.h"
 #include "module_loader.h"
 #include "output_register.h"
@@ -29,6 +30,8 @@ TEST(MakeRegister, TheKindTheOptionsName) {
   auto board = MakeRegister(o);
   ASSERT_NE(dynamic_cast<RelayBoardRegister*>(board.get()), nullptr);
   EXPECT_NE(board->Notice().find("4 releja"), std::string::npos) << board->Notice();
+  o.hidRelayBoard = true;
+  EXPECT_NE(dynamic_cast<HidRelayRegister*>(MakeRegister(o).get()), nullptr);
 }
 
 // The GPIO register comes from its module, found beside the program or

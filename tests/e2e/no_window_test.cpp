@@ -121,29 +121,55 @@ TEST_P(NoWindowMessages, AReceiverThatGoesAwaySaysToStartIrlptAgain) {
       << m[0].toStdString();
 }
 
-TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
-  ProgramFolder folder(QString::fromUtf8(GetParam().binary));
+// The first message of a run with `outputs` (the option of its output
+// device; "@NAME" is NAME in the program's folder), the run then ended by
+// SIGTERM: it must still be running, and end with exit code 0.
+QString FirstOutputMessage(const Headless& h, const QStringList& outputs) {
+  ProgramFolder folder(QString::fromUtf8(h.binary));
   irlpt::test::Pty pty;
   QProcess p;
   p.setProcessEnvironment(NoDisplay());
-  p.start(folder.exe(), GetParam().options + QStringList{QStringLiteral("--serial"),
-                                                         QString::fromStdString(pty.path()),
-                                                         QStringLiteral("--parallel"),
-                                                         folder.file(QStringLiteral("parport9"))});
+  QStringList args =
+      h.options + QStringList{QStringLiteral("--serial"), QString::fromStdString(pty.path())};
+  for (const QString& o : outputs) args << (o.startsWith('@') ? folder.file(o.mid(1)) : o);
+  p.start(folder.exe(), args);
   QString err;
-  ASSERT_TRUE(irlpt::test::WaitFor(
+  const bool said = irlpt::test::WaitFor(
       [&] {
         err += QString::fromLocal8Bit(p.readAllStandardError());
-        return !Messages(err, ProgramName(GetParam())).isEmpty();
+        return !Messages(err, ProgramName(h)).isEmpty();
       },
-      5000))
-      << err.toStdString();
+      5000);
+  EXPECT_TRUE(said) << err.toStdString();
+  EXPECT_EQ(p.state(), QProcess::Running) << err.toStdString();
   ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
-  ASSERT_TRUE(p.waitForFinished(10000));
-  const QString m = Messages(err, ProgramName(GetParam())).front();
+  EXPECT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitCode(), 0);
+  return said ? Messages(err, ProgramName(h)).front() : QString();
+}
+
+TEST_P(NoWindowMessages, AMissingParallelPortSpeaksOfNoCircles) {
+  const QString m = FirstOutputMessage(GetParam(), {"--parallel", "@parport9"});
   EXPECT_TRUE(m.contains(QStringLiteral("Paralelni port"))) << m.toStdString();
   EXPECT_TRUE(m.contains(QStringLiteral("program pamti kakve bi linije"))) << m.toStdString();
   EXPECT_FALSE(m.contains(QStringLiteral("krug"))) << m.toStdString();
+}
+
+// --relay-board hid on a machine without such a board: said, and the
+// program runs on (it keeps looking). Skipped where a board is plugged in:
+// the test must not switch it.
+TEST_P(NoWindowMessages, AMissingHidRelayBoardIsSaidAndTheProgramRunsOn) {
+  const QStringList boards =
+      QDir(QStringLiteral("/sys/class/hidraw")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  for (const QString& b : boards) {
+    QFile uevent(QStringLiteral("/sys/class/hidraw/%1/device/uevent").arg(b));
+    if (uevent.open(QIODevice::ReadOnly) && uevent.readAll().contains("000016C0:000005DF"))
+      GTEST_SKIP() << "a USB HID relay board (or a device of its ID) is plugged in";
+  }
+  const QString m = FirstOutputMessage(GetParam(), {"--relay-board", "hid"});
+  EXPECT_TRUE(m.contains(QStringLiteral("Relejna pločica USB HID nije priključena")))
+      << m.toStdString();
+  EXPECT_TRUE(m.contains(QStringLiteral("program pamti kakve bi linije"))) << m.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Headless, NoWindowMessages, ::testing::ValuesIn(kHeadless),
