@@ -111,6 +111,9 @@ bool InterlockName(std::string_view name) {
       return false;
   return true;
 }
+// The group of the codes' names, and its number in the reader.
+constexpr std::string_view kNamesGroup = "names";
+constexpr int kNames = -2;
 
 }  // namespace
 
@@ -194,6 +197,24 @@ std::optional<std::vector<Code>> ParseCodeList(std::string_view value, std::stri
   return codes;
 }
 
+namespace {
+
+// One line of [names]: the code as codes= writes it, and its name.
+template <typename Bad>
+void NameCode(std::string_view written, std::string_view name, CodeNames& names, Bad bad) {
+  if (written.empty())
+    return bad(Translated("ChannelSettings",
+                          "nema koda ispred znaka =; očekuje se KOD=ime, npr. KD5E=Play"));
+  std::string error;
+  std::optional<Code> code = UnescapeCode(written, &error);
+  if (!code) return bad(error);
+  if (name.empty())
+    return bad(Translated("ChannelSettings", "prazno ime; očekuje se KOD=ime, npr. KD5E=Play"));
+  names[std::move(*code)] = std::string(name);
+}
+
+}  // namespace
+
 ChannelSettings ParseChannelSettings(std::string_view text, const std::string& where,
                                      std::vector<std::string>& messages) {
   ChannelSettings settings{};
@@ -202,8 +223,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte-order mark
 
   constexpr int kGeneral = kChannels;  // [general]
-  int group = -1;                      // the line being set (or kGeneral), -1 before any group
-  bool ignoredGroup = false;           // inside a group that names no line
+  // The line being set, -1 before any group, kNames in [names], kGeneral in [general].
+  int group = -1;
+  bool ignoredGroup = false;  // inside a group that names no line
   std::size_t lineNo = 0;
   while (!text.empty()) {
     ++lineNo;
@@ -225,11 +247,15 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
       } else if (name == "general") {
         group = kGeneral;
         ignoredGroup = false;
+      } else if (name == kNamesGroup) {
+        group = kNames;
+        ignoredGroup = false;
       } else {
-        report.say(lineNo, Filled(Translated("ChannelSettings",
-                                             "nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. "
-                                             "Postavke u njoj se zanemaruju."),
-                                  {Quote(line)}));
+        report.say(lineNo,
+                   Filled(Translated("ChannelSettings",
+                                     "nepoznata skupina %1; očekuje se [D0], [D1], … [D7] ili "
+                                     "[names]. Postavke u njoj se zanemaruju."),
+                          {Quote(line)}));
         group = -1;
         ignoredGroup = true;
       }
@@ -247,6 +273,14 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
     const std::string_view key = TrimBlanks(line.substr(0, eq));
     const std::string_view value = TrimBlanks(line.substr(eq + 1));
     if (ignoredGroup) continue;  // said once for the group
+    if (group == kNames) {
+      NameCode(key, value, settings.codeNames, [&](const std::string& what) {
+        report.say(lineNo, Filled(Translated("ChannelSettings",
+                                             "[names] %1: %2. Taj kod ostaje bez imena."),
+                                  {Quote(key), what}));
+      });
+      continue;
+    }
     if (group < 0) {
       report.say(lineNo, Filled(Translated("ChannelSettings",
                                            "postavka %1 stoji prije prve skupine; očekuje se "

@@ -20,6 +20,11 @@
 //   interlock_ms=500    the group's dead time between one line off and another
 //                       on, 0-10000, default 0 (the largest of its lines wins)
 //
+//   [names]
+//   KD5E=Play           a name for a code, for people (Home Assistant's trigger,
+//                       the page, <prefix>/received); the code is written as in
+//                       codes= (escapes below); a '=' in it is written \x3d, and
+//                       a first [, ; or # as \x5b, \x3b, \x23
 //   [general]           what counts for every line
 //   hold_ms=600         how long a code must repeat to be a long press,
 //                       100-10000, default 600
@@ -27,8 +32,8 @@
 // mode=hold is a pulse line that is on while its code is held: on at the long
 // press, off when the repeats stop, never longer than pulse_ms.
 //
-// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7]; keys and
-// values are case-sensitive; a key given again replaces the earlier value.
+// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7], [names] and
+// [general]; keys and values are case-sensitive; a key given again replaces the earlier value.
 // Spaces and tabs around a key, a value and each code of `codes` and
 // `off_codes` are dropped. The codes
 // take C-style escapes, so that any byte can be written:
@@ -43,6 +48,7 @@
 
 #include <array>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,8 +99,14 @@ struct ChannelSetting {
   bool operator==(const ChannelSetting&) const = default;
 };
 
-// The eight lines' settings, and those of [general].
+// The codes' names of [names]: a code (as it arrives) and its name (UTF-8 as
+// written, never empty). A code named twice keeps the later name.
+using CodeNames = std::map<Code, std::string>;
+
+// The whole file: each line's settings (settings[k]), the codes' names and
+// [general].
 struct ChannelSettings : std::array<ChannelSetting, kChannels> {
+  CodeNames codeNames;
   int holdMs = kHoldMsDefault;
   bool holdMsGiven = false;  // hold_ms= written (a long press is looked for)
 

@@ -92,13 +92,17 @@ void Engine::reloadSettings(ReloadReport& report) {
     if (next[k] != now) changed.push_back(k);
   }
   const ChannelSettings& now = std::as_const(lines_).settings();
-  QString list = LineList(changed);
-  if (next.holdMs != now.holdMs || next.holdMsGiven != now.holdMsGiven)
-    list += (list.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[general]");
+  QString changedText = LineList(changed);
+  const auto add = [&changedText](const char* group) {
+    changedText +=
+        (changedText.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(group);
+  };
+  if (next.codeNames != now.codeNames) add("[names]");
+  if (next.holdMs != now.holdMs || next.holdMsGiven != now.holdMsGiven) add("[general]");
   // A pulse under way ends after the time it started with.
   lines_.setSettings(next);
-  QString what = list.isEmpty() ? tr("kanali.ini (bez promjena)")
-                                : tr("kanali.ini (promijenjeno: %1)").arg(list);
+  QString what = changedText.isEmpty() ? tr("kanali.ini (bez promjena)")
+                                       : tr("kanali.ini (promijenjeno: %1)").arg(changedText);
   if (!startLater.empty())
     what += u' ' + tr("(start= za %1 vrijedi od idućeg pokretanja)").arg(LineList(startLater));
   report.reloaded(what);

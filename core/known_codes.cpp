@@ -18,8 +18,10 @@ void KnownCodes::update(const ChannelTable& table, const ChannelSettings& settin
     for (const Code& code : settings[k].offCodes) add(code);
     for (const Code& code : settings[k].holdCodes) add(code);
   }
-  if (now == codes_) return;
+  for (const auto& [code, name] : settings.codeNames) add(code);
+  if (now == codes_ && settings.codeNames == names_) return;
   codes_ = std::move(now);
+  names_ = settings.codeNames;
   emit changed();
 }
 

@@ -40,6 +40,12 @@ Devices DeviceStatus(Engine& engine, const DeviceNames& names) {
   s.outputs.text =
       s.outputs.ok ? QCoreApplication::translate("DeviceStatus", "u redu")
                    : QCoreApplication::translate("DeviceStatus", "javio je grešku (vidi poruke)");
+  if (names.lircd) {
+    s.lircd.device = names.receiver;
+    s.lircd.ok = health.lircdConnected().value_or(false);
+    s.lircd.text = s.lircd.ok ? QCoreApplication::translate("DeviceStatus", "spojen")
+                              : QCoreApplication::translate("DeviceStatus", "nije spojen");
+  }
   if (health.broker() != DeviceHealth::Link::Unused) {
     s.broker.device = names.broker;
     s.broker.ok = health.broker() == DeviceHealth::Link::Up;

@@ -18,6 +18,7 @@ namespace irlpt::http {
 // The names of the devices in use, from the web face's settings.
 struct DeviceNames {
   QString receiver, outputs, broker;
+  bool lircd = false;  // the receiver is lircd's (--lirc): its connection is a device of its own
 };
 
 Devices DeviceStatus(Engine& engine, const DeviceNames& names);

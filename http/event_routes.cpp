@@ -44,16 +44,17 @@ void FollowEngine(WebContext& web) {
   });
   // What the receiver delivered, once reception has handled it (matched it,
   // or handed it to a learner).
-  QObject::connect(&engine.reception(), &Reception::codeReceived, streams,
-                   [&web](const Code& code) {
-                     if (web.streams.listened()) web.streams.broadcast("code", CodeJson(code));
-                   });
+  QObject::connect(
+      &engine.reception(), &Reception::codeReceived, streams, [&web](const Code& code) {
+        if (web.streams.listened())
+          web.streams.broadcast("code", ReceivedJson(code, web.engine.knownCodes().name(code)));
+      });
   // A long press and its end (only while kanali.ini asks for them): a
   // `press` event, so that a `code` event stays one per press.
   const auto press = [&web](const char* kind) {
     return [&web, kind](const Code& code) {
       if (!web.streams.listened()) return;
-      QJsonObject held = CodeJson(code);
+      QJsonObject held = ReceivedJson(code, web.engine.knownCodes().name(code));
       held["press"] = QLatin1String(kind);
       web.streams.broadcast("press", held);
     };

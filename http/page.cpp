@@ -149,7 +149,10 @@ QByteArray MainPage(const PageState& s) {
   const QString status =
       DeviceRow("receiver", T(QT_TRANSLATE_NOOP("Page", "Prijemnik")), s.status.receiver) +
       DeviceRow("outputs", T(QT_TRANSLATE_NOOP("Page", "Izlazi")), s.status.outputs) +
-      DeviceRow("broker", QStringLiteral("MQTT"), s.status.broker);
+      DeviceRow("broker", QStringLiteral("MQTT"), s.status.broker) +
+      (s.status.lircd.device.isEmpty()
+           ? QString()
+           : DeviceRow("lircd", QStringLiteral("lircd"), s.status.lircd));
   QByteArray page = WithTexts(Resource(QStringLiteral("index.html")));
   page = page.replace("<!--TEXTS-->", ScriptTexts());
   page = Fill(page, "<!--TITLE-HOST-->",

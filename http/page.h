@@ -24,6 +24,8 @@ struct Device {
 };
 struct Devices {
   Device receiver, outputs, broker;
+  // lircd's connection, only for a receiver it feeds (--lirc); else none.
+  Device lircd;
   bool operator==(const Devices&) const = default;
 };
 

@@ -10,7 +10,7 @@ namespace irlpt::http {
 
 WebContext::WebContext(Engine& e, const WebSettings& settings)
     : engine(e),
-      devices{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl},
+      devices{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl, settings.lircd},
       shown(DeviceStatus(e, devices)),
       host(QSysInfo::machineHostName()),
       outputsTitle(settings.outputsTitle) {}
@@ -23,6 +23,12 @@ QString ModeName(LineMode m) {
 QStringList Messages(const MessageLog& log) {
   const QStringList all = log.messages();
   return all.mid(std::max<qsizetype>(0, all.size() - 50));
+}
+
+QJsonObject ReceivedJson(const Code& code, const std::string& name) {
+  QJsonObject o = CodeJson(code);
+  if (!name.empty()) o["name"] = QString::fromStdString(name);
+  return o;
 }
 
 QJsonObject CodeJson(const Code& code) {
@@ -65,9 +71,12 @@ QJsonObject WebContext::statusJson() const {
     if (d.device.isEmpty() && d.text.isEmpty()) return QJsonValue::Null;
     return QJsonObject{{"device", d.device}, {"ok", d.ok}, {"text", d.text}};
   };
-  return QJsonObject{{"receiver", device(s.receiver)},
+  QJsonObject status{{"receiver", device(s.receiver)},
                      {"outputs", device(s.outputs)},
                      {"broker", device(s.broker)}};
+  // only where lircd feeds the receiver
+  if (!s.lircd.device.isEmpty()) status["lircd"] = device(s.lircd);
+  return status;
 }
 
 QJsonObject WebContext::learnJson(int k) const {

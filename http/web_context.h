@@ -61,6 +61,9 @@ QStringList Messages(const MessageLog& log);
 // A code as MQTT gives it: text that is UTF-8 (a lircd key such as
 // "KEY_č daljinski") as that text, other bytes each as its own character.
 QJsonObject CodeJson(const Code& code);
+// A code received (the stream's `code` event): CodeJson, and "name" for a
+// code kanali.ini's [names] names (`name` empty: none).
+QJsonObject ReceivedJson(const Code& code, const std::string& name);
 // A learn that ended without a code, as the API and the event stream give it.
 QJsonObject FailureJson(int k, Learner::Failure why, const QString& text);
 

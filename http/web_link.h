@@ -15,6 +15,7 @@ namespace irlpt::http {
 struct WebSettings {
   HttpOptions listen;      // its token is wiped by the module once the server has it
   QString receiverDevice;  // the serial port or lircd's socket
+  bool lircd = false;      // the receiver is fed by lircd (--lirc): its connection is shown
   QString outputsDevice;
   QString outputsTitle;  // the kind of device and its name, for the page's header
   QString brokerUrl;     // with --mqtt; its connection is the engine's (Engine::health)

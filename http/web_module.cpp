@@ -89,6 +89,7 @@ IRLPT_MODULE_ENTRY {
   Wipe(options.http.token);
   settings.receiverDevice =
       QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
+  settings.lircd = !options.lirc.empty();
   settings.outputsDevice = OutputsDevice(options);
   settings.outputsTitle = OutputsTitle(options);
   // Shown while MQTT runs (the engine's health says whether it does).

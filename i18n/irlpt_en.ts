@@ -87,10 +87,6 @@
         <translation>empty code (two commas in a row, or a comma at the start or end); expected codes separated by commas</translation>
     </message>
     <message>
-        <source>nepoznata skupina %1; očekuje se [D0], [D1], … [D7]. Postavke u njoj se zanemaruju.</source>
-        <translation>unknown section %1; expected [D0], [D1], … [D7]. Its settings are ignored.</translation>
-    </message>
-    <message>
         <source>%1 nije ni [skupina] ni ključ=vrijednost; zanemaruje se.</source>
         <translation>%1 is neither a [section] nor key=value; ignored.</translation>
     </message>
@@ -121,6 +117,22 @@
     <message>
         <source>Postavke kanala %1 ne mogu se pročitati (%2). Svi kanali imaju zadane postavke. Popravite dozvole (chmod u+r) pa ponovno pokrenite program.</source>
         <translation>Channel settings %1 cannot be read (%2). All channels have their default settings. Fix the permissions (chmod u+r), then restart the program.</translation>
+    </message>
+    <message>
+        <source>nema koda ispred znaka =; očekuje se KOD=ime, npr. KD5E=Play</source>
+        <translation>no code before the =; expected CODE=name, e.g. KD5E=Play</translation>
+    </message>
+    <message>
+        <source>prazno ime; očekuje se KOD=ime, npr. KD5E=Play</source>
+        <translation>empty name; expected CODE=name, e.g. KD5E=Play</translation>
+    </message>
+    <message>
+        <source>nepoznata skupina %1; očekuje se [D0], [D1], … [D7] ili [names]. Postavke u njoj se zanemaruju.</source>
+        <translation>unknown section %1; expected [D0], [D1], … [D7] or [names]. Its settings are ignored.</translation>
+    </message>
+    <message>
+        <source>[names] %1: %2. Taj kod ostaje bez imena.</source>
+        <translation>[names] %1: %2. That code stays without a name.</translation>
     </message>
     <message>
         <source>bez blokade</source>
@@ -531,6 +543,42 @@ pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
     <message>
         <source>Naučeni kod %1</source>
         <translation>Learned code %1</translation>
+    </message>
+    <message>
+        <source>relejna pločica s jednim relejem</source>
+        <translation>relay board with one relay</translation>
+    </message>
+    <message>
+        <source>relejna pločica s %1 releja</source>
+        <translation>relay board with %1 relays</translation>
+    </message>
+    <message>
+        <source>GPIO čip %1</source>
+        <translation>GPIO chip %1</translation>
+    </message>
+    <message>
+        <source>simulirani port</source>
+        <translation>simulated port</translation>
+    </message>
+    <message>
+        <source>paralelni port</source>
+        <translation>parallel port</translation>
+    </message>
+    <message>
+        <source>Prijemnik</source>
+        <translation>Receiver</translation>
+    </message>
+    <message>
+        <source>Izlazi</source>
+        <translation>Outputs</translation>
+    </message>
+    <message>
+        <source>Zadnji primljeni kod</source>
+        <translation>Last code received</translation>
+    </message>
+    <message>
+        <source>USB HID relejna pločica</source>
+        <translation>USB HID relay board</translation>
     </message>
 </context>
 <context>

@@ -49,7 +49,7 @@ MqttBridge::MqttBridge(MqttClient::Config client, Config config, Lines& lines, L
       config_.topics.discovery.isEmpty() ? config_.staleDiscovery : config_.topics.discovery;
   if (!config_.topics.discovery.isEmpty())
     for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
-      announced_.insert(c.topic);
+      announced_.insert(c.topic, c.payload);
   republish_.setSingleShot(true);
   connect(&republish_, &QTimer::timeout, this, &MqttBridge::publishDiscoveryAndStates);
   ownOnlineWait_.setSingleShot(true);
@@ -106,6 +106,7 @@ void MqttBridge::publishDiscoveryAndStates() {
     for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device))
       client_.publish(c.topic, c.payload, true);
   for (int k = 0; k < kChannels; ++k) publishState(k);
+  if (!health_.isEmpty()) client_.publish(config_.topics.health(), health_, true);
 }
 
 bool MqttBridge::ownConfig(const QString& topic, const QByteArray& payload, bool retained) {
@@ -137,24 +138,27 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
                   NotLearnedPayload(reason, text), false);
 }
 
-void MqttBridge::publishReceived(const QByteArray& code, const QList<int>& lines) {
+void MqttBridge::publishReceived(const QByteArray& code, const QList<int>& lines,
+                                 const QString& name) {
   client_.publish(config_.topics.received(),
-                  ReceivedPayload(code, lines,
+                  ReceivedPayload(code, lines, name,
                                   config_.device.longPresses ? QStringLiteral("short") : QString()),
                   false);
 }
 
-void MqttBridge::publishLongPress(const QByteArray& code, const QList<int>& lines, bool released) {
+void MqttBridge::publishLongPress(const QByteArray& code, const QList<int>& lines,
+                                  const QString& name, bool released) {
   client_.publish(
       config_.topics.receivedLong(),
-      ReceivedPayload(code, lines,
+      ReceivedPayload(code, lines, name,
                       released ? QStringLiteral("long_release") : QStringLiteral("long")),
       false);
 }
 
-void MqttBridge::setCodes(const QList<QByteArray>& codes) {
-  if (codes == config_.device.codes) return;
+void MqttBridge::setCodes(const QList<QByteArray>& codes, const QHash<QByteArray, QString>& names) {
+  if (codes == config_.device.codes && names == config_.device.names) return;
   config_.device.codes = codes;
+  config_.device.names = names;
   announceTriggers();
 }
 
@@ -166,14 +170,25 @@ void MqttBridge::setLongPresses(bool on) {
 
 void MqttBridge::announceTriggers() {
   if (config_.topics.discovery.isEmpty()) return;
-  QSet<QString> now;
-  for (const DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device)) {
-    now.insert(c.topic);
-    if (!announced_.contains(c.topic)) client_.publish(c.topic, c.payload, true);
+  QHash<QString, QByteArray> now;
+  for (DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device)) {
+    if (announced_.value(c.topic) != c.payload) client_.publish(c.topic, c.payload, true);
+    now.insert(c.topic, std::move(c.payload));
   }
-  for (const QString& topic : std::as_const(announced_))
-    if (!now.contains(topic)) client_.publish(topic, "", true);
-  announced_ = now;
+  for (auto c = announced_.cbegin(); c != announced_.cend(); ++c)
+    if (!now.contains(c.key())) client_.publish(c.key(), "", true);
+  announced_ = std::move(now);
+}
+
+void MqttBridge::setHealth(Health health) {
+  if (!config_.device.lircd)
+    health.lircdConnected.reset();
+  else if (!health.lircdConnected)
+    health.lircdConnected = false;
+  const QByteArray payload = HealthPayload(health);
+  if (payload == health_) return;
+  health_ = payload;
+  client_.publish(config_.topics.health(), health_, true);
 }
 
 void MqttBridge::received(const QString& topic, const QByteArray& payload, bool retained) {

@@ -29,8 +29,8 @@
 // user who may only write does that, and no refusal ever comes): said once.
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
-#include <QSet>
 #include <QStringList>
 #include <QTimer>
 #include <array>
@@ -80,17 +80,23 @@ class MqttBridge : public QObject {
   // broker is away at that moment (the code is kept all the same).
   void publishLearned(int k, const QByteArray& code, bool stored);
   void publishNotLearned(int k, const QString& reason, const QString& text);
-  // A code the matcher compared and the lines it matched, on <prefix>/received
-  // (not retained: a press is news).
-  void publishReceived(const QByteArray& code, const QList<int>& lines);
-  // The codes announced as the remote's keys changed (a learn): the triggers
-  // of new ones are published, those of codes gone removed.
-  void setCodes(const QList<QByteArray>& codes);
+  // A code the matcher compared, the lines it matched and its name (none:
+  // empty), on <prefix>/received (not retained: a press is news).
+  void publishReceived(const QByteArray& code, const QList<int>& lines, const QString& name = {});
+  // The codes announced as the remote's keys or their names changed (a
+  // learn, a reload): the triggers of new ones and of those renamed are
+  // published, those of codes gone removed.
+  void setCodes(const QList<QByteArray>& codes, const QHash<QByteArray, QString>& names = {});
+  // The devices' health, retained on <prefix>/health (HealthPayload; lircd's
+  // connection only where the device has lircd, DiscoveryDevice::lircd): sent
+  // when it differs from the last, and again at each connection.
+  void setHealth(Health health);
   // Long presses told apart or not (a reload): their triggers follow.
   void setLongPresses(bool on);
-  // A long press of `code` (the lines it acts on), or its end, on
+  // A long press of `code` (the lines it acts on, its name), or its end, on
   // <prefix>/received/long.
-  void publishLongPress(const QByteArray& code, const QList<int>& lines, bool released);
+  void publishLongPress(const QByteArray& code, const QList<int>& lines, const QString& name,
+                        bool released);
 
  signals:
   void message(const QString& text);
@@ -121,8 +127,9 @@ class MqttBridge : public QObject {
   // <prefix>/D<k>/<leaf>: what each leaf does; a further command is one more entry.
   std::map<QString, Handler> commands_;
   QElapsedTimer sinceReport_;
-  QSet<QString> announced_;  // this run's config topics
-  QString cleanUnder_;       // the discovery prefix whose stale configs are removed
+  QHash<QString, QByteArray> announced_;  // this run's config topics and their payloads
+  QByteArray health_;                     // <prefix>/health's payload; empty: none yet
+  QString cleanUnder_;                    // the discovery prefix whose stale configs are removed
   QTimer republish_;
   int unreported_ = 0;
   int ownOnlineComing_ = 0;  // our "online"s whose copies the broker has yet to send back

@@ -27,8 +27,53 @@ QList<QByteArray> AnnouncedCodes(Engine& engine) {
   return codes;
 }
 
-MqttBridge::Config BridgeConfig(const MqttOptions& options, Engine& engine,
-                                const QString& pageUrl) {
+// Their names (kanali.ini's [names]).
+QHash<QByteArray, QString> CodeNames(Engine& engine) {
+  QHash<QByteArray, QString> names;
+  const KnownCodes& known = engine.knownCodes();
+  for (const Code& code : known.codes())
+    if (const std::string name = known.name(code); !name.empty())
+      names.insert(QByteArray::fromStdString(code), QString::fromStdString(name));
+  return names;
+}
+
+// The engine's device health (DeviceHealth) as <prefix>/health says it.
+Health HealthNow(const DeviceHealth& health) {
+  Health h;
+  switch (health.receiver()) {
+    case DeviceHealth::ReceiverState::Receiving:
+      h.receiver = QStringLiteral("receiving");
+      break;
+    case DeviceHealth::ReceiverState::Closed:
+      h.receiver = QStringLiteral("closed");
+      break;
+    case DeviceHealth::ReceiverState::Lost:
+      h.receiver = QStringLiteral("lost");
+      break;
+  }
+  h.outputsWorking = health.outputsWorking();
+  h.lircdConnected = health.lircdConnected();
+  return h;
+}
+
+// What the lines drive, as Home Assistant's device model.
+QString DeviceModel(const Options& o) {
+  // (a HID board's relays are known only once it is open: its product name)
+  if (o.hidRelayBoard) return QCoreApplication::translate("Discovery", "USB HID relejna pločica");
+  if (!o.relayBoard.empty())
+    return o.relays == 1
+               ? QCoreApplication::translate("Discovery", "relejna pločica s jednim relejem")
+               : QCoreApplication::translate("Discovery", "relejna pločica s %1 releja")
+                     .arg(o.relays);
+  if (!o.gpioChip.empty())
+    return QCoreApplication::translate("Discovery", "GPIO čip %1")
+        .arg(QString::fromStdString(o.gpioChip));
+  if (o.parallel == "sim") return QCoreApplication::translate("Discovery", "simulirani port");
+  return QCoreApplication::translate("Discovery", "paralelni port");
+}
+
+MqttBridge::Config BridgeConfig(const Options& program, Engine& engine, const QString& pageUrl) {
+  const MqttOptions& options = program.mqtt;
   MqttBridge::Config config;
   config.topics.prefix = QString::fromStdString(options.topic);
   if (options.discoveryOn()) config.topics.discovery = QString::fromStdString(options.discovery);
@@ -39,7 +84,10 @@ MqttBridge::Config BridgeConfig(const MqttOptions& options, Engine& engine,
       options.name.empty() ? QSysInfo::machineHostName() : QString::fromStdString(options.name);
   config.device.version = QStringLiteral(IRLPT_VERSION);
   config.device.codes = AnnouncedCodes(engine);
+  config.device.names = CodeNames(engine);
   config.device.url = pageUrl;
+  config.device.model = DeviceModel(program);
+  config.device.lircd = !program.lirc.empty();
   config.device.longPresses = engine.settings().wantsHold();
   for (std::size_t k = 0; k < engine.settings().size() && k < config.device.pulse.size(); ++k) {
     config.device.lineNames << engine.lines().name(static_cast<int>(k));
@@ -88,11 +136,13 @@ class MqttFace : public Link {
                        bridge_.publishNotLearned(k, Learner::FailureName(why), text);
                      });
     QObject::connect(&engine.knownCodes(), &KnownCodes::changed, &bridge_,
-                     [this] { bridge_.setCodes(AnnouncedCodes(engine_)); });
+                     [this] { bridge_.setCodes(AnnouncedCodes(engine_), CodeNames(engine_)); });
     QObject::connect(&engine.reception(), &Reception::codeReceived, &bridge_,
                      [this](const Code& text, const QList<int>& matched, bool compared) {
                        if (compared)
-                         bridge_.publishReceived(QByteArray::fromStdString(text), matched);
+                         bridge_.publishReceived(
+                             QByteArray::fromStdString(text), matched,
+                             QString::fromStdString(engine_.knownCodes().name(text)));
                      });
     // Long presses, where kanali.ini asks for them.
     Reception& reception = engine.reception();
@@ -101,7 +151,8 @@ class MqttFace : public Link {
       const std::uint8_t bits = engine_.lines().holdLines(code);
       for (int k = 0; k < kChannels; ++k)
         if (bits >> k & 1u) lines << k;
-      bridge_.publishLongPress(QByteArray::fromStdString(code), lines, released);
+      bridge_.publishLongPress(QByteArray::fromStdString(code), lines,
+                               QString::fromStdString(engine_.knownCodes().name(code)), released);
     };
     QObject::connect(&reception, &Reception::longPress, &bridge_,
                      [publishLong](const Code& code) { publishLong(code, false); });
@@ -109,8 +160,12 @@ class MqttFace : public Link {
                      [publishLong](const Code& code) { publishLong(code, true); });
     QObject::connect(&engine, &Engine::reloaded, &bridge_,
                      [this] { bridge_.setLongPresses(engine_.settings().wantsHold()); });
-    // The broker's connection is the engine's device health.
+    // The devices' health is the engine's, retained on <prefix>/health; the
+    // broker's connection is part of it.
     DeviceHealth& health = engine.health();
+    bridge_.setHealth(HealthNow(health));
+    QObject::connect(&health, &DeviceHealth::changed, &bridge_,
+                     [this, &health] { bridge_.setHealth(HealthNow(health)); });
     const MqttClient& mqtt = bridge_.client();
     QObject::connect(&mqtt, &MqttClient::connected, &health,
                      [&health] { health.setBroker(DeviceHealth::Link::Up); });
@@ -137,7 +192,7 @@ class MqttFace : public Link {
 
 IRLPT_MODULE_ENTRY {
   MqttOptions& options = context.options.mqtt;
-  MqttBridge::Config config = BridgeConfig(options, *context.engine, context.pageUrl);
+  MqttBridge::Config config = BridgeConfig(context.options, *context.engine, context.pageUrl);
   MqttClient::Config client = ClientConfig(options, config.topics);
   auto* face = new MqttFace(client, std::move(config), *context.engine);
   Wipe(client.password);

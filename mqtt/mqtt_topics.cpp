@@ -56,6 +56,168 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
 
 namespace {
 
+// The configs of one node as they are made: what every entity shares (the
+// device, the origin) and the list they go to. A function per kind of entity
+// below adds its own.
+class Announcement {
+ public:
+  Announcement(const Topics& topics, const DiscoveryDevice& d)
+      : topics(topics), d(d), node(topics.nodeId()) {
+    device = QJsonObject{
+        {"identifiers", QJsonArray{node}},
+        {"name", d.name},
+        {"manufacturer", "irlpt"},
+        {"model", d.model.isEmpty() ? QStringLiteral("irlpt") : d.model},
+        {"sw_version", d.version},
+    };
+    // Which program sent the config, for Home Assistant's log.
+    origin = QJsonObject{{"name", "irlpt"}, {"sw", d.version}};
+    if (!d.url.isEmpty()) {
+      device["configuration_url"] = d.url;
+      origin["url"] = d.url;
+    }
+  }
+
+  // An entity with its id and name: object_id for Home Assistant before
+  // 2025.10, default_entity_id since, so the entity id stays
+  // <component>.<objectId> whatever it is called. `shown` is in the
+  // program's language; the ids, topics and payloads never are.
+  QJsonObject entity(const QString& component, const QString& uniqueId, const QString& objectId,
+                     const QString& shown) const {
+    return QJsonObject{
+        {"name", shown},
+        {"unique_id", uniqueId},
+        {"object_id", objectId},
+        {"default_entity_id", component + u'.' + objectId},
+        {"availability_topic", topics.status()},
+        {"payload_available", "online"},
+        {"payload_not_available", "offline"},
+        {"device", device},
+        {"origin", origin},
+    };
+  }
+  // The entity of line k, named as the line.
+  QJsonObject lineEntity(const QString& component, int k, const QString& uniqueSuffix = {}) const {
+    const QString id = lineId(k);
+    return entity(component, id + uniqueSuffix, id, d.lineNames.value(k));
+  }
+  QString lineId(int k) const { return node + QStringLiteral("_d%1").arg(k); }
+
+  void add(const QString& component, const QString& object, const QJsonObject& config) {
+    configs.push_back({topics.discoveryConfig(component, object),
+                       QJsonDocument(config).toJson(QJsonDocument::Compact)});
+  }
+
+  const Topics& topics;
+  const DiscoveryDevice& d;
+  const QString node;
+  QJsonObject device, origin;
+  std::vector<DiscoveryConfig> configs;
+};
+
+QString LineObject(int k, const char* suffix = "") {
+  return QStringLiteral("d%1").arg(k) + QLatin1String(suffix);
+}
+
+// Learning from Home Assistant: a button asks (any payload but an empty one
+// starts a learn), an event entity shows each result as it comes (a result
+// is news, as on D<k>/learned, not a state to keep).
+void AddLearning(Announcement& a, int k) {
+  const QString name = a.d.lineNames.value(k);
+  const QString learnId = a.lineId(k) + QStringLiteral("_learn");
+  QJsonObject learn = a.entity(QStringLiteral("button"), learnId, learnId,
+                               QCoreApplication::translate("Discovery", "Nauči kod %1").arg(name));
+  learn["command_topic"] = a.topics.command(k, QStringLiteral("learn"));
+  learn["payload_press"] = "learn";
+  learn["entity_category"] = "config";
+  learn["qos"] = 1;
+  learn["retain"] = false;
+  a.add(QStringLiteral("button"), LineObject(k, "_learn"), learn);
+  const QString resultId = a.lineId(k) + QStringLiteral("_learned");
+  QJsonObject result =
+      a.entity(QStringLiteral("event"), resultId, resultId,
+               QCoreApplication::translate("Discovery", "Naučeni kod %1").arg(name));
+  result["state_topic"] = a.topics.command(k, QStringLiteral("learned"));
+  result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
+  // read only: Home Assistant takes no "config" for it
+  result["entity_category"] = "diagnostic";
+  a.add(QStringLiteral("event"), LineObject(k, "_learned"), result);
+}
+
+// A line: a switch; a gate or a bell (a pulse line): a button whose press
+// pulses it ("ON" ends as the pulse) and a binary sensor showing the pulse.
+void AddLine(Announcement& a, int k) {
+  const QString object = LineObject(k);
+  if (!a.d.pulse[k]) {
+    QJsonObject c = a.lineEntity(QStringLiteral("switch"), k);
+    c["state_topic"] = a.topics.state(k);
+    c["command_topic"] = a.topics.command(k, QStringLiteral("set"));
+    c["payload_on"] = "ON";
+    c["payload_off"] = "OFF";
+    c["state_on"] = "ON";
+    c["state_off"] = "OFF";
+    c["qos"] = 1;
+    c["retain"] = false;
+    a.add(QStringLiteral("switch"), object, c);
+    return;
+  }
+  QJsonObject press = a.lineEntity(QStringLiteral("button"), k);
+  press["command_topic"] = a.topics.command(k, QStringLiteral("set"));
+  press["payload_press"] = "ON";
+  press["qos"] = 1;
+  press["retain"] = false;
+  a.add(QStringLiteral("button"), object, press);
+  QJsonObject state = a.lineEntity(QStringLiteral("binary_sensor"), k, QStringLiteral("_state"));
+  state["state_topic"] = a.topics.state(k);
+  state["payload_on"] = "ON";
+  state["payload_off"] = "OFF";
+  a.add(QStringLiteral("binary_sensor"), object, state);
+}
+
+// A device's health: a diagnostic binary sensor of class "problem" (ON: a
+// problem) whose state is <prefix>/health's `key` other than `fine`.
+void AddHealthSensor(Announcement& a, const QString& object, const QString& shown,
+                     const QString& key, const QString& fine) {
+  const QString id = a.node + u'_' + object;
+  QJsonObject c = a.entity(QStringLiteral("binary_sensor"), id, id, shown);
+  c["state_topic"] = a.topics.health();
+  c["value_template"] =
+      QStringLiteral("{{ 'OFF' if value_json.%1 == '%2' else 'ON' }}").arg(key, fine);
+  c["payload_on"] = "ON";
+  c["payload_off"] = "OFF";
+  c["device_class"] = "problem";
+  c["entity_category"] = "diagnostic";
+  a.add(QStringLiteral("binary_sensor"), object, c);
+}
+
+void AddHealth(Announcement& a) {
+  AddHealthSensor(a, QStringLiteral("receiver"),
+                  QCoreApplication::translate("Discovery", "Prijemnik"), QStringLiteral("receiver"),
+                  QStringLiteral("receiving"));
+  AddHealthSensor(a, QStringLiteral("outputs"), QCoreApplication::translate("Discovery", "Izlazi"),
+                  QStringLiteral("outputs"), QStringLiteral("working"));
+  if (a.d.lircd)
+    AddHealthSensor(a, QStringLiteral("lircd"), QStringLiteral("lircd"), QStringLiteral("lircd"),
+                    QStringLiteral("connected"));
+}
+
+// The last code received: its name where it has one, else its text (cut to
+// the 255 characters a state may have); the whole message as attributes.
+// <prefix>/received is news, not retained: after a restart of Home
+// Assistant it shows nothing until the next press.
+void AddLastCode(Announcement& a) {
+  const QString id = a.node + QStringLiteral("_last_code");
+  QJsonObject c = a.entity(QStringLiteral("sensor"), id, id,
+                           QCoreApplication::translate("Discovery", "Zadnji primljeni kod"));
+  c["state_topic"] = a.topics.received();
+  c["value_template"] = QStringLiteral(
+      "{{ (value_json.name if value_json.name is defined else value_json.code)[:255] }}");
+  c["json_attributes_topic"] = a.topics.received();
+  c["icon"] = "mdi:remote";
+  c["entity_category"] = "diagnostic";
+  a.add(QStringLiteral("sensor"), QStringLiteral("last_code"), c);
+}
+
 // A key's name for people: the code's text, with a character that shows
 // nothing (ESC, a control byte) as its \xNN.
 QString Shown(const CodeText& code) {
@@ -75,136 +237,57 @@ QString KeyObject(const QByteArray& code) {
              QCryptographicHash::hash(code, QCryptographicHash::Sha256).toHex().left(12));
 }
 
+// A remote's key: a trigger fires when <prefix>/received brings its code (a
+// text that is only the start of it, from a code still arriving, fires
+// none). Its subtype is the code's name, or the code where it has none.
+void AddKeyTrigger(Announcement& a, const QByteArray& code) {
+  const CodeText text = CodeAsText(code);
+  const QString name = a.d.names.value(code);
+  const QJsonObject trigger{
+      {"automation_type", "trigger"},
+      {"topic", a.topics.received()},
+      {"type", "button_short_press"},
+      {"subtype", name.isEmpty() ? Shown(text) : name},
+      {"value_template", "{{ value_json.code }}"},
+      {"payload", text.text},
+      {"qos", 1},
+      {"device", a.device},
+      {"origin", a.origin},
+  };
+  a.add(QStringLiteral("device_automation"), KeyObject(code), trigger);
+  if (!a.d.longPresses) return;
+  // A long press and its end, on received/long (where "press" tells them).
+  const std::pair<const char*, const char*> kHeld[] = {{"long", "button_long_press"},
+                                                       {"long_release", "button_long_release"}};
+  for (const auto& [press, type] : kHeld) {
+    QJsonObject held = trigger;
+    held["topic"] = a.topics.receivedLong();
+    held["type"] = type;
+    held["value_template"] =
+        QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press);
+    a.add(QStringLiteral("device_automation"), KeyObject(code) + u'_' + QLatin1String(press), held);
+  }
+}
+
 }  // namespace
 
 std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& d) {
-  const QString node = topics.nodeId();
-  QJsonObject device{
-      {"identifiers", QJsonArray{node}}, {"name", d.name},
-      {"manufacturer", "irlpt"},         {"model", "irlpt"},
-      {"sw_version", d.version},
-  };
-  // Which program sent the config, for Home Assistant's log.
-  QJsonObject origin{{"name", "irlpt"}, {"sw", d.version}};
-  if (!d.url.isEmpty()) {
-    device["configuration_url"] = d.url;
-    origin["url"] = d.url;
-  }
-  std::vector<DiscoveryConfig> configs;
+  Announcement a(topics, d);
   for (int k = 0; k < kChannels; ++k) {
-    const QString id = node + QStringLiteral("_d%1").arg(k);
-    const QString name = d.lineNames.value(k);
-    // object_id for Home Assistant before 2025.10, default_entity_id since:
-    // the entity id stays switch.<node>_d<k> whatever the line is called.
-    // An entity of its own (the learn button, its result) has its own id
-    // and name: `objectId`, `shown` (in the program's language; the ids,
-    // topics and payloads never are).
-    auto own = [&](const QString& component, const QString& uniqueId, const QString& objectId,
-                   const QString& shown) {
-      return QJsonObject{
-          {"name", shown},
-          {"unique_id", uniqueId},
-          {"object_id", objectId},
-          {"default_entity_id", component + u'.' + objectId},
-          {"availability_topic", topics.status()},
-          {"payload_available", "online"},
-          {"payload_not_available", "offline"},
-          {"device", device},
-          {"origin", origin},
-      };
-    };
-    auto entity = [&](const QString& component, const QString& uniqueId) {
-      return own(component, uniqueId, id, name);
-    };
-    auto addAs = [&](const QString& component, const QString& object, const QJsonObject& config) {
-      configs.push_back({topics.discoveryConfig(component, object),
-                         QJsonDocument(config).toJson(QJsonDocument::Compact)});
-    };
-    auto add = [&](const QString& component, const QJsonObject& config) {
-      addAs(component, QStringLiteral("d%1").arg(k), config);
-    };
-    // Learning from Home Assistant: a button asks (any payload but an empty
-    // one starts a learn), an event entity shows each result as it comes
-    // (a result is news, as on D<k>/learned, not a state to keep).
-    {
-      const QString learnId = id + QStringLiteral("_learn");
-      QJsonObject learn = own(QStringLiteral("button"), learnId, learnId,
-                              QCoreApplication::translate("Discovery", "Nauči kod %1").arg(name));
-      learn["command_topic"] = topics.command(k, QStringLiteral("learn"));
-      learn["payload_press"] = "learn";
-      learn["entity_category"] = "config";
-      learn["qos"] = 1;
-      learn["retain"] = false;
-      addAs(QStringLiteral("button"), QStringLiteral("d%1_learn").arg(k), learn);
-      const QString resultId = id + QStringLiteral("_learned");
-      QJsonObject result =
-          own(QStringLiteral("event"), resultId, resultId,
-              QCoreApplication::translate("Discovery", "Naučeni kod %1").arg(name));
-      result["state_topic"] = topics.command(k, QStringLiteral("learned"));
-      result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
-      // read only: Home Assistant takes no "config" for it
-      result["entity_category"] = "diagnostic";
-      addAs(QStringLiteral("event"), QStringLiteral("d%1_learned").arg(k), result);
-    }
-    if (!d.pulse[k]) {
-      QJsonObject c = entity(QStringLiteral("switch"), id);
-      c["state_topic"] = topics.state(k);
-      c["command_topic"] = topics.command(k, QStringLiteral("set"));
-      c["payload_on"] = "ON";
-      c["payload_off"] = "OFF";
-      c["state_on"] = "ON";
-      c["state_off"] = "OFF";
-      c["qos"] = 1;
-      c["retain"] = false;
-      add(QStringLiteral("switch"), c);
-      continue;
-    }
-    // A gate or a bell: a press pulses it ("ON" ends as the pulse), and its
-    // state shows the pulse.
-    QJsonObject press = entity(QStringLiteral("button"), id);
-    press["command_topic"] = topics.command(k, QStringLiteral("set"));
-    press["payload_press"] = "ON";
-    press["qos"] = 1;
-    press["retain"] = false;
-    add(QStringLiteral("button"), press);
-    QJsonObject state = entity(QStringLiteral("binary_sensor"), id + QStringLiteral("_state"));
-    state["state_topic"] = topics.state(k);
-    state["payload_on"] = "ON";
-    state["payload_off"] = "OFF";
-    add(QStringLiteral("binary_sensor"), state);
+    AddLearning(a, k);
+    AddLine(a, k);
   }
-  // The remote's keys: a trigger fires when <prefix>/received brings its code
-  // (a text that is only the start of it, from a code still arriving, fires none).
-  for (const QByteArray& code : d.codes) {
-    const CodeText text = CodeAsText(code);
-    const QJsonObject trigger{
-        {"automation_type", "trigger"},
-        {"topic", topics.received()},
-        {"type", "button_short_press"},
-        {"subtype", Shown(text)},
-        {"value_template", "{{ value_json.code }}"},
-        {"payload", text.text},
-        {"qos", 1},
-        {"device", device},
-        {"origin", origin},
-    };
-    configs.push_back({topics.discoveryConfig(QStringLiteral("device_automation"), KeyObject(code)),
-                       QJsonDocument(trigger).toJson(QJsonDocument::Compact)});
-    if (!d.longPresses) continue;
-    const std::pair<const char*, const char*> kHeld[] = {{"long", "button_long_press"},
-                                                         {"long_release", "button_long_release"}};
-    for (const auto& [press, type] : kHeld) {
-      QJsonObject held = trigger;
-      held["topic"] = topics.receivedLong();
-      held["type"] = type;
-      held["value_template"] =
-          QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press);
-      configs.push_back({topics.discoveryConfig(QStringLiteral("device_automation"),
-                                                KeyObject(code) + u'_' + QLatin1String(press)),
-                         QJsonDocument(held).toJson(QJsonDocument::Compact)});
-    }
-  }
-  return configs;
+  AddHealth(a);
+  AddLastCode(a);
+  for (const QByteArray& code : d.codes) AddKeyTrigger(a, code);
+  return std::move(a.configs);
+}
+
+QByteArray HealthPayload(const Health& health) {
+  QJsonObject o{{"receiver", health.receiver},
+                {"outputs", health.outputsWorking ? "working" : "failed"}};
+  if (health.lircdConnected) o["lircd"] = *health.lircdConnected ? "connected" : "disconnected";
+  return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 CodeText CodeAsText(const QByteArray& code) {
@@ -238,11 +321,13 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 
-QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& press) {
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& name,
+                           const QString& press) {
   const CodeText text = CodeAsText(code);
   QJsonArray matched;
   for (int k : lines) matched.append(k);
   QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
+  if (!name.isEmpty()) received["name"] = name;
   if (!press.isEmpty()) received["press"] = press;
   return QJsonDocument(received).toJson(QJsonDocument::Compact);
 }

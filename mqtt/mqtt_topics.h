@@ -4,6 +4,7 @@
 // messages for its lines.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -26,6 +27,8 @@ struct Topics {
   QString received() const { return prefix + QStringLiteral("/received"); }
   // Long presses and their ends (only while kanali.ini asks for them).
   QString receivedLong() const { return prefix + QStringLiteral("/received/long"); }
+  // The devices' health (retained), see HealthPayload.
+  QString health() const { return prefix + QStringLiteral("/health"); }
   // [a-zA-Z0-9_-] only, as discovery wants: each other character becomes
   // '_'. A prefix of letters, digits, '-' and '/' alone keeps just that (the
   // ids of earlier versions); any other also gets '_' and eight hex digits of
@@ -59,6 +62,13 @@ struct DiscoveryDevice {
   QList<QByteArray> codes;
   // The page of this irlpt (configuration_url, origin.url); empty: none.
   QString url;
+  // What the lines drive, as the device's model ("paralelni port"); empty: "irlpt".
+  QString model;
+  // The receiver is fed by lircd: its connection is an entity of its own.
+  bool lircd = false;
+  // The codes' names (kanali.ini's [names]): a named key's trigger has its
+  // name as the subtype; a key without one its code.
+  QHash<QByteArray, QString> names;
   // Long presses are told apart (kanali.ini asks for them): each code has
   // button_long_press and button_long_release triggers too.
   bool longPresses = false;
@@ -73,9 +83,23 @@ struct DiscoveryConfig {
 // switch, or for a pulse line a button that pulses it and a binary sensor
 // showing its state; per line a button that asks for a learn and an event
 // entity that shows its result; each with availability, the device and the
-// origin. Then a device trigger per code of device.codes, fired by
-// <prefix>/received when its code is that code.
+// origin. The devices' health as diagnostic binary sensors of class
+// "problem" (on: a problem) on <prefix>/health: the receiver, the outputs,
+// and lircd for a receiver it feeds; the last code received as a diagnostic
+// sensor on <prefix>/received. Then a device trigger per code of
+// device.codes, fired by <prefix>/received when its code is that code.
 std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const DiscoveryDevice& device);
+
+// The devices' health on <prefix>/health (retained):
+//   {"receiver":"receiving"|"closed"|"lost","outputs":"working"|"failed",
+//    "lircd":"connected"|"disconnected"}
+// `lircd` only for a receiver fed by lircd (--lirc).
+struct Health {
+  QString receiver;  // receiving, closed, lost
+  bool outputsWorking = true;
+  std::optional<bool> lircdConnected;
+};
+QByteArray HealthPayload(const Health& health);
 
 // A code as JSON text: UTF-8 text as that text ("utf-8"); any other with its
 // bytes one per character U+0000..U+00FF ("latin-1", as the capture window
@@ -100,11 +124,12 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text);
 
 // A code the matcher compared, on <prefix>/received:
 //   {"code":"...","encoding":"utf-8"|"latin-1","lines":[3,5]}
-// `lines`: the lines (0-7) it matched, none for an unknown code. While long
-// presses are told apart, `press` is added: "short" there; a long press and
-// its end go to <prefix>/received/long as "long" and "long_release", with
-// the lines the long press acts on.
+// `lines`: the lines (0-7) it matched, none for an unknown code. A code with
+// a name (kanali.ini's [names]) also has "name":"...". While long presses are
+// told apart, `press` is added: "short" there; a long press and its end go
+// to <prefix>/received/long as "long" and "long_release", with the lines the
+// long press acts on.
 QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines,
-                           const QString& press = {});
+                           const QString& name = {}, const QString& press = {});
 
 }  // namespace irlpt::mqtt

@@ -156,7 +156,10 @@ function connect() {
   };
   es.addEventListener('state', (e) => showLine(JSON.parse(e.data)));
   es.addEventListener('code', (e) => {
-    document.getElementById('last-code').textContent = JSON.parse(e.data).code;
+    const d = JSON.parse(e.data);
+    // a named code (kanali.ini's [names]): its name, then the code
+    document.getElementById('last-code').textContent =
+        d.name === undefined ? d.code : d.name + ' (' + d.code + ')';
   });
   es.addEventListener('press', (e) => {
     const d = JSON.parse(e.data);
@@ -170,6 +173,7 @@ function connect() {
     showDevice('receiver', d.receiver);
     showDevice('outputs', d.outputs);
     showDevice('broker', d.broker);
+    showDevice('lircd', d.lircd);
   });
 }
 connect();

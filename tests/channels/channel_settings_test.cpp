@@ -220,6 +220,55 @@ TEST(ChannelSettingsReader, AnyLineEndEndsALine) {
   EXPECT_NE(messages[0].find("redak 8, [D2] mode"), std::string::npos) << messages[0];
 }
 
+// [names]: a code written as in codes= (its escapes, '=' as \x3d, a first
+// '[' as \x5b), then its name; given again, the later name. Without the
+// group no code has a name.
+TEST(ChannelSettingsReader, TheNamesGroupNamesCodesWrittenAsInCodes) {
+  std::vector<std::string> messages;
+  const ChannelSettings s = Parse(
+      "[D1]\ncodes=KD5E\n[names]\nKD5E=Play\n\\x1bA\\,B = Vrata \nKEY_VOLUMEUP tv=Glasnije\n"
+      "\\x3dx=Jednako\n\\x5bA]=Zagrada\nKD5E=Pauza ⏸\n[D2]\nmode=on\n",
+      messages);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(s.codeNames, (CodeNames{{"KD5E", "Pauza ⏸"},
+                                    {"\x1b"
+                                     "A,B",
+                                     "Vrata"},
+                                    {"KEY_VOLUMEUP tv", "Glasnije"},
+                                    {"=x", "Jednako"},
+                                    {"[A]", "Zagrada"}}));
+  EXPECT_EQ(s[1].codes, std::vector<Code>{"KD5E"});
+  EXPECT_EQ(s[2].mode, LineMode::On);  // a line's group after it
+  EXPECT_TRUE(Parse("[D1]\ncodes=KD5E\n", messages).codeNames.empty());
+}
+
+// A bad name is one message naming the file, the line and the code; that
+// code has no name, every other setting and name stands.
+TEST(ChannelSettingsReader, ABadNameIsOneMessageAndTheRestStands) {
+  struct Case {
+    const char* line;
+    std::vector<const char*> said;
+  };
+  const Case cases[] = {
+      {"=Play", {"[names]", "KOD=ime"}},
+      {"KD\\q=Play", {"[names] \"KD\\q\"", "\\xHH"}},
+      {"KD7E=", {"[names] \"KD7E\"", "prazno ime"}},
+      {"KD7E", {"\"KD7E\"", "ključ=vrijednost"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::vector<std::string> messages;
+    const ChannelSettings s = Parse(
+        std::string("[names]\nKD5E=Play\n") + c.line + "\nKD6E=Stop\n[D5]\nmode=on\n", messages);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("/x/kanali.ini, redak 3"), std::string::npos) << messages[0];
+    for (const char* part : c.said)
+      EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
+    EXPECT_EQ(s.codeNames, (CodeNames{{"KD5E", "Play"}, {"KD6E", "Stop"}}));
+    EXPECT_EQ(s[5].mode, LineMode::On);
+  }
+}
+
 TEST(ChannelSettingsReader, AnUnknownGroupIsSaidOnceAndItsKeysIgnored) {
   std::vector<std::string> messages;
   const ChannelSettings s =

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The known codes the engine keeps: the learned codes and kanali.ini's
-// codes= and off_codes=, each once, in line order; up to date after a learn,
-// a capture session and a reload, with `changed` only when they change.
+// codes= and off_codes=, each once, in line order, then the codes [names]
+// names alone; their names; up to date after a learn, a capture session and
+// a reload, with `changed` only when they change.
 #include <gtest/gtest.h>
 #include <QSignalSpy>
 
@@ -51,6 +52,29 @@ TEST(KnownCodes, ALearnACaptureAndAReloadChangeThem) {
   rig.engine.reload();
   EXPECT_EQ(changed.count(), 3);
   EXPECT_EQ(rig.codes(), (std::vector<Code>{"FF", "AA", "BB", "DD", "GG", "EE"}));
+}
+
+// [names]: a held code has its name; a named code no line holds is a key
+// too; a reload that only renames is a change.
+TEST(KnownCodes, NamesComeFromKanaliIniAndARenameIsAChange) {
+  Rig rig;
+  rig.write("kanali.ini", "[D3]\ncodes=CC,AA\noff_codes=DD\n[names]\nAA=Play\nZZ=Samo ime\n");
+  QSignalSpy changed(&rig.engine.knownCodes(), &KnownCodes::changed);
+  rig.engine.reload();
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_EQ(rig.codes(), (std::vector<Code>{"AA", "BB", "CC", "DD", "ZZ"}));
+  const KnownCodes& known = rig.engine.knownCodes();
+  EXPECT_EQ(known.name("AA"), "Play");
+  EXPECT_EQ(known.name("ZZ"), "Samo ime");
+  EXPECT_EQ(known.name("BB"), "");
+  EXPECT_EQ(known.name("unknown"), "");
+  rig.write("kanali.ini", "[D3]\ncodes=CC,AA\noff_codes=DD\n[names]\nAA=Pauza\nZZ=Samo ime\n");
+  const qsizetype before = rig.messages().size();
+  rig.engine.reload();
+  const QStringList said = rig.messages().mid(before);
+  EXPECT_EQ(changed.count(), 2);
+  EXPECT_EQ(known.name("AA"), "Pauza");
+  EXPECT_TRUE(said.back().contains("promijenjeno: [names]")) << said.back().toStdString();
 }
 
 }  // namespace

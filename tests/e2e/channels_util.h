@@ -34,11 +34,14 @@ class Station {
     QFile::remove(trace());
     program_ = std::make_unique<Child>(std::move(env));
     if (childSetup_) program_->process().setChildProcessModifier(childSetup_);
-    const QStringList args =
-        QStringList{QStringLiteral("--serial"),         QString::fromStdString(pty_.path()),
-                    QStringLiteral("--parallel"),       QStringLiteral("sim"),
-                    QStringLiteral("--parallel-trace"), trace()} +
-        extra;
+    const QStringList receiver =
+        receiver_.isEmpty()
+            ? QStringList{QStringLiteral("--serial"), QString::fromStdString(pty_.path())}
+            : receiver_;
+    const QStringList args = receiver +
+                             QStringList{QStringLiteral("--parallel"), QStringLiteral("sim"),
+                                         QStringLiteral("--parallel-trace"), trace()} +
+                             extra;
     if (!program_->start(folder_.exe(), args)) return false;
     if (!waitLines(startLines, 15000)) return false;
     QTest::qWait(300);
@@ -48,6 +51,9 @@ class Station {
   // Runs in the program's process before it starts (after its standard
   // channels are set up), e.g. to give it another stderr.
   void setChildSetup(std::function<void()> setup) { childSetup_ = std::move(setup); }
+  // The receiver's options for the next starts in place of --serial on the
+  // pty (e.g. --lirc SOCKET); empty: the pty again.
+  void setReceiver(QStringList options) { receiver_ = std::move(options); }
   void kill() { ::kill(static_cast<pid_t>(program_->process().processId()), SIGKILL); }
 
   QString trace() const { return folder_.file(QStringLiteral("trace")); }
@@ -78,6 +84,7 @@ class Station {
   irlpt::test::Pty pty_;
   std::unique_ptr<Child> program_;
   std::function<void()> childSetup_;
+  QStringList receiver_;
 };
 
 }  // namespace irlpt::e2e

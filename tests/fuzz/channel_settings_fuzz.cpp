@@ -4,6 +4,7 @@
 // Properties:
 //  1. any bytes as a file: no crash, no hang; at most the message limit plus
 //     one, each short and free of control bytes; every pulse_ms in range;
+//     no empty code and no empty name in [names];
 //  2. the input as one code written with \xHH for every byte reads back as
 //     that code, and as a list of two codes (split at the first 0x1e) too;
 //  3. the input as a value of codes= either fails with a message or gives
@@ -49,6 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const ChannelSetting& s : settings)
     if (s.pulseMs < kPulseMsMin || s.pulseMs > kPulseMsMax)
       Fail("pulse_ms out of range: " + std::to_string(s.pulseMs));
+  for (const auto& [code, name] : settings.codeNames)
+    if (code.empty() || name.empty()) Fail("an empty code or name in [names]");
 
   // 2.
   std::string error;

@@ -19,7 +19,8 @@ sys.path.insert(0, os.path.dirname(__file__))
 from rig import (BINARY, EventStream, Program, code_line, cpu_seconds, free_port,  # noqa: E402
                  raw_exchange, wait_for)
 
-KANALI = "[D1]\nname=Lampa <b>&amp;\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=200\n"
+KANALI = ("[D1]\nname=Lampa <b>&amp;\n[D3]\nname=Garažna vrata\nmode=pulse\npulse_ms=200\n"
+          "[names]\nKD8E=Play ▶\n")
 
 
 class Api(unittest.TestCase):
@@ -218,6 +219,20 @@ class Api(unittest.TestCase):
         finally:
             stream.close()
             self.p.json("POST", "/api/lines/5", {"state": "OFF"})
+
+
+    def test_a_named_code_comes_with_its_name(self):
+        """kanali.ini's [names]: the code event says the name; a code without
+        one comes as it always did."""
+        stream = EventStream(self.p)
+        try:
+            self.p.press("KD8E")
+            self.assertEqual(stream.next("code"),
+                             {"code": "KD8E", "encoding": "utf-8", "name": "Play ▶"})
+            self.p.press("KD9E")
+            self.assertEqual(stream.next("code"), {"code": "KD9E", "encoding": "utf-8"})
+        finally:
+            stream.close()
 
 
 class WithToken(unittest.TestCase):
@@ -474,6 +489,26 @@ class ReceiverStatus(unittest.TestCase):
             if events:
                 events.close()
             p.stop()
+
+
+    def test_lircd_has_a_status_of_its_own_only_with_lirc(self):
+        p = Program()
+        try:
+            self.assertNotIn("lircd", p.json("GET", "/api/status")[1])
+            self.assertNotIn(b'id="lircd"', p.request("GET", "/")[2])
+        finally:
+            p.stop()
+        with tempfile.TemporaryDirectory() as d:
+            socket_path = os.path.join(d, "lircd")  # no lircd behind it
+            p = Program(receiver=["--lirc", socket_path])
+            try:
+                status = p.json("GET", "/api/status")[1]
+                self.assertEqual(status["lircd"],
+                                 {"device": socket_path, "ok": False, "text": "nije spojen"})
+                self.assertFalse(status["receiver"]["ok"])
+                self.assertIn(b'<div id="lircd" class="device bad">', p.request("GET", "/")[2])
+            finally:
+                p.stop()
 
 
 class LearnersOfOtherFaces(unittest.TestCase):

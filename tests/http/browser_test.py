@@ -18,7 +18,7 @@ from rig import Program, code_line, wait_for  # noqa: E402
 class Page(unittest.TestCase):
     def setUp(self):
         self.p = Program(kanali="[D2]\nname=Svjetlo\n[D3]\nname=Vrata\nmode=pulse\npulse_ms=300\n"
-                               "[D5]\ncodes=KD5E\n")
+                               "[D5]\ncodes=KD5E\n[names]\nKD6E=Play\n")
         self.b = Browser()
         self.addCleanup(self.p.stop)
         self.addCleanup(self.b.close)
@@ -91,6 +91,10 @@ class Page(unittest.TestCase):
         self.p.press("KD7E")
         self.assertTrue(self.b.wait(
             lambda: self.b.js("document.getElementById('last-code').textContent") == "KD7E"))
+        self.p.press("KD6E")  # a named code: its name, then the code
+        self.assertTrue(self.b.wait(
+            lambda: self.b.js("document.getElementById('last-code').textContent")
+            == "Play (KD6E)"))
 
     def test_learning_from_the_page(self):
         self.b.click("#d4 button.learn")

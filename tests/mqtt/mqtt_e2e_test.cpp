@@ -400,7 +400,7 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   const std::string node = "irlpt_test";
   const std::string device =
       R"("device":{"identifiers":["irlpt_test"],"manufacturer":"irlpt",)"
-      R"("model":"irlpt","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
+      R"("model":"simulirani port","name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
       R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("},)";
   const std::string available =
       R"("availability_topic":"irlpt/test/status","payload_available":"online",)"
@@ -440,7 +440,8 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
       << station.program().err().toStdString();
   std::map<std::string, QJsonObject> configs = RetainedConfigs(broker.port());
-  ASSERT_EQ(configs.size(), 8u + 16u);  // the switches, a learn button and its result each
+  // the switches, a learn button and its result each, the health and the last code
+  ASSERT_EQ(configs.size(), 8u + 16u + 3u);
   for (int k = 0; k < 8; ++k) {
     ASSERT_TRUE(configs.count(topic("switch", k))) << k;
     EXPECT_EQ(configs[topic("switch", k)]["name"].toString().toStdString(),
@@ -458,7 +459,7 @@ TEST_F(MqttProgram, DiscoveryAnnouncesEachLineAsItIsAndRemovesWhatItNoLongerIs) 
       station.start(1, Offscreen(), Url(broker) + QStringList{"--mqtt-topic", kPrefix} + named));
   ASSERT_TRUE(WaitFor([&] { return Online(client); }, 10000))
       << station.program().err().toStdString();
-  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9 + 16; }, 5000));
+  ASSERT_TRUE(WaitFor([&] { return RetainedConfigs(broker.port()).size() == 9 + 16 + 3; }, 5000));
   configs = RetainedConfigs(broker.port());
   EXPECT_FALSE(configs.count(topic("switch", 3)));
   EXPECT_EQ(configs[topic("button", 3)], gateButton) << json(configs[topic("button", 3)]);
@@ -512,8 +513,9 @@ TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
   ha.subscribe("homeassistant/#");
   Program first(Url(broker) + QStringList{"--mqtt-topic", "kat1/soba"});
   Program second(Url(broker) + QStringList{"--mqtt-topic", "kat1_soba"});
-  // each: 8 switches, 8 learn buttons and their results, the trigger of A1B2
-  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 50; }, 10000))
+  // each: 8 switches, 8 learn buttons and their results, the receiver's and
+  // the outputs' health, the last code, the trigger of A1B2
+  ASSERT_TRUE(WaitFor([&] { return ha.messages().size() >= 56; }, 10000))
       << first.err() << second.err();
   std::set<std::string> topics, uniqueIds, devices;
   for (const auto& m : ha.messages()) {
@@ -522,8 +524,8 @@ TEST_F(MqttProgram, PrefixesThatDifferOnlyInReplacedCharactersAreTwoDevices) {
     if (o.contains("unique_id")) uniqueIds.insert(o["unique_id"].toString().toStdString());
     devices.insert(o["device"].toObject()["identifiers"].toArray()[0].toString().toStdString());
   }
-  EXPECT_EQ(topics.size(), 50u);
-  EXPECT_EQ(uniqueIds.size(), 48u);
+  EXPECT_EQ(topics.size(), 56u);
+  EXPECT_EQ(uniqueIds.size(), 54u);
   EXPECT_EQ(devices, (std::set<std::string>{"kat1_soba", "kat1_soba_5ae08153"}));
 }
 

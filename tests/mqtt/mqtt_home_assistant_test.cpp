@@ -4,6 +4,7 @@
 // receiver, a plain MQTT client plays Home Assistant (the discovery configs
 // it keeps, the button it presses) and an automation (<prefix>/received).
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <cstring>
 
@@ -23,11 +24,14 @@
 #include "learner.h"
 #include "mqtt_topics.h"
 #include "test_client.h"
+#include "test_lircd.h"
+#include "test_pty.h"
 
 namespace {
 
 using namespace irlpt::e2e;
 using irlpt::test::Broker;
+using irlpt::test::Lircd;
 using irlpt::test::TestClient;
 using irlpt::test::WaitFor;
 
@@ -51,12 +55,14 @@ std::string KeyTopic(const std::string& code) {
 
 // What the device and the origin look like in every config of this node.
 const std::string kDevice =
-    R"("device":{"identifiers":["irlpt_ha"],"manufacturer":"irlpt","model":"irlpt",)"
+    R"("device":{"identifiers":["irlpt_ha"],"manufacturer":"irlpt","model":"simulirani port",)"
     R"("name":"Radionica","sw_version":")" IRLPT_VERSION R"("},)"
     R"("origin":{"name":"irlpt","sw":")" IRLPT_VERSION R"("})";
 const std::string kAvailable =
     R"("availability_topic":"irlpt/ha/status","payload_available":"online",)"
     R"("payload_not_available":"offline",)";
+
+const std::string kLastCodeConfig = "homeassistant/sensor/irlpt_ha/last_code/config";
 
 // A broker, Home Assistant on every topic, and irlpt --no-window with D3
 // learned as "A1B2" and the given kanali.ini.
@@ -80,6 +86,9 @@ class HomeAssistant : public ::testing::Test {
         << station.program().err().toStdString();
     ASSERT_TRUE(WaitFor([&] { return ha->last(T("status")) == "online"; }, 10000))
         << station.program().err().toStdString();
+    // "online" goes before the configs: the one of the lines and the health
+    // entities that goes last (only the keys' triggers follow it)
+    ASSERT_TRUE(WaitFor([&] { return ha->last(kLastCodeConfig).has_value(); }, 5000));
   }
   // The configs the broker keeps for a newcomer: retained, not empty.
   std::map<std::string, QJsonObject> retained() const {
@@ -99,6 +108,15 @@ class HomeAssistant : public ::testing::Test {
         r.push_back(Json(m.payload));
       }
     return r;
+  }
+  // What a newcomer gets retained on `topic`; nothing: none.
+  std::optional<std::string> retainedOn(const std::string& topic) const {
+    TestClient late(broker.port());
+    late.subscribe(topic);
+    QTest::qWait(200);
+    for (const auto& m : late.messages())
+      if (m.retained && m.topic == topic) return m.payload;
+    return std::nullopt;
   }
   // A press on its own: past a collection period, and the receive handled.
   void press(const std::string& code) {
@@ -128,6 +146,11 @@ TEST_F(HomeAssistant, TheOwnNamesInEnglish) {
             "Learned code Lampa");
   EXPECT_EQ(configs["homeassistant/button/irlpt_ha/d5_learn/config"]["name"], "Learn code D5");
   EXPECT_EQ(configs["homeassistant/switch/irlpt_ha/d2/config"]["name"], "Lampa");
+  EXPECT_EQ(configs["homeassistant/binary_sensor/irlpt_ha/receiver/config"]["name"], "Receiver");
+  EXPECT_EQ(configs["homeassistant/binary_sensor/irlpt_ha/outputs/config"]["name"], "Outputs");
+  EXPECT_EQ(configs["homeassistant/sensor/irlpt_ha/last_code/config"]["name"],
+            "Last code received");
+  EXPECT_EQ(button["device"].toObject()["model"], "simulated port");
 }
 
 TEST_F(HomeAssistant, TheLearnButtonArmsALearnAndTheResultIsAnEvent) {
@@ -196,7 +219,7 @@ TEST_F(HomeAssistant, TheDeviceAndOriginNameThePageOnlyAsOtherMachinesReachIt) {
     SCOPED_TRACE(c.args.join(' ').toStdString());
     start("", c.args);
     const std::map<std::string, QJsonObject> configs = retained();
-    ASSERT_EQ(configs.size(), 8u + 16u + 1u) << station.program().err().toStdString();
+    ASSERT_EQ(configs.size(), 8u + 16u + 3u + 1u) << station.program().err().toStdString();
     for (const auto& [topic, config] : configs) {
       SCOPED_TRACE(topic);
       const QJsonObject device = config["device"].toObject(), origin = config["origin"].toObject();
@@ -290,6 +313,120 @@ TEST_F(HomeAssistant, KnownCodesAreTriggersAndCodesGoneLoseThem) {
   for (const char* code : {"Q9", "K1", "\x1bK7"})
     EXPECT_TRUE(configs.count(KeyTopic(code))) << code;
   EXPECT_FALSE(configs.count(KeyTopic("A1B2")));
+}
+
+// The devices' health: a diagnostic "problem" sensor each for the receiver,
+// the outputs and (with --lirc) lircd, on the retained <prefix>/health that
+// follows the engine (lircd stopped: disconnected, the receiver lost); a run
+// without --lirc removes lircd's config as any config no longer announced.
+TEST_F(HomeAssistant, TheDevicesHealthIsRetainedAndLircdsSensorGoesWithLircd) {
+  if (!Lircd::installed()) GTEST_SKIP() << "lircd is not installed (scripts/install-deps)";
+  Lircd lircd;
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  station.setReceiver({"--lirc", lircd.socket()});
+  start("");
+  ASSERT_TRUE(WaitFor([&] { return lircd.clients() == 1; }, 10000)) << lircd.log().toStdString();
+  const std::string health = T("health");
+  ASSERT_TRUE(WaitFor([&] { return ha->last(health).has_value(); }, 5000));
+  EXPECT_EQ(Json(*retainedOn(health)),
+            Json(R"({"lircd":"connected","outputs":"working","receiver":"receiving"})"));
+  std::map<std::string, QJsonObject> configs = retained();
+  const std::string sensor = "homeassistant/binary_sensor/irlpt_ha/%1/config";
+  for (const char* object : {"receiver", "outputs", "lircd"}) {
+    SCOPED_TRACE(object);
+    const QJsonObject c = configs[QString::fromStdString(sensor).arg(object).toStdString()];
+    EXPECT_EQ(c["state_topic"], QString::fromStdString(health)) << Text(c);
+    EXPECT_EQ(c["device_class"], "problem");
+    EXPECT_EQ(c["entity_category"], "diagnostic");
+  }
+  EXPECT_EQ(configs["homeassistant/sensor/irlpt_ha/last_code/config"]["state_topic"],
+            QString::fromStdString(T("received")));
+
+  lircd.stop();
+  EXPECT_TRUE(WaitFor(
+      [&] {
+        return Json(ha->last(health).value_or("")) ==
+               Json(R"({"lircd":"disconnected","outputs":"working","receiver":"lost"})");
+      },
+      5000))
+      << ha->last(health).value_or("") << station.program().err().toStdString();
+  EXPECT_EQ(Json(*retainedOn(health))["lircd"], "disconnected");
+
+  // the next run on the pty: no lircd, and its sensor gone
+  station.program().stop();
+  station.setReceiver({});
+  start("");
+  EXPECT_TRUE(WaitFor(
+      [&] { return !retained().count("homeassistant/binary_sensor/irlpt_ha/lircd/config"); },
+      5000));
+  EXPECT_TRUE(retained().count("homeassistant/binary_sensor/irlpt_ha/receiver/config"));
+  EXPECT_EQ(Json(*retainedOn(health)), Json(R"({"outputs":"working","receiver":"receiving"})"));
+}
+
+// kanali.ini's [names]: a named code's trigger has the name as its subtype
+// (its payload stays the code, which <prefix>/received brings), a code named
+// and held by no line is a key too, and received says the name. A reload
+// that renames a key announces its trigger again.
+TEST_F(HomeAssistant, NamedKeysAreTriggersByTheirNamesAndReceivedSaysTheName) {
+  start("[D1]\ncodes=K1\n[names]\nK1=Play ▶\nZZ=Samo za automatizacije\n");
+  struct Key {
+    std::string code, subtype;
+  };
+  std::map<std::string, QJsonObject> configs = retained();
+  for (const Key& k :
+       {Key{"K1", "Play ▶"}, Key{"ZZ", "Samo za automatizacije"}, Key{"A1B2", "A1B2"}}) {
+    SCOPED_TRACE(k.code);
+    ASSERT_TRUE(configs.count(KeyTopic(k.code)));
+    const QJsonObject trigger = configs[KeyTopic(k.code)];
+    EXPECT_EQ(trigger["subtype"], QString::fromStdString(k.subtype));
+    EXPECT_EQ(trigger["payload"], QString::fromStdString(k.code));
+  }
+  press("K1");
+  EXPECT_EQ(receivedMessages().back(),
+            Json(R"({"code":"K1","encoding":"utf-8","lines":[1],"name":"Play ▶"})"));
+  press("A1B2");
+  EXPECT_EQ(receivedMessages().back(), Json(R"({"code":"A1B2","encoding":"utf-8","lines":[3]})"));
+
+  station.write("kanali.ini", "[D1]\ncodes=K1\n[names]\nK1=Pauza\n");
+  ::kill(static_cast<pid_t>(station.program().process().processId()), SIGHUP);
+  EXPECT_TRUE(WaitFor([&] { return retained()[KeyTopic("K1")]["subtype"] == "Pauza"; }, 5000))
+      << station.program().err().toStdString();
+  EXPECT_FALSE(retained().count(KeyTopic("ZZ")));  // no line holds it, no name names it
+  EXPECT_TRUE(station.program().err().contains("promijenjeno: [names]"))
+      << station.program().err().toStdString();
+}
+
+// The device's model names what the lines drive, from the command line
+// (the devices need not be there: a board or chip missing is said, the
+// program runs on, and the outputs' health is "failed").
+TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
+  struct Case {
+    QStringList outputs;
+    const char* model;
+  };
+  for (const Case& c :
+       {Case{{"--relay-board", "/nonexistent/ttyUSB9:4"}, "relejna pločica s 4 releja"},
+        Case{{"--relay-board", "/nonexistent/ttyUSB9:1"}, "relejna pločica s jednim relejem"},
+        Case{{"--relay-board", "hid:ZZZZZ"}, "USB HID relejna pločica"},
+        Case{{"--gpio", "gpiochip9:17,27"}, "GPIO čip gpiochip9"}}) {
+    SCOPED_TRACE(c.model);
+    ha->clear();
+    irlpt::test::Pty pty;
+    Child program(NoDisplay());
+    ASSERT_TRUE(program.start(
+        folder.exe(),
+        QStringList{"--no-window", "--serial", QString::fromStdString(pty.path()), "--mqtt",
+                    QString::fromStdString(broker.url()), "--mqtt-topic", kPrefix} +
+            c.outputs));
+    const std::string outputs = "homeassistant/binary_sensor/irlpt_ha/outputs/config";
+    ASSERT_TRUE(WaitFor([&] { return ha->last(outputs).has_value(); }, 5000));
+    EXPECT_EQ(Json(*ha->last(outputs))["device"].toObject()["model"], QString::fromUtf8(c.model));
+    // none of them is there: the outputs' health says so
+    EXPECT_TRUE(WaitFor(
+        [&] { return Json(ha->last(T("health")).value_or("{}"))["outputs"] == "failed"; }, 5000))
+        << ha->last(T("health")).value_or("") << program.err().toStdString();
+    program.stop();
+  }
 }
 
 // With long presses asked for in kanali.ini, every known code has long-press

@@ -181,13 +181,15 @@ TEST(MqttDiscovery, DistinctPrefixesGiveDistinctNodeIdsThatStayTheSame) {
 TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys) {
   const Topics t{"irlpt/kuća 1", "homeassistant"};
   // the names as the engine gives them (Lines::name): "D<k>" for a line without one
-  DiscoveryDevice d{
-      "Ana's PC", "1.0.0", {"Svjetlo \"0\"", "D1", "Lampa", "D3", "D4", "D5", "D6", "D7"},
-      {},         {},      {}};
+  DiscoveryDevice d;
+  d.name = "Ana's PC";
+  d.version = "1.0.0";
+  d.lineNames = QStringList{"Svjetlo \"0\"", "D1", "Lampa", "D3", "D4", "D5", "D6", "D7"};
   d.pulse[3] = true;
   d.codes = {"A1B2", "\x1bK7", "\xe9"};
   const std::vector<DiscoveryConfig> configs = DiscoveryConfigs(t, d);
-  ASSERT_EQ(configs.size(), 9u + 16u + 3u);
+  // the lines, their learning, the receiver's and the outputs' health, the last code, the keys
+  ASSERT_EQ(configs.size(), 9u + 16u + 3u + 3u);
   std::set<QString> topics, ids;
   std::map<QString, QString> names;         // topic -> name
   std::map<QString, QJsonObject> triggers;  // payload -> config
@@ -208,7 +210,7 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys
     EXPECT_EQ(o["availability_topic"].toString(), "irlpt/kuća 1/status");
   }
   EXPECT_EQ(topics.size(), configs.size());
-  EXPECT_EQ(ids.size(), 9u + 16u);
+  EXPECT_EQ(ids.size(), 9u + 16u + 3u);
   const QString node = "homeassistant/%1/irlpt_ku_a_1_da0a909a/d%2/config";
   EXPECT_EQ(names[node.arg("switch").arg(0)], "Svjetlo \"0\"");
   EXPECT_EQ(names[node.arg("switch").arg(1)], "D1");
@@ -230,12 +232,89 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys
     EXPECT_EQ(triggers[key.payload]["subtype"].toString(), key.subtype);
     EXPECT_EQ(triggers[key.payload]["topic"].toString(), "irlpt/kuća 1/received");
   }
+  // a named key: its name is the subtype, its payload still the code
+  d.names = {{"\x1bK7", QStringLiteral("Vrata ⏏")}};
+  for (const DiscoveryConfig& c : DiscoveryConfigs(t, d)) {
+    const QJsonObject o = QJsonDocument::fromJson(c.payload).object();
+    if (o["payload"] == QStringLiteral("\x1bK7")) {
+      EXPECT_EQ(o["subtype"], QStringLiteral("Vrata ⏏"));
+    } else if (o["payload"] == "A1B2") {
+      EXPECT_EQ(o["subtype"], "A1B2");
+    }
+  }
   // with a page: its address for the device and the origin
   d.url = "http://radionica:8080/";
   const QJsonObject first =
       QJsonDocument::fromJson(DiscoveryConfigs(t, d).front().payload).object();
   EXPECT_EQ(first["device"].toObject()["configuration_url"], "http://radionica:8080/");
   EXPECT_EQ(first["origin"].toObject()["url"], "http://radionica:8080/");
+}
+
+// The devices' health: a diagnostic "problem" binary sensor each for the
+// receiver and the outputs, and for lircd only where it feeds the receiver;
+// the last code a diagnostic sensor. Each reads its state as Home Assistant
+// would: the template on <prefix>/health gives ON for a problem.
+TEST(MqttDiscovery, HealthAndTheLastCodeAreDiagnosticEntities) {
+  const Topics t{"irlpt/radionica", "homeassistant"};
+  DiscoveryDevice d;
+  d.name = "Radionica";
+  d.version = "2.0";
+  auto configs = [&] {
+    std::map<QString, QJsonObject> byTopic;
+    for (const DiscoveryConfig& c : DiscoveryConfigs(t, d))
+      byTopic[c.topic] = QJsonDocument::fromJson(c.payload).object();
+    return byTopic;
+  };
+  const QString sensor = "homeassistant/binary_sensor/irlpt_radionica/%1/config";
+  std::map<QString, QJsonObject> all = configs();
+  EXPECT_FALSE(all.count(sensor.arg("lircd")));
+  EXPECT_EQ(all[sensor.arg("outputs")]["device"].toObject()["model"], "irlpt");  // none given
+  d.lircd = true;
+  d.model = QStringLiteral("relejna pločica s 4 releja");
+  all = configs();
+  struct Entity {
+    const char* object;
+    const char* name;
+    const char* template_;
+  };
+  for (const Entity& e :
+       {Entity{"receiver", "Prijemnik",
+               "{{ 'OFF' if value_json.receiver == 'receiving' else 'ON' }}"},
+        Entity{"outputs", "Izlazi", "{{ 'OFF' if value_json.outputs == 'working' else 'ON' }}"},
+        Entity{"lircd", "lircd", "{{ 'OFF' if value_json.lircd == 'connected' else 'ON' }}"}}) {
+    SCOPED_TRACE(e.object);
+    const QJsonObject c = all[sensor.arg(e.object)];
+    const QString id = QStringLiteral("irlpt_radionica_") + e.object;
+    EXPECT_EQ(c["name"], e.name);
+    EXPECT_EQ(c["unique_id"], id);
+    EXPECT_EQ(c["default_entity_id"], "binary_sensor." + id);
+    EXPECT_EQ(c["state_topic"], "irlpt/radionica/health");
+    EXPECT_EQ(c["value_template"], e.template_);
+    EXPECT_EQ(c["payload_on"], "ON");
+    EXPECT_EQ(c["payload_off"], "OFF");
+    EXPECT_EQ(c["device_class"], "problem");
+    EXPECT_EQ(c["entity_category"], "diagnostic");
+    EXPECT_EQ(c["availability_topic"], "irlpt/radionica/status");
+    EXPECT_EQ(c["device"].toObject()["model"], "relejna pločica s 4 releja");
+    EXPECT_EQ(c["device"].toObject()["sw_version"], "2.0");
+  }
+  const QJsonObject last = all["homeassistant/sensor/irlpt_radionica/last_code/config"];
+  EXPECT_EQ(last["name"], "Zadnji primljeni kod");
+  EXPECT_EQ(last["state_topic"], "irlpt/radionica/received");
+  EXPECT_EQ(last["json_attributes_topic"], "irlpt/radionica/received");
+  EXPECT_EQ(last["value_template"],
+            "{{ (value_json.name if value_json.name is defined else value_json.code)[:255] }}");
+  EXPECT_EQ(last["entity_category"], "diagnostic");
+  EXPECT_FALSE(last.contains("device_class"));
+}
+
+TEST(MqttHealth, ThePayloadNamesEachDevicesState) {
+  EXPECT_EQ(HealthPayload(Health{"receiving", true, std::nullopt}),
+            R"({"outputs":"working","receiver":"receiving"})");
+  EXPECT_EQ(HealthPayload(Health{"lost", false, false}),
+            R"({"lircd":"disconnected","outputs":"failed","receiver":"lost"})");
+  EXPECT_EQ(HealthPayload(Health{"closed", true, true}),
+            R"({"lircd":"connected","outputs":"working","receiver":"closed"})");
 }
 
 // A code that is UTF-8 text comes back as that text; any other with every
@@ -281,6 +360,9 @@ TEST(MqttLearned, TextAsTextOtherBytesOnePerCharacter) {
       R"({"code":"A\"1","encoding":"utf-8","event_type":"learned","learned":true,"stored":true})");
   EXPECT_EQ(ReceivedPayload("\xe9", {}), R"({"code":"é","encoding":"latin-1","lines":[]})");
   EXPECT_EQ(ReceivedPayload("A1B2", {3, 5}), R"({"code":"A1B2","encoding":"utf-8","lines":[3,5]})");
+  // a named code: its name as well, the rest as it was
+  EXPECT_EQ(ReceivedPayload("A1B2", {3}, QStringLiteral("Vrata")),
+            R"({"code":"A1B2","encoding":"utf-8","lines":[3],"name":"Vrata"})");
 }
 
 TEST(MqttLearned, AFailureNamesItsReason) {

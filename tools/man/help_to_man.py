@@ -13,12 +13,15 @@ holds the rest of the page in roff, with these markers on lines of their own:
   @OPTIONS@     every option of the list, as a tagged paragraph
   @NOTES@       the paragraphs after the list (exit codes, keys, ...)
 
+  @TABLE ...@   a table of docs/ (see doc_tables.py), with --docs DIR
+  @INCLUDE F@   the lines of the file F beside the template (markers too)
+
 and @VERSION@, @DATE@ anywhere. The help's layout is the one both programs
 print: an option starts a line with two spaces and a dash, its text starts
 two or more spaces after it or on the next lines, indented deeper.
 
-  help_to_man.py TEMPLATE OUTPUT VERSION DATE -- PROGRAM [ARGS...]
-  help_to_man.py TEMPLATE OUTPUT VERSION DATE --help-file FILE
+  help_to_man.py TEMPLATE OUTPUT VERSION DATE [--docs DIR] -- PROGRAM [ARGS...]
+  help_to_man.py TEMPLATE OUTPUT VERSION DATE [--docs DIR] --help-file FILE
 """
 
 import os
@@ -26,21 +29,16 @@ import re
 import subprocess
 import sys
 
+sys.dont_write_bytecode = True  # no __pycache__ in the source tree
+import doc_tables  # noqa: E402
+
 OPTION_LINE = re.compile(r"^  (-\S(?:.*?\S)?)(?: {2,}(\S.*))?$")
 # The usage line's start and the options' heading, in either language.
 HEADINGS = {"Uporaba: ": "Opcije:", "Usage: ": "Options:"}
 
 
-def escape(text):
-    """Plain text as roff: backslashes, a leading dot or quote, dashes."""
-    text = text.replace("\\", "\\e")
-    # A dash that starts a word is an option's (a minus sign, \-); one inside
-    # a word (D0-D7) stays a hyphen.
-    text = re.sub(r"(^|(?<=[\s\"(\[,]))-", r"\\-", text)
-    text = text.replace("\\--", "\\-\\-")
-    if text.startswith((".", "'")):
-        text = "\\&" + text
-    return text
+# Plain text as roff, as the tables of docs/ are made.
+escape = doc_tables.roff_text
 
 
 def option_tag(usage):
@@ -106,7 +104,7 @@ def synopsis(usage):
     return ".B " + escape(name) + ("\n" + escape(rest) if rest else "")
 
 
-def render(template, help_text, version, date):
+def render(template, help_text, version, date, docs_dir=None):
     usage, description, options, notes = parse_help(help_text)
     blocks = {
         "@USAGE@": synopsis(usage),
@@ -116,6 +114,9 @@ def render(template, help_text, version, date):
     }
     out = []
     for line in template.split("\n"):
+        if docs_dir and doc_tables.MARKER.match(line.strip()):
+            out.append(doc_tables.expand(line, docs_dir))
+            continue
         if line.strip() in blocks:
             if blocks[line.strip()]:
                 out.append(blocks[line.strip()])
@@ -127,6 +128,10 @@ def render(template, help_text, version, date):
 
 
 def main(argv):
+    docs_dir = None
+    if len(argv) > 6 and argv[5] == "--docs":
+        docs_dir = argv[6]
+        argv = argv[:5] + argv[7:]
     if len(argv) < 7 or argv[5] not in ("--", "--help-file"):
         sys.exit(__doc__)
     template_path, output, version, date = argv[1:5]
@@ -139,9 +144,13 @@ def main(argv):
                                    env=env, timeout=30).stdout.decode("utf-8")
     with open(template_path, encoding="utf-8") as f:
         template = f.read()
+    template = re.sub(r"^@INCLUDE (\S+)@$",
+                      lambda m: open(os.path.join(os.path.dirname(template_path), m.group(1)),
+                                     encoding="utf-8").read().rstrip("\n"),
+                      template, flags=re.M)
     try:
-        page = render(template, help_text, version, date)
-    except ValueError as e:
+        page = render(template, help_text, version, date, docs_dir)
+    except (OSError, ValueError) as e:
         sys.exit("%s: %s" % (template_path, e))
     with open(output + ".tmp", "w", encoding="utf-8") as f:
         f.write(page)
