@@ -3,6 +3,7 @@
 
 #include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <algorithm>
 
 #include "guarded_listener.h"
 
@@ -32,7 +33,7 @@ void EventStreams::writeHead(QHttpServerResponder& responder) {
   responder.writeHeader("Connection", "close");
 }
 
-bool EventStreams::open(QHttpServerResponder& responder, const QByteArray& session) {
+bool EventStreams::open(QHttpServerResponder& responder, const QByteArray& session, Kind kind) {
   prune();
   if (count() >= kMaxStreams) return false;
   QTcpSocket* socket = responder.socket();
@@ -43,8 +44,8 @@ bool EventStreams::open(QHttpServerResponder& responder, const QByteArray& sessi
   // Anything the client sends on a stream is no request.
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
   connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
-  streams_.push_back({socket, session});
-  emit opened(socket);
+  streams_.push_back({socket, session, kind});
+  emit opened(socket, kind);
   return true;
 }
 
@@ -89,6 +90,18 @@ void EventStreams::broadcast(const QByteArray& event, const QByteArray& data) {
 
 void EventStreams::broadcast(const QByteArray& event, const QJsonObject& data) {
   broadcast(event, Compact(data));
+}
+
+void EventStreams::broadcast(const QByteArray& event, const QByteArray& data, Kind kind) {
+  const QByteArray bytes = EventBytes(event, data);
+  for (const Stream& s : streams_)
+    if (s.socket && s.kind == kind) write(s.socket, bytes);
+  prune();
+}
+
+bool EventStreams::listened(Kind kind) const {
+  return std::any_of(streams_.begin(), streams_.end(),
+                     [kind](const Stream& s) { return s.kind == kind; });
 }
 
 void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {

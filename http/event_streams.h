@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
-// The open server-sent event streams (GET /api/events): every event goes to
-// every stream. A stream whose client does not read (more than kMaxQueued
-// bytes waiting) is closed rather than buffered without end; a comment line
-// every kKeepAliveMs finds streams whose client has gone. A stream opened
-// with a session's cookie ends with the session (logging out).
+// The open server-sent event streams (GET /api/events, and /events in
+// ESPHome's kind): an event goes to every stream, or to those of one kind. A stream whose client
+// does not read (more than kMaxQueued bytes waiting) is closed rather than buffered without end; a
+// comment line every kKeepAliveMs finds streams whose client has gone. A stream opened with a
+// session's cookie ends with the session (logging out).
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -26,13 +26,18 @@ class EventStreams : public QObject {
   static constexpr qint64 kMaxQueued = 256 * 1024;
   static constexpr int kKeepAliveMs = 15000;
 
+  // Own: the face's events (/api/events). EspHome: the same and ESPHome's
+  // (/events): its state events carry "name_id", and it gets ESPHome's ping.
+  enum class Kind { Own, EspHome };
+  Q_ENUM(Kind)
+
   explicit EventStreams(QObject* parent = nullptr);
   ~EventStreams() override;
 
   // Begins the stream's answer; false (nothing written) when full. `session`:
   // the session whose cookie let it open, empty for none (a token, or no
   // token needed).
-  bool open(QHttpServerResponder& responder, const QByteArray& session);
+  bool open(QHttpServerResponder& responder, const QByteArray& session, Kind kind = Kind::Own);
   // The status line and headers of a stream's answer (all a HEAD gets).
   static void writeHead(QHttpServerResponder& responder);
   // Ends the streams opened with a session for which `ended(session)`.
@@ -45,13 +50,16 @@ class EventStreams : public QObject {
   // One event's bytes, made once for every stream.
   void broadcast(const QByteArray& event, const QByteArray& data);
   void broadcast(const QByteArray& event, const QJsonObject& data);
+  // To the streams of `kind` only.
+  void broadcast(const QByteArray& event, const QByteArray& data, Kind kind);
   int count() const { return static_cast<int>(streams_.size()); }
   // Whether a stream is open: with none, nothing need be built to tell it.
   bool listened() const { return !streams_.empty(); }
+  bool listened(Kind kind) const;
 
  signals:
   // A stream opened: `socket` is where its first events go.
-  void opened(QTcpSocket* socket);
+  void opened(QTcpSocket* socket, irlpt::http::EventStreams::Kind kind);
 
  private:
   void write(QTcpSocket* socket, const QByteArray& bytes);
@@ -60,6 +68,7 @@ class EventStreams : public QObject {
   struct Stream {
     QPointer<QTcpSocket> socket;
     QByteArray session;
+    Kind kind = Kind::Own;
   };
   std::vector<Stream> streams_;
   QTimer keepAlive_;

@@ -93,7 +93,19 @@ void AppendJsonString(QByteArray& out, QStringView text) {
   out += '"';
 }
 
-QByteArray StateJson(const LineView& v) {
+namespace {
+
+void AppendName(QByteArray& out, const LineView& v, QStringView nameId) {
+  out += ",\"name\":";
+  AppendJsonString(out, v.name);
+  if (nameId.isEmpty()) return;
+  out += ",\"name_id\":";
+  AppendJsonString(out, nameId);
+}
+
+}  // namespace
+
+QByteArray StateJson(const LineView& v, QStringView nameId) {
   QByteArray out = Opened(v);
   out += ",\"learning\":";
   AppendBool(out, v.learning);
@@ -102,17 +114,15 @@ QByteArray StateJson(const LineView& v) {
   out += ",\"mode\":\"";
   out += QByteArrayView(v.mode.data(), v.mode.size());  // a word of ours: nothing to escape
   out += '"';
-  out += ",\"name\":";
-  AppendJsonString(out, v.name);
+  AppendName(out, v, nameId);
   out += ",\"named\":";
   AppendBool(out, v.named);
   return Closed(std::move(out), v.on);
 }
 
-QByteArray SwitchJson(const LineView& v) {
+QByteArray SwitchJson(const LineView& v, QStringView nameId) {
   QByteArray out = Opened(v);
-  out += ",\"name\":";
-  AppendJsonString(out, v.name);
+  AppendName(out, v, nameId);
   return Closed(std::move(out), v.on);
 }
 

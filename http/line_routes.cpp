@@ -2,7 +2,8 @@
 // The lines and the devices' status:
 //   GET  /api/lines        all lines and the devices' status
 //   GET  /api/lines/<k>    one line
-//   POST /api/lines/<k>    {"state":"ON"|"OFF"|"TOGGLE"}
+//   POST /api/lines/<k>    {"state":"ON"|"OFF"|"TOGGLE"}, or the word alone (ON, as
+//                          Home Assistant's RESTful switch sends it)
 //   GET  /api/status       devices and recent messages
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -15,21 +16,26 @@
 namespace irlpt::http {
 namespace {
 
-// The request of a POST's body, or the 400 that says what is expected.
+// The request of a POST's body, or the 400 that says what is expected: the
+// JSON object, or its word alone (white space around either is allowed).
 Lines::Request RequestOf(const QByteArray& body) {
-  QJsonParseError e;
-  const QJsonDocument doc = QJsonDocument::fromJson(body, &e);
-  const QString state = doc.object().value(u"state").toString();
   static const std::map<QString, Lines::Request> kRequests = {
       {QStringLiteral("ON"), Lines::Request::On},
       {QStringLiteral("OFF"), Lines::Request::Off},
       {QStringLiteral("TOGGLE"), Lines::Request::Toggle}};
+  if (const auto word = kRequests.find(QString::fromLatin1(body.trimmed()));
+      word != kRequests.end())
+    return word->second;
+  QJsonParseError e;
+  const QJsonDocument doc = QJsonDocument::fromJson(body, &e);
+  const QString state = doc.object().value(u"state").toString();
   const auto it = kRequests.find(state);
   if (e.error != QJsonParseError::NoError || !doc.isObject() || it == kRequests.end())
-    throw ApiError{
-        Status::BadRequest,
-        QCoreApplication::translate(
-            "WebServer", "Očekuje se JSON {\"state\": \"ON\"}, \"OFF\" ili \"TOGGLE\".")};
+    throw ApiError{Status::BadRequest,
+                   QCoreApplication::translate("WebServer",
+                                               "Očekuje se ON, OFF ili TOGGLE, sama riječ ili "
+                                               "JSON {\"state\": \"ON\"} (\"OFF\", "
+                                               "\"TOGGLE\").")};
   return it->second;
 }
 

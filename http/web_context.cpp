@@ -13,7 +13,9 @@ WebContext::WebContext(Engine& e, const WebSettings& settings)
       devices{settings.receiverDevice, settings.outputsDevice, settings.brokerUrl, settings.lircd},
       shown(DeviceStatus(e, devices)),
       host(QSysInfo::machineHostName()),
-      outputsTitle(settings.outputsTitle) {}
+      outputsTitle(settings.outputsTitle) {
+  up.start();
+}
 
 QString ModeName(LineMode m) {
   const std::string_view word = LineModeWord(m);
@@ -61,6 +63,38 @@ LineView WebContext::lineView(int k) const {
                   .mode = QLatin1StringView(mode.data(), static_cast<qsizetype>(mode.size())),
                   .on = isOn(k),
                   .learning = engine.learner().waitingFor() == k};
+}
+
+QByteArray WebContext::espHomeStateJson(int k) const {
+  const LineView v = lineView(k);
+  return StateJson(v, QStringLiteral("switch/") + v.name);
+}
+
+int WebContext::lineNamed(const QByteArray& utf8) const {
+  for (int k = 0; k < kChannels; ++k)
+    if (engine.lines().name(k).toUtf8() == utf8) return k;
+  return -1;
+}
+
+bool WebContext::isPulse(int k) const { return engine.settings()[k].mode == LineMode::Pulse; }
+
+QJsonObject WebContext::buttonJson(int k) const {
+  const QString name = engine.lines().name(k);
+  return QJsonObject{{"id", QStringLiteral("button-d%1").arg(k)},
+                     {"name", name},
+                     {"name_id", QStringLiteral("button/") + name}};
+}
+
+QJsonObject WebContext::pingJson(bool config) const {
+  QJsonObject o{{"uptime", up.elapsed() / 1000}};
+  if (!config) return o;
+  // ESPHome's device config: no firmware update and no log stream here.
+  o["title"] = host;
+  o["comment"] = "";
+  o["ota"] = false;
+  o["log"] = false;
+  o["lang"] = "en";
+  return o;
 }
 
 Devices WebContext::status() const { return DeviceStatus(engine, devices); }

@@ -7,10 +7,12 @@
 //
 //   page_routes.cpp    /, /login, /logout
 //   line_routes.cpp    /api/lines, /api/lines/<k>, /api/status
-//   switch_routes.cpp  /switch/d<k>, /switch/d<k>/turn_on|turn_off|toggle
+//   switch_routes.cpp  /switch/d<k>, /switch/<name> and their turn_on|turn_off|toggle,
+//                      /button/d<k>, /button/<name> and their press (ESPHome's shapes)
 //   learn_routes.cpp   /api/lines/<k>/learn
 //   event_routes.cpp   /api/events, /events, and what the streams follow
 
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QString>
 #include <QStringList>
@@ -42,12 +44,23 @@ struct WebContext {
   std::optional<Access> access;  // from WebServer::listen: it knows the address
   QString host;                  // this machine's name, in the page's title and header
   QString outputsTitle;          // the device the lines drive, in the page's header
+  QElapsedTimer up;              // since the face started: ESPHome's "uptime"
+  QTimer ping;                   // ESPHome's ping on /events, while such a stream is open
 
   bool isOn(int k) const;
   QJsonObject lineJson(int k) const;
   LineView lineView(int k) const;
   // A state event: the line, with the id and value of /switch/d<k>.
   QByteArray stateJson(int k) const { return StateJson(lineView(k)); }
+  // The same with ESPHome's "name_id" ("switch/<name>"), as /events tells it.
+  QByteArray espHomeStateJson(int k) const;
+  // The line named `utf8` (Lines::name), the first of that name; -1 if none.
+  int lineNamed(const QByteArray& utf8) const;
+  bool isPulse(int k) const;
+  // A pulse line as ESPHome's button: {"id":"button-d<k>","name","name_id"}.
+  QJsonObject buttonJson(int k) const;
+  // ESPHome's ping: {"uptime": seconds}, and on a new stream its config too.
+  QJsonObject pingJson(bool config) const;
   Devices status() const;
   QJsonObject statusJson() const;
   QJsonObject learnJson(int k) const;

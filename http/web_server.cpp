@@ -102,6 +102,7 @@ qsizetype HeaderBytes(const QHttpServerRequest& request) {
 WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     : QAbstractHttpServer(parent),
       web_(engine, settings),
+      routes_([this](const QByteArray& name) { return web_.lineNamed(name); }),
       token_(QByteArray::fromStdString(settings.listen.token)) {
   Wipe(settings.listen.token);
   // The face ends with this server: no listener any more.
@@ -246,7 +247,7 @@ std::optional<Answer> WebServer::route(const QHttpServerRequest& request,
   const bool get = request.method() == Method::Get || request.method() == Method::Head;
   const Access& access = *web_.access;
   const QString path = request.url().path();
-  const Routes::Match match = routes_.find(path);
+  const Routes::Match match = routes_.find(path, request.url().path(QUrl::FullyEncoded).toLatin1());
   if (!match.route) {
     // The page's own files carry nothing secret; they still pass the Host
     // and Origin checks.

@@ -1,19 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 // The lines over HTTP on the program's event loop: the page at /, the JSON
-// API under /api/, the per-line shape /switch/d<k> that existing REST
-// clients speak, and server-sent events at /api/events (and /events).
+// API under /api/, the shapes of ESPHome's web server (its old per-line
+// /switch/d<k>, and by name /switch/<name>, a pulse line as /button/…), and
+// server-sent events at /api/events and (ESPHome's) /events.
+// docs/openapi.json describes every route; in short:
 //
 //   GET  /api/lines                      all lines and the devices' status
 //   GET  /api/lines/<k>                  one line
-//   POST /api/lines/<k>                  {"state":"ON"|"OFF"|"TOGGLE"}
+//   POST /api/lines/<k>                  {"state":"ON"|"OFF"|"TOGGLE"}, or the word alone
 //   POST /api/lines/<k>/learn            arms the learner (202)
 //   GET  /api/lines/<k>/learn            waiting, or the last result
 //   DELETE /api/lines/<k>/learn          gives the wait up (any face's)
 //   GET  /api/status                     devices and recent messages
 //   GET  /api/events                     state, code, learn, message, status
+//   GET  /events                         the same, name_id in state, and ESPHome's ping
 //   GET  /switch/d<k>                    {"id":"switch-d<k>","value":..,"state":..}
 //   POST /switch/d<k>/turn_on|turn_off|toggle
+//   GET  /switch/<name>, POST /switch/<name>/turn_on|turn_off|toggle
+//   GET  /button/d<k>|<name>, POST /button/d<k>|<name>/press   (a pulse line)
 //
 // Errors are {"error": text} with the status that fits. Qt HttpServer parses
 // the requests; GuardedListener bounds them; Access decides who may ask; the

@@ -1952,10 +1952,6 @@ Options:
         <translation>The state is only read (GET).</translation>
     </message>
     <message>
-        <source>Očekuje se JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; ili &quot;TOGGLE&quot;.</source>
-        <translation>Expected JSON {&quot;state&quot;: &quot;ON&quot;}, &quot;OFF&quot; or &quot;TOGGLE&quot;.</translation>
-    </message>
-    <message>
         <source>Linija se čita s GET, a mijenja s POST.</source>
         <translation>A line is read with GET and changed with POST.</translation>
     </message>
@@ -2042,6 +2038,22 @@ Options:
     <message>
         <source>Zahtjev ima i Content-Length i Transfer-Encoding (ili dva Content-Length): pošaljite samo jedno.</source>
         <translation>The request has both Content-Length and Transfer-Encoding (or two Content-Length): send only one.</translation>
+    </message>
+    <message>
+        <source>Očekuje se ON, OFF ili TOGGLE, sama riječ ili JSON {&quot;state&quot;: &quot;ON&quot;} (&quot;OFF&quot;, &quot;TOGGLE&quot;).</source>
+        <translation>Expected ON, OFF or TOGGLE, the word alone or JSON {&quot;state&quot;: &quot;ON&quot;} (&quot;OFF&quot;, &quot;TOGGLE&quot;).</translation>
+    </message>
+    <message>
+        <source>Nema linije imena „%1”: ime je name= u kanali.ini, inače D0 do D7 (velikim D).</source>
+        <translation>No line is named “%1”: a name is name= in kanali.ini, otherwise D0 to D7 (capital D).</translation>
+    </message>
+    <message>
+        <source>Linija %1 nije impulsna (mode=pulse), pa nije gumb nego samo prekidač (/switch/).</source>
+        <translation>Line %1 is not a pulse line (mode=pulse), so it is no button, only a switch (/switch/).</translation>
+    </message>
+    <message>
+        <source>Gumb se čita s GET, a pritišće s POST na …/press.</source>
+        <translation>A button is read with GET and pressed with POST to …/press.</translation>
     </message>
 </context>
 <context>

@@ -66,6 +66,11 @@ class Api(unittest.TestCase):
             ("POST", "/api/lines/2", {"state": "ON"}, None, "ON"),
             ("POST", "/api/lines/2", {"state": "TOGGLE"}, "ClrPortBit 888 2", "OFF"),
             ("POST", "/api/lines/2", {"state": "OFF"}, None, "OFF"),
+            # the word alone, as Home Assistant's RESTful switch sends it
+            ("POST", "/api/lines/2", "ON", "SetPortBit 888 2", "ON"),
+            ("POST", "/api/lines/2", "TOGGLE", "ClrPortBit 888 2", "OFF"),
+            ("POST", "/api/lines/2", " TOGGLE\r\n", "SetPortBit 888 2", "ON"),
+            ("POST", "/api/lines/2", "OFF", "ClrPortBit 888 2", "OFF"),
             ("POST", "/switch/d2/turn_on", None, "SetPortBit 888 2", "ON"),
             ("POST", "/switch/d2/toggle", None, "ClrPortBit 888 2", "OFF"),
             ("POST", "/switch/d2/toggle", None, "SetPortBit 888 2", "ON"),
@@ -89,6 +94,56 @@ class Api(unittest.TestCase):
         self.assertEqual(self.p.json("GET", "/switch/d1")[1]["name"], "Lampa <b>&amp;")
         self.p.json("POST", "/switch/d4/turn_off")
 
+    def test_lines_by_name_as_esphome_finds_them(self):
+        self.settle_off(1)
+        cases = [  # (path, line found or None: 404)
+            ("/switch/Lampa%20%3Cb%3E%26amp%3B", 1),
+            ("/switch/Lampa+%3Cb%3E&amp;", 1),  # '+' as a space, '&' as it is
+            ("/switch/Gara%C5%BEna%20vrata", 3),
+            ("/switch/Gara%c5%bena+vrata", 3),
+            ("/switch/D4", 4),  # an unnamed line by its name D4
+            ("/switch/d4", 4),  # and by its object id (no name_id: today's answer)
+            ("/switch/garažna%20vrata".replace("ž", "%C5%BE"), None),  # case and all
+            ("/switch/Gara%C5%BEna%20vrata%20", None),
+            ("/switch/Gara%BEna%20vrata", None),  # not its UTF-8
+            ("/switch/", None),
+        ]
+        for path, k in cases:
+            with self.subTest(path=path):
+                status, body = self.p.json("GET", path)
+                if k is None:
+                    self.assertEqual(status, 404)
+                    self.assertTrue(body["error"])
+                    continue
+                self.assertEqual(status, 200)
+                self.assertEqual(body["id"], "switch-d%d" % k)
+                name = self.p.json("GET", "/api/lines/%d" % k)[1]["name"]
+                self.assertEqual(body["name"], name)
+                if path.startswith("/switch/d"):
+                    self.assertNotIn("name_id", body)
+                else:
+                    self.assertEqual(body["name_id"], "switch/" + name)
+        # a command by name: the port call, and ESPHome's answer (200, no body)
+        for action, call in (("turn_on", "SetPortBit 888 1"), ("toggle", "ClrPortBit 888 1")):
+            before = len(self.p.trace_lines())
+            status, h, data = self.p.request("POST", "/switch/Lampa%20%3Cb%3E%26amp%3B/" + action)
+            self.assertEqual((status, data, h["content-length"]), (200, b"", "0"))
+            self.assertEqual(self.p.trace_lines()[before:], [call])
+
+    def test_a_pulse_line_is_a_button_too(self):
+        self.assertEqual(self.p.json("GET", "/button/Gara%C5%BEna%20vrata"),
+                         (200, {"id": "button-d3", "name": "Garažna vrata",
+                                "name_id": "button/Garažna vrata"}))
+        self.assertEqual(self.p.json("GET", "/button/d3")[1]["id"], "button-d3")
+        for path in ("/button/Gara%C5%BEna%20vrata/press", "/button/d3/press"):
+            with self.subTest(path=path):
+                before = len(self.p.trace_lines())
+                status, _, data = self.p.request("POST", path)
+                self.assertEqual((status, data), (200, b""))
+                self.assertTrue(wait_for(lambda: self.p.trace_lines()[before:] ==
+                                         ["SetPortBit 888 3", "ClrPortBit 888 3"], 3),
+                                self.p.trace_lines()[before:])
+
     def test_a_pulse_line_asked_on_pulses(self):
         before = len(self.p.trace_lines())
         self.assertEqual(self.p.json("POST", "/switch/d3/turn_on")[0], 200)
@@ -108,6 +163,17 @@ class Api(unittest.TestCase):
             ("POST", "/switch/d2/toggle%0A", None, {}, 404),
             ("POST", "/api/lines/2", "{state", {}, 400),
             ("POST", "/api/lines/2", {"state": "on"}, {}, 400),
+            ("POST", "/api/lines/2", "on", {}, 400),
+            ("POST", "/api/lines/2", "ON OFF", {}, 400),
+            ("POST", "/api/lines/2", '"ON"', {}, 400),
+            ("GET", "/switch/Nema", None, {}, 404),
+            ("GET", "/switch/d2x", None, {}, 404),
+            ("POST", "/switch/D2", "ON", {}, 405),
+            ("GET", "/switch/D2/turn_on", None, {}, 405),
+            ("POST", "/button/D2/press", None, {}, 404),  # no pulse line: no button
+            ("POST", "/button/d2/press", None, {}, 404),
+            ("GET", "/button/d3/press", None, {}, 405),
+            ("POST", "/button/d9/press", None, {}, 404),
             ("POST", "/api/lines/2", {"stanje": "ON"}, {}, 400),
             ("POST", "/api/lines/2", ["ON"], {}, 400),
             ("POST", "/api/lines/2", None, {}, 400),
@@ -220,7 +286,6 @@ class Api(unittest.TestCase):
             stream.close()
             self.p.json("POST", "/api/lines/5", {"state": "OFF"})
 
-
     def test_a_named_code_comes_with_its_name(self):
         """kanali.ini's [names]: the code event says the name; a code without
         one comes as it always did."""
@@ -233,6 +298,35 @@ class Api(unittest.TestCase):
             self.assertEqual(stream.next("code"), {"code": "KD9E", "encoding": "utf-8"})
         finally:
             stream.close()
+
+
+class EspHomeEvents(unittest.TestCase):
+    """/events as ESPHome's web server sends it, /api/events as before."""
+
+    def test_events_carry_name_id_and_espHomes_ping(self):
+        p = Program(kanali=KANALI)
+        own, esphome = EventStream(p), EventStream(p, path="/events")
+        try:
+            ping = esphome.next("ping")
+            self.assertEqual({k: ping[k] for k in ("comment", "lang", "log", "ota")},
+                             {"comment": "", "lang": "en", "log": False, "ota": False})
+            self.assertIsInstance(ping["uptime"], int)
+            self.assertEqual(ping["title"], socket.gethostname())
+            first = esphome.next("state", lambda d: d["id"] == "switch-d3")
+            self.assertEqual(first["name_id"], "switch/Garažna vrata")
+            # every state event is a line's, as before (a pulse line's button is not told)
+            self.assertEqual(esphome.next("state")["id"], "switch-d4")
+            self.assertEqual(set(own.next("state", lambda d: d["line"] == 7)),
+                             {"id", "learning", "line", "mode", "name", "named", "state", "value"})
+            p.request("POST", "/switch/Lampa%20%3Cb%3E%26amp%3B/turn_on")
+            changed = esphome.next("state", lambda d: d.get("line") == 1)
+            self.assertEqual((changed["name_id"], changed["state"], changed["value"]),
+                             ("switch/Lampa <b>&amp;", "ON", True))
+            self.assertNotIn("name_id", own.next("state", lambda d: d["line"] == 1))
+        finally:
+            own.close()
+            esphome.close()
+            p.stop()
 
 
 class WithToken(unittest.TestCase):

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The line shapes written without a DOM are the very bytes QJsonDocument
 // writes for the same object: the state event and the answer of
-// /switch/d<k>, and every string they may carry.
+// /switch/d<k>, each with and without ESPHome's name_id, and every string
+// they may carry.
 #include "json_text.h"
 
 #include <gtest/gtest.h>
@@ -16,22 +17,29 @@ namespace {
 QByteArray Compact(const QJsonObject& o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
 // The shapes as the web face built them with QJsonObject.
-QByteArray DomState(const LineView& v) {
-  return Compact(QJsonObject{{"line", v.line},
-                             {"name", v.name},
-                             {"named", v.named},
-                             {"mode", QString(v.mode)},
-                             {"state", v.on ? "ON" : "OFF"},
-                             {"learning", v.learning},
-                             {"id", QStringLiteral("switch-d%1").arg(v.line)},
-                             {"value", v.on}});
+QByteArray WithNameId(QJsonObject o, const QString& nameId) {
+  if (!nameId.isEmpty()) o["name_id"] = nameId;
+  return Compact(o);
 }
 
-QByteArray DomSwitch(const LineView& v) {
-  return Compact(QJsonObject{{"id", QStringLiteral("switch-d%1").arg(v.line)},
-                             {"name", v.name},
-                             {"value", v.on},
-                             {"state", v.on ? "ON" : "OFF"}});
+QByteArray DomState(const LineView& v, const QString& nameId) {
+  return WithNameId(QJsonObject{{"line", v.line},
+                                {"name", v.name},
+                                {"named", v.named},
+                                {"mode", QString(v.mode)},
+                                {"state", v.on ? "ON" : "OFF"},
+                                {"learning", v.learning},
+                                {"id", QStringLiteral("switch-d%1").arg(v.line)},
+                                {"value", v.on}},
+                    nameId);
+}
+
+QByteArray DomSwitch(const LineView& v, const QString& nameId) {
+  return WithNameId(QJsonObject{{"id", QStringLiteral("switch-d%1").arg(v.line)},
+                                {"name", v.name},
+                                {"value", v.on},
+                                {"state", v.on ? "ON" : "OFF"}},
+                    nameId);
 }
 
 // A quote, a backslash, a control character and a letter beyond ASCII.
@@ -59,13 +67,18 @@ TEST(JsonText, StateEventAndSwitchAnswerAreQJsonDocumentsBytes) {
        .learning = false},
   };
   for (const LineView& v : cases) {
-    EXPECT_EQ(StateJson(v), DomState(v)) << v.line;
-    EXPECT_EQ(SwitchJson(v), DomSwitch(v)) << v.line;
+    for (const QString& nameId : {QString(), QStringLiteral("switch/") + v.name}) {
+      EXPECT_EQ(StateJson(v, nameId), DomState(v, nameId)) << v.line;
+      EXPECT_EQ(SwitchJson(v, nameId), DomSwitch(v, nameId)) << v.line;
+    }
   }
   // And what they are, pinned: key order, escapes, UTF-8.
   EXPECT_EQ(SwitchJson(cases[0]),
             QByteArray("{\"id\":\"switch-d0\",\"name\":\"Svjetlo \\\"gore\\\" \\\\ dnevna\\u0001 "
                        "soba \xc4\x8d\",\"state\":\"ON\",\"value\":true}"));
+  EXPECT_EQ(SwitchJson(cases[1], u"switch/D7"),
+            QByteArray("{\"id\":\"switch-d7\",\"name\":\"D7\",\"name_id\":\"switch/D7\","
+                       "\"state\":\"OFF\",\"value\":false}"));
 }
 
 // Every UTF-16 code unit alone (lone surrogates included) and every

@@ -199,11 +199,11 @@ def raw_exchange(port, data, answers, source="127.0.0.1", timeout=5, linger=1.0)
 
 
 class EventStream:
-    """GET /api/events, read as it comes."""
+    """GET /api/events (or `path`: /events), read as it comes."""
 
-    def __init__(self, program, headers=None):
+    def __init__(self, program, headers=None, path="/api/events"):
         self.c = http.client.HTTPConnection("127.0.0.1", program.port, timeout=5)
-        self.c.request("GET", "/api/events", headers=headers or {})
+        self.c.request("GET", path, headers=headers or {})
         self.r = self.c.getresponse()
         self.status = self.r.status
         self.type = self.r.getheader("Content-Type")
