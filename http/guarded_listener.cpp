@@ -12,9 +12,9 @@ constexpr char kGuardName[] = "irlpt-http-guard";
 
 // What the guard keeps on each socket it accepted (found by its name: it
 // has no meta-object of its own).
-class Guard : public QObject {
+class ConnectionGuard : public QObject {
  public:
-  Guard(QTcpSocket* socket, int timeoutMs) : QObject(socket), socket_(socket) {
+  ConnectionGuard(QTcpSocket* socket, int timeoutMs) : QObject(socket), socket_(socket) {
     setObjectName(QLatin1String(kGuardName));
     timer_.setSingleShot(true);
     timer_.setInterval(timeoutMs);
@@ -107,11 +107,11 @@ class Guard : public QObject {
   bool lineDone_ = false, http10_ = false;
 };
 
-Guard* GuardOf(QTcpSocket* socket) {
+ConnectionGuard* GuardOf(QTcpSocket* socket) {
   QObject* g =
       socket ? socket->findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)
              : nullptr;
-  return static_cast<Guard*>(g);
+  return static_cast<ConnectionGuard*>(g);
 }
 
 }  // namespace
@@ -128,31 +128,31 @@ void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QS
 }
 
 bool GuardedListener::requestTaken(QTcpSocket* socket) {
-  Guard* g = GuardOf(socket);
+  ConnectionGuard* g = GuardOf(socket);
   return g && g->taken();
 }
 
 AnswerForm& GuardedListener::form(QTcpSocket* socket) {
   static AnswerForm none;
-  if (Guard* g = GuardOf(socket)) return g->form;
+  if (ConnectionGuard* g = GuardOf(socket)) return g->form;
   none = {};
   return none;
 }
 
 void GuardedListener::streaming(QTcpSocket* socket) {
-  if (Guard* g = GuardOf(socket)) g->streaming();
+  if (ConnectionGuard* g = GuardOf(socket)) g->streaming();
 }
 
 void GuardedListener::answered(QTcpSocket* socket) {
-  if (Guard* g = GuardOf(socket)) g->answered();
+  if (ConnectionGuard* g = GuardOf(socket)) g->answered();
 }
 
 void GuardedListener::hold(QTcpSocket* socket) {
-  if (Guard* g = GuardOf(socket)) g->hold();
+  if (ConnectionGuard* g = GuardOf(socket)) g->hold();
 }
 
 void GuardedListener::release(QTcpSocket* socket) {
-  if (Guard* g = GuardOf(socket)) g->release();
+  if (ConnectionGuard* g = GuardOf(socket)) g->release();
 }
 
 void GuardedListener::incomingConnection(qintptr descriptor) {
@@ -187,7 +187,7 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     --connections_;
     if (--perPeer_[peer] == 0) perPeer_.remove(peer);
   });
-  auto* guard = new Guard(socket, timeoutMs_);
+  auto* guard = new ConnectionGuard(socket, timeoutMs_);
   // Before the server's own handler: the bytes are counted before it reads.
   connect(socket, &QTcpSocket::readyRead, guard, [guard] { guard->arrived(); });
   addPendingConnection(socket);
