@@ -55,6 +55,16 @@ class Receiver : public QObject {
   // devices' health too; the kernel's decoding (--rc) delivers whole keys
   // without one.
   virtual bool fedByDaemon() const { return deliversWholeKeys(); }
+  // Whole keys: how often the key last taken was repeated so far by a held
+  // button (0: a new press; lircd's repeat count). A receiver that cannot
+  // tell says 0.
+  virtual unsigned takenRepeat() const { return 0; }
+  // Whether a held key's repeats are presses of their own (lircd with
+  // --lirc-repeats); else reception matches a repeat with nothing.
+  virtual bool repeatsArePresses() const { return false; }
+  // Long presses are looked for (hold.h): a receiver that drops a held key's
+  // repeats hands them over too, each with its takenRepeat().
+  virtual void setRepeatsWanted(bool) {}
 
   // The sentences of this face for the receiver's messages (how a closed
   // receiver is opened again); the Engine gives it before it is opened.

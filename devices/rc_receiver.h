@@ -68,10 +68,12 @@ class RcReceiver : public Receiver {
   bool deliversWholeKeys() const override { return true; }
   bool fedByDaemon() const override { return false; }
   // How often the key last taken was repeated so far (0: a new press), as
-  // lircd's repeat count; and whether a held key's repeats are handed over
-  // (for a long press) rather than dropped.
-  unsigned takenRepeat() const { return takenRepeat_; }
-  void setRepeatsWanted(bool wanted) { repeatsWanted_ = wanted; }
+  // lircd's repeat count; whether repeats are presses of their own (as with
+  // --lirc-repeats); and whether a held key's repeats are handed over (for a
+  // long press) rather than dropped.
+  unsigned takenRepeat() const override { return takenRepeat_; }
+  bool repeatsArePresses() const override { return passRepeats_; }
+  void setRepeatsWanted(bool wanted) override { repeatsWanted_ = wanted; }
 
  private:
   struct Reports {

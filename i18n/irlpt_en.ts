@@ -99,14 +99,6 @@
         <translation>[D%1] %2: %3. D%1 keeps its default (%4).</translation>
     </message>
     <message>
-        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes ili off_codes. Zanemaruje se.</source>
-        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes or off_codes. Ignored.</translation>
-    </message>
-    <message>
-        <source>nepoznat način %1; očekuje se toggle, pulse, on ili off</source>
-        <translation>unknown mode %1; expected toggle, pulse, on or off</translation>
-    </message>
-    <message>
         <source>nepoznato početno stanje %1; očekuje se off, on ili last</source>
         <translation>unknown start state %1; expected off, on or last</translation>
     </message>
@@ -141,6 +133,30 @@
     <message>
         <source>[names] %1: %2. Taj kod ostaje bez imena.</source>
         <translation>[names] %1: %2. That code stays without a name.</translation>
+    </message>
+    <message>
+        <source>bez blokade</source>
+        <translation>no interlock</translation>
+    </message>
+    <message>
+        <source>[general] nepoznata postavka %1; očekuje se hold_ms. Zanemaruje se.</source>
+        <translation>[general] unknown setting %1; expected hold_ms. Ignored.</translation>
+    </message>
+    <message>
+        <source>[general] hold_ms: %1. Vrijedi zadano (%2).</source>
+        <translation>[general] hold_ms: %1. The default (%2) applies.</translation>
+    </message>
+    <message>
+        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes, off_codes, hold_codes, interlock ili interlock_ms. Zanemaruje se.</source>
+        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes, off_codes, hold_codes, interlock or interlock_ms. Ignored.</translation>
+    </message>
+    <message>
+        <source>nepoznat način %1; očekuje se toggle, pulse, on, off ili hold</source>
+        <translation>unknown mode %1; expected toggle, pulse, on, off or hold</translation>
+    </message>
+    <message>
+        <source>%1 nije ime skupine blokade; očekuje se do %2 slova, znamenki ili _ - .</source>
+        <translation>%1 is no interlock group name; expected up to %2 letters, digits or _ - .</translation>
     </message>
 </context>
 <context>
@@ -1586,6 +1602,10 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <source>linije: %1</source>
         <translation>lines: %1</translation>
     </message>
+    <message>
+        <source>%1 (dugi pritisak)</source>
+        <translation>%1 (long press)</translation>
+    </message>
 </context>
 <context>
     <name>PortIo</name>
@@ -2225,6 +2245,17 @@ Options:
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik je prestao primati (nestao je uređaj ili je lircd zaustavljen; vidi poruku prije ove). Kanal zadržava svoj kod; kad prijemnik ponovno radi, zatražite učenje ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver stopped receiving (the device vanished or lircd was stopped; see the message before this one). The channel keeps its code; once the receiver works again, ask for learning again.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Lines</name>
+    <message>
+        <source>Linije %1 sada su u skupini blokade &quot;%2&quot; (kanali.ini), a bile su uključene zajedno: sve su isključene. Uključite onu koju trebate.</source>
+        <translation>Lines %1 are now in the interlock group &quot;%2&quot; (kanali.ini) and were on together: all of them are switched off. Switch on the one you need.</translation>
+    </message>
+    <message>
+        <source>Linije %1 u skupini blokade &quot;%2&quot; ne smiju biti uključene zajedno, a pri pokretanju bi bile (start= u kanali.ini ili stanje.dat): nijedna se ne uključuje. Ostavite start=on ili last samo jednoj od njih.</source>
+        <translation>Lines %1 of the interlock group &quot;%2&quot; must not be on together, and would be at start-up (start= in kanali.ini, or stanje.dat): none of them is switched on. Leave start=on or last to one of them only.</translation>
     </message>
 </context>
 <context>
