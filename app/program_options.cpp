@@ -146,6 +146,15 @@ std::vector<CommandLineOption> Table(Options& o) {
          o.lircRepeats = true;
          return std::string();
        }},
+      {"--rc", IRLPT_NOOP("CommandLine", "UREĐAJ"),
+       IRLPT_NOOP("CommandLine",
+                  "kodove dekodira jezgra (umjesto serijskog prijemnika):\n"
+                  "/dev/lircN, /dev/input/eventN ili \"auto\" (prvi IR\n"
+                  "prijemnik u /sys/class/rc)"),
+       [&o](const std::string& v) {
+         o.rc = v;
+         return NotEmpty(v, "--rc");
+       }},
       {"--parallel", IRLPT_NOOP("CommandLine", "UREĐAJ"),
        IRLPT_NOOP("CommandLine",
                   "paralelni port: uređaj ppdev (npr. /dev/parport0) ili \"sim\" za\n"
@@ -299,7 +308,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Error(Translated(
         "Options",
         "opcije --parallel, --relay-board i --gpio isključuju se: zadajte najviše jednu"));
-  if (!o.relayBoard.empty() && !o.hidRelayBoard && o.lirc.empty() &&
+  if (!o.relayBoard.empty() && !o.hidRelayBoard && o.lirc.empty() && o.rc.empty() &&
       SameDevice(o.relayBoard, o.serial))
     return Error(Filled(o.serialGiven
                             ? Translated("Options",
@@ -314,6 +323,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     return Error(Translated("Options",
                             "opcije --lirc i --serial isključuju se: tipke dolaze ili od lircd "
                             "ili sa serijskog prijemnika, navedite samo jednu"));
+  if (!c.options.rc.empty() && (c.options.serialGiven || !c.options.lirc.empty()))
+    return Error(Translated("Options",
+                            "opcija --rc isključuje --serial i --lirc: kodovi dolaze s jednog "
+                            "prijemnika, navedite samo jedan"));
   if (c.options.lircRepeats && c.options.lirc.empty())
     return Error(Translated("Options", "opcija --lirc-repeats vrijedi samo uz --lirc UTIČNICA"));
   if (help)

@@ -17,6 +17,7 @@ struct Options {
   bool serialGiven = false;           // --serial was on the command line
   std::string lirc;                   // --lirc SOCKET|default; empty: the serial receiver
   bool lircRepeats = false;           // --lirc-repeats: a held key's repeats toggle too
+  std::string rc;                     // --rc DEVICE|auto: the kernel's IR decoding; empty: none
   std::string parallel;               // --parallel DEVICE|sim; empty: the port at 0x378
   std::string trace;                  // --parallel-trace FILE
   std::string relayBoard;             // --relay-board DEVICE[:N] (or hid[:SERIAL]); empty: none

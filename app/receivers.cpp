@@ -3,11 +3,21 @@
 
 #include "lirc_receiver.h"
 #include "ms_comm.h"
+#include "rc_receiver.h"
 
 namespace irlpt {
 
 Receivers MakeReceivers(const Options& options) {
   Receivers r;
+  if (!options.rc.empty()) {
+    const QString device = QString::fromLocal8Bit(options.rc.c_str());
+    auto main = std::make_unique<RcReceiver>(device, false);
+    auto capture = std::make_unique<RcReceiver>(device, false);
+    capture->shareReports(*main);
+    r.main = std::move(main);
+    r.capture = std::move(capture);
+    return r;
+  }
   if (options.lirc.empty()) {
     const QString device = QString::fromStdString(options.serial);
     r.main = std::make_unique<MSComm>(device);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "channel_settings.h"
 
+#include <cctype>
 #include <charconv>
 
 #include "file_io.h"
@@ -82,9 +83,34 @@ std::string DefaultText(const ChannelSetting& d, std::string_view key) {
   if (key == "mode") return "toggle";
   if (key == "start") return "off";
   if (key == "pulse_ms") return std::to_string(d.pulseMs);
+  if (key == "interlock_ms") return std::to_string(d.interlockMs);
+  if (key == "interlock") return Translated("ChannelSettings", "bez blokade");
   return Translated("ChannelSettings", "bez dodatnih kodova");
 }
 
+// A whole number of milliseconds from `min` to `max`, else nullopt.
+std::optional<int> Milliseconds(std::string_view value, int min, int max) {
+  int ms = 0;
+  const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
+  const bool whole = !value.empty() && value.front() != '-' && ec == std::errc() &&
+                     end == value.data() + value.size();
+  if (!whole || ms < min || ms > max) return std::nullopt;
+  return ms;
+}
+
+std::string MillisecondsExpected(std::string_view value, int min, int max) {
+  return Filled(Translated("ChannelSettings",
+                           "%1 nije dopušteno; očekuje se cijeli broj milisekundi od %2 do %3"),
+                {Quote(value), std::to_string(min), std::to_string(max)});
+}
+
+bool InterlockName(std::string_view name) {
+  if (name.empty() || name.size() > kInterlockNameMax) return false;
+  for (const char c : name)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-' || c == '.'))
+      return false;
+  return true;
+}
 // The group of the codes' names, and its number in the reader.
 constexpr std::string_view kNamesGroup = "names";
 constexpr int kNames = -2;
@@ -196,7 +222,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
   Report report(where, messages);
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);  // a UTF-8 byte-order mark
 
-  int group = -1;             // the line being set, -1 before any group, kNames in [names]
+  constexpr int kGeneral = kChannels;  // [general]
+  // The line being set, -1 before any group, kNames in [names], kGeneral in [general].
+  int group = -1;
   bool ignoredGroup = false;  // inside a group that names no line
   std::size_t lineNo = 0;
   while (!text.empty()) {
@@ -215,6 +243,9 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
           line.back() == ']' ? TrimBlanks(line.substr(1, line.size() - 2)) : std::string_view();
       if (name.size() == 2 && name[0] == 'D' && name[1] >= '0' && name[1] <= '7') {
         group = name[1] - '0';
+        ignoredGroup = false;
+      } else if (name == "general") {
+        group = kGeneral;
         ignoredGroup = false;
       } else if (name == kNamesGroup) {
         group = kNames;
@@ -257,6 +288,23 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
                                 {Quote(key)}));
       continue;
     }
+    if (group == kGeneral) {
+      if (key != "hold_ms") {
+        report.say(lineNo, Filled(Translated("ChannelSettings",
+                                             "[general] nepoznata postavka %1; očekuje se "
+                                             "hold_ms. Zanemaruje se."),
+                                  {Quote(key)}));
+      } else if (const std::optional<int> ms = Milliseconds(value, kHoldMsMin, kHoldMsMax)) {
+        settings.holdMs = *ms;
+        settings.holdMsGiven = true;
+      } else {
+        report.say(lineNo, Filled(Translated("ChannelSettings",
+                                             "[general] hold_ms: %1. Vrijedi zadano (%2)."),
+                                  {MillisecondsExpected(value, kHoldMsMin, kHoldMsMax),
+                                   std::to_string(kHoldMsDefault)}));
+      }
+      continue;
+    }
     ChannelSetting& s = settings[group];
     auto bad = [&](const std::string& what) {
       report.say(lineNo,
@@ -264,14 +312,16 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
                         {std::to_string(group), key, what, DefaultText(defaults, key)}));
     };
 
-    static constexpr std::string_view kKeys[] = {"name",  "mode",  "pulse_ms",
-                                                 "start", "codes", "off_codes"};
+    static constexpr std::string_view kKeys[] = {"name",       "mode",      "pulse_ms",
+                                                 "start",      "codes",     "off_codes",
+                                                 "hold_codes", "interlock", "interlock_ms"};
     bool known = false;
     for (std::string_view k : kKeys) known = known || k == key;
     if (!known) {
       report.say(lineNo, Filled(Translated("ChannelSettings",
                                            "[D%1] nepoznata postavka %2; očekuje se name, mode, "
-                                           "pulse_ms, start, codes ili off_codes. Zanemaruje se."),
+                                           "pulse_ms, start, codes, off_codes, hold_codes, "
+                                           "interlock ili interlock_ms. Zanemaruje se."),
                                 {std::to_string(group), Quote(key)}));
       continue;
     }
@@ -284,7 +334,7 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
         if (word == value) s.mode = mode, found = true;
       if (!found)
         bad(Filled(Translated("ChannelSettings",
-                              "nepoznat način %1; očekuje se toggle, pulse, on ili off"),
+                              "nepoznat način %1; očekuje se toggle, pulse, on, off ili hold"),
                    {Quote(value)}));
     } else if (key == "start") {
       static constexpr std::pair<std::string_view, StartState> kStarts[] = {
@@ -297,20 +347,28 @@ ChannelSettings ParseChannelSettings(std::string_view text, const std::string& w
         bad(Filled(Translated("ChannelSettings",
                               "nepoznato početno stanje %1; očekuje se off, on ili last"),
                    {Quote(value)}));
-    } else if (key == "pulse_ms") {
-      s.pulseMs = defaults.pulseMs;
-      int ms = 0;
-      const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ms);
-      const bool whole = !value.empty() && value.front() != '-' && ec == std::errc() &&
-                         end == value.data() + value.size();
-      if (!whole || ms < kPulseMsMin || ms > kPulseMsMax)
-        bad(Filled(Translated("ChannelSettings",
-                              "%1 nije dopušteno; očekuje se cijeli broj milisekundi od %2 do %3"),
-                   {Quote(value), std::to_string(kPulseMsMin), std::to_string(kPulseMsMax)}));
+    } else if (key == "pulse_ms" || key == "interlock_ms") {
+      const bool pulse = key == "pulse_ms";
+      int& ms = pulse ? s.pulseMs : s.interlockMs;
+      ms = pulse ? defaults.pulseMs : defaults.interlockMs;
+      const int min = pulse ? kPulseMsMin : 0, max = pulse ? kPulseMsMax : kInterlockMsMax;
+      if (const std::optional<int> given = Milliseconds(value, min, max))
+        ms = *given;
       else
-        s.pulseMs = ms;
-    } else {  // codes, off_codes
-      std::vector<Code>& list = key == "codes" ? s.codes : s.offCodes;
+        bad(MillisecondsExpected(value, min, max));
+    } else if (key == "interlock") {
+      s.interlock.clear();
+      if (InterlockName(value))
+        s.interlock = std::string(value);
+      else
+        bad(Filled(Translated("ChannelSettings",
+                              "%1 nije ime skupine blokade; očekuje se do %2 slova, znamenki "
+                              "ili _ - ."),
+                   {Quote(value), std::to_string(kInterlockNameMax)}));
+    } else {  // codes, off_codes, hold_codes
+      std::vector<Code>& list = key == "codes"       ? s.codes
+                                : key == "off_codes" ? s.offCodes
+                                                     : s.holdCodes;
       list.clear();
       std::string error;
       if (std::optional<std::vector<Code>> codes = ParseCodeList(value, &error))

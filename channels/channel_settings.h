@@ -13,14 +13,27 @@
 //   codes=KD5E,\x1bA\,B more codes for the line, comma-separated
 //   off_codes=KD6E      codes that switch the line off whatever its mode (with
 //                       mode=on: one button switches on, another off)
+//   hold_codes=KD7E     codes that act on the line (by its mode) only when held
+//                       for hold_ms (a long press)
+//   interlock=blinds    the line's interlock group: at most one of its lines is
+//                       on at any moment (a name of letters, digits, _ - .)
+//   interlock_ms=500    the group's dead time between one line off and another
+//                       on, 0-10000, default 0 (the largest of its lines wins)
+//
 //   [names]
 //   KD5E=Play           a name for a code, for people (Home Assistant's trigger,
 //                       the page, <prefix>/received); the code is written as in
 //                       codes= (escapes below); a '=' in it is written \x3d, and
 //                       a first [, ; or # as \x5b, \x3b, \x23
+//   [general]           what counts for every line
+//   hold_ms=600         how long a code must repeat to be a long press,
+//                       100-10000, default 600
 //
-// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7] and [names]; keys and
-// values are case-sensitive; a key given again replaces the earlier value.
+// mode=hold is a pulse line that is on while its code is held: on at the long
+// press, off when the repeats stop, never longer than pulse_ms.
+//
+// Lines end in LF, CR LF or a bare CR. Groups are [D0] ... [D7], [names] and
+// [general]; keys and values are case-sensitive; a key given again replaces the earlier value.
 // Spaces and tabs around a key, a value and each code of `codes` and
 // `off_codes` are dropped. The codes
 // take C-style escapes, so that any byte can be written:
@@ -51,15 +64,19 @@ inline constexpr std::size_t kChannelSettingsMaxSize = 1024 * 1024;
 inline constexpr int kPulseMsDefault = 500, kPulseMsMin = 50, kPulseMsMax = 60000;
 // Beyond this many, bad settings are counted in one last message.
 inline constexpr std::size_t kChannelSettingsMaxMessages = 20;
+inline constexpr int kInterlockMsMax = 10000;
+inline constexpr std::size_t kInterlockNameMax = 32;
+inline constexpr int kHoldMsDefault = 600, kHoldMsMin = 100, kHoldMsMax = 10000;
 
 // What a matched code does to its line.
-enum class LineMode { Toggle, Pulse, On, Off };
+enum class LineMode { Toggle, Pulse, On, Off, Hold };
 // Each mode's word in mode= (and wherever a mode is named, as the web API).
 inline constexpr std::pair<std::string_view, LineMode> kLineModeWords[] = {
     {"toggle", LineMode::Toggle},
     {"pulse", LineMode::Pulse},
     {"on", LineMode::On},
-    {"off", LineMode::Off}};
+    {"off", LineMode::Off},
+    {"hold", LineMode::Hold}};
 inline constexpr std::string_view LineModeWord(LineMode mode) {
   for (auto [word, m] : kLineModeWords)
     if (m == mode) return word;
@@ -73,8 +90,11 @@ struct ChannelSetting {
   LineMode mode = LineMode::Toggle;
   int pulseMs = kPulseMsDefault;
   StartState start = StartState::Off;
-  std::vector<Code> codes;     // matched as the learned code is
-  std::vector<Code> offCodes;  // switch the line off, whatever its mode
+  std::vector<Code> codes;      // matched as the learned code is
+  std::vector<Code> offCodes;   // switch the line off, whatever its mode
+  std::vector<Code> holdCodes;  // act on the line only on a long press
+  std::string interlock;        // the line's interlock group; empty: none
+  int interlockMs = 0;          // the group's dead time (the largest of its lines)
 
   bool operator==(const ChannelSetting&) const = default;
 };
@@ -83,10 +103,21 @@ struct ChannelSetting {
 // written, never empty). A code named twice keeps the later name.
 using CodeNames = std::map<Code, std::string>;
 
-// The whole file: each line's settings (settings[k]) and the codes' names.
+// The whole file: each line's settings (settings[k]), the codes' names and
+// [general].
 struct ChannelSettings : std::array<ChannelSetting, kChannels> {
   CodeNames codeNames;
+  int holdMs = kHoldMsDefault;
+  bool holdMsGiven = false;  // hold_ms= written (a long press is looked for)
+
   bool operator==(const ChannelSettings&) const = default;
+  // Whether anything here asks for long presses to be told apart.
+  bool wantsHold() const {
+    if (holdMsGiven) return true;
+    for (const ChannelSetting& s : *this)
+      if (s.mode == LineMode::Hold || !s.holdCodes.empty()) return true;
+    return false;
+  }
 };
 
 // One code written with the escapes above. On a bad escape: nullopt and

@@ -40,8 +40,7 @@ void DeviceHealth::lookAtReceiver() {
   const ReceiverState now = receiving ? ReceiverState::Receiving
                             : lost_   ? ReceiverState::Lost
                                       : ReceiverState::Closed;
-  const std::optional<bool> lircd =
-      r.deliversWholeKeys() ? std::optional<bool>(receiving) : std::nullopt;
+  const std::optional<bool> lircd = r.fedByDaemon() ? std::optional<bool>(receiving) : std::nullopt;
   if (now == receiver_ && lircd == lircd_) return;
   receiver_ = now;
   lircd_ = lircd;

@@ -34,6 +34,7 @@ void Engine::start() {
   table_.codes = std::move(read.codes);
   if (read.status == CodeFile::ReadStatus::Unreadable) log_.post(read.message);
   readSettings();
+  reception_.applySettings();
   updateKnownCodes();
   lines_.restoreStartStates(codeFile_.path());
   reception_.open();
@@ -63,6 +64,7 @@ QString LineList(const std::vector<int>& lines) {
 void Engine::reload() {
   ReloadReport report;
   reloadSettings(report);
+  reception_.applySettings();
   reloadCodes(report);
   updateKnownCodes();
   emit reloading(report);
@@ -89,10 +91,14 @@ void Engine::reloadSettings(ReloadReport& report) {
     next[k].start = now.start;
     if (next[k] != now) changed.push_back(k);
   }
+  const ChannelSettings& now = std::as_const(lines_).settings();
   QString changedText = LineList(changed);
-  if (next.codeNames != std::as_const(lines_).settings().codeNames)
+  const auto add = [&changedText](const char* group) {
     changedText +=
-        (changedText.isEmpty() ? QString() : QStringLiteral(", ")) + QStringLiteral("[names]");
+        (changedText.isEmpty() ? QString() : QStringLiteral(", ")) + QLatin1String(group);
+  };
+  if (next.codeNames != now.codeNames) add("[names]");
+  if (next.holdMs != now.holdMs || next.holdMsGiven != now.holdMsGiven) add("[general]");
   // A pulse under way ends after the time it started with.
   lines_.setSettings(next);
   QString what = changedText.isEmpty() ? tr("kanali.ini (bez promjena)")

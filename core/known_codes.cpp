@@ -16,6 +16,7 @@ void KnownCodes::update(const ChannelTable& table, const ChannelSettings& settin
     if (table.codes[k] != kPlaceholderCode) add(table.codes[k]);
     for (const Code& code : settings[k].codes) add(code);
     for (const Code& code : settings[k].offCodes) add(code);
+    for (const Code& code : settings[k].holdCodes) add(code);
   }
   for (const auto& [code, name] : settings.codeNames) add(code);
   if (now == codes_ && settings.codeNames == names_) return;

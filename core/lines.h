@@ -8,7 +8,16 @@
 // or MQTT (request), start-up and a pulse's end. Each switch is the port call,
 // then the channel table's `outputOn[k]`, then `changed(k, on)`, which every
 // face follows (the circles, MQTT's states, stanje.dat a little later).
+//
+// Every switch on, whoever asks, passes the interlock (interlock.h): the other
+// lines of the line's group go off first, each with its own port call, and
+// the line goes on once the group's dead time has passed since the last of
+// them went off (a timer; nothing waits). A newer request in the group during
+// the dead time replaces the one that waits (the newest wins); a request off,
+// or a toggle, of the line that waits withdraws it. So no port call ever
+// leaves two lines of a group on. Lines in no group switch at once, as ever.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -20,6 +29,7 @@
 #include "channel_settings.h"
 #include "channel_table.h"
 #include "code_index.h"
+#include "interlock.h"
 #include "line_state_keeper.h"
 #include "parallel_port.h"
 
@@ -57,6 +67,10 @@ class Lines : public QObject {
   void restoreStartStates(const std::filesystem::path& codeFile);
 
   bool isOn(int k) const { return table_.outputOn[k]; }
+  // Line k waits for its group's dead time to go on.
+  bool waiting(int k) const { return deferred_[k].isActive(); }
+  // The groups of the settings.
+  const Interlocks& interlocks() const;
 
   // Line k's name, the one rule of every face (the page, the API, MQTT and
   // Home Assistant): its name= in kanali.ini, else "D<k>"; never empty.
@@ -67,11 +81,20 @@ class Lines : public QObject {
 
   // A line asked on, off or toggled from outside (a face, MQTT): k 0-7, else
   // false and nothing happens. A line already as asked is not switched again.
-  // A pulse line switched on ends as its pulse.
+  // A pulse line switched on ends as its pulse. In an interlock group, "on"
+  // may come after the group's dead time (above); a toggle counts a line
+  // that waits to go on as on. Never refused: the others go off first.
   bool request(int k, Request what);
   // What a matched code does to line k, by its mode; `ownCode`: one of its
   // own codes matched (else one of its off codes, which only switch it off).
   void match(int k, bool ownCode);
+  // What a long press does to line k (hold.h): a line of mode=hold goes on
+  // (`held`) and off when the repeats stop (`held` false); for any other
+  // mode, its hold_codes= act as its own codes do at a match.
+  void hold(int k, bool held);
+  // The lines a long press of `code` acts on: those with it in hold_codes=,
+  // and those of mode=hold whose own code (learned, codes=) it is.
+  std::uint8_t holdLines(const Code& code) const;
   // The program ends: a pulse in progress ends now (its time would never run
   // out, and a gate's relay would stay held until the next start), and
   // stanje.dat gets what is pending. The other lines stay as they are.
@@ -82,7 +105,13 @@ class Lines : public QObject {
   void changed(int k, bool on);
 
  private:
+  // The one gate of every switch: off at once, on through the interlock.
+  void want(int k, bool on);
+  // After a reload: a group that has more than one line on gets them all off.
+  void enforceGroups();
   void switchLine(int k, bool on);
+  // On, or waiting to go on.
+  bool wanted(int k) const { return isOn(k) || waiting(k); }
   LineStates states() const;
 
   ChannelTable& table_;
@@ -92,6 +121,11 @@ class Lines : public QObject {
   // Built from settings_; stale after an edit in place, until next used.
   mutable CodeIndex index_;
   mutable bool indexStale_ = true;
+  mutable Interlocks interlocks_;  // from settings_, as the index
+  QElapsedTimer clock_;
+  std::array<qint64, kChannels> offAt_{};     // clock_ (ns) when each line last went off
+  std::array<QTimer, kChannels> deferred_;    // a line that waits for its dead time
+  std::uint64_t turns_ = 0;                   // requests on through the interlock so far
   std::array<QTimer, kChannels> pulse_;       // ends a pulse-mode line's pulse
   std::optional<LineStateKeeper> stateFile_;  // only while a line starts as `last`
 };

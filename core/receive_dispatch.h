@@ -16,7 +16,7 @@
 //
 // A receiver posts an event from its device's notification (raised from the
 // event loop, never from inside Qt's own signal); a test's fake raises at
-// once. Used by MSComm, LircReceiver and the tests' FakeReceiver.
+// once. Used by MSComm, LircReceiver, RcReceiver and the tests' FakeReceiver.
 
 #include <QObject>
 #include <functional>

@@ -3,8 +3,9 @@
 // What the engine needs of a receiver: something that can be opened and
 // closed, into which bytes (or, for a decoding daemon such as lircd, whole
 // keys) arrive, and which says so. The real receivers are MSComm (a serial
-// receiver, devices/ms_comm.h) and LircReceiver (lircd's keys,
-// devices/lirc_receiver.h); tests use fakes (tests/support/fakes.h). The
+// receiver, devices/ms_comm.h), LircReceiver (lircd's keys,
+// devices/lirc_receiver.h) and RcReceiver (the kernel's decoding,
+// devices/rc_receiver.h); tests use fakes (tests/support/fakes.h). The
 // capture window reads its receiver through the serial control's API, an
 // adapter over this one (serial_control.h).
 //
@@ -50,6 +51,20 @@ class Receiver : public QObject {
   // of them, to be matched on its own rather than collected. A serial
   // receiver delivers bytes.
   virtual bool deliversWholeKeys() const { return false; }
+  // Whether a daemon (lircd) decodes for it, whose connection is the
+  // devices' health too; the kernel's decoding (--rc) delivers whole keys
+  // without one.
+  virtual bool fedByDaemon() const { return deliversWholeKeys(); }
+  // Whole keys: how often the key last taken was repeated so far by a held
+  // button (0: a new press; lircd's repeat count). A receiver that cannot
+  // tell says 0.
+  virtual unsigned takenRepeat() const { return 0; }
+  // Whether a held key's repeats are presses of their own (lircd with
+  // --lirc-repeats); else reception matches a repeat with nothing.
+  virtual bool repeatsArePresses() const { return false; }
+  // Long presses are looked for (hold.h): a receiver that drops a held key's
+  // repeats hands them over too, each with its takenRepeat().
+  virtual void setRepeatsWanted(bool) {}
 
   // The sentences of this face for the receiver's messages (how a closed
   // receiver is opened again); the Engine gives it before it is opened.

@@ -21,6 +21,27 @@ Reception::Reception(Receiver& receiver, Receiver& captureReceiver, ChannelTable
   collectTimer_.start();
   connect(&receiver_, &Receiver::arrived, this, &Reception::onEvent);
   connect(&receiver_, &Receiver::lost, this, &Reception::receiverLost);
+  connect(&hold_, &HoldTracker::longPress, this, [this](const Code& code) {
+    const std::uint8_t lines = lines_.holdLines(code);
+    for (int k = 0; k < kChannels; ++k)
+      if (lines >> k & 1u) lines_.hold(k, true);
+    emit longPress(code);
+  });
+  connect(&hold_, &HoldTracker::longRelease, this, [this](const Code& code) {
+    const std::uint8_t lines = lines_.holdLines(code);
+    for (int k = 0; k < kChannels; ++k)
+      if (lines >> k & 1u) lines_.hold(k, false);
+    emit longRelease(code);
+  });
+}
+
+void Reception::applySettings() {
+  const ChannelSettings& settings = std::as_const(lines_).settings();
+  holding_ = settings.wantsHold();
+  hold_.setHoldMs(settings.holdMs);
+  hold_.setReleaseMs(receiver_.deliversWholeKeys() ? kKeyReleaseMs : kBurstReleaseMs);
+  receiver_.setRepeatsWanted(holding_);
+  if (!holding_) hold_.end();
 }
 
 void Reception::open() {
@@ -69,11 +90,18 @@ void Reception::onEvent() {
     // the collector holds and what is matched, however close they come.
     while (receiver_.waiting() > 0) {
       const Code key = receiver_.take();
+      const bool repeat = receiver_.takenRepeat() > 0;
+      // A repeat handed over only for long presses: no press of its own.
+      if (repeat && !receiver_.repeatsArePresses()) {
+        if (holding_ && !sink_) hold_.seen(key, true);
+        continue;
+      }
       collector_.clear();
       collector_.append(key);
       take(key);
       received_ = collector_.text();
       pass();
+      if (holding_ && !sink_) hold_.seen(key, repeat);
     }
   } else {
     while (receiver_.waiting() > 0) {
@@ -82,15 +110,27 @@ void Reception::onEvent() {
       take(bytes);
     }
     received_ = collector_.text();
-    pass();
+    // The code of the press under way again: whole, in a new collection
+    // period (within one the text only grows), or after itself in this one.
+    // Either way the button is held: a repeat, no press of its own.
+    if (holding_ && !sink_ && hold_.continues(received_)) {
+      hold_.seen(hold_.code(), true);
+    } else {
+      const QList<int> hits = pass();
+      // Only a code of the lines begins a press: a piece of a burst, or two
+      // bursts in one period, must not end the one held.
+      if (holding_ && !sink_ && (!hits.isEmpty() || lines_.holdLines(received_) != 0))
+        hold_.seen(received_, false);
+    }
   }
   emit handling(false);
 }
 
-void Reception::pass() {
+QList<int> Reception::pass() {
   QList<int> hits;
   const bool compared = !sink_ && match(hits);
   if (!received_.empty()) emit codeReceived(received_, hits, compared);
+  return hits;
 }
 
 bool Reception::match(QList<int>& hits) {

@@ -22,6 +22,7 @@
 #include <functional>
 
 #include "channel_table.h"
+#include "hold.h"
 #include "lines.h"
 #include "receiver.h"
 #include "text_collector.h"
@@ -61,6 +62,17 @@ class Reception : public QObject {
   void releaseCodes();
   bool codesClaimed() const { return static_cast<bool>(sink_); }
 
+  // After the settings were read (start-up, a reload): whether long presses
+  // are looked for (kanali.ini asks for them: ChannelSettings::wantsHold)
+  // and hold_ms. Without, a held key is what it always was. With: a repeat
+  // (hold.h) matches nothing and is no codeReceived of its own (lircd's
+  // were dropped already; a serial button held no longer toggles its line
+  // once per period), and a long press acts on the lines (Lines::hold).
+  void applySettings();
+  // How long without a repeat ends a long press: lircd repeats a held key
+  // about every 110 ms; a serial code is seen once per collection period.
+  static constexpr int kKeyReleaseMs = 300, kBurstReleaseMs = 2 * kCollectMs;
+
  signals:
   // An event of the receiver is being handled (the activity indicator).
   void handling(bool busy);
@@ -83,13 +95,17 @@ class Reception : public QObject {
   // receiver that hands over bytes, the collector's text so far, as for
   // `compared`; never an empty text.
   void codeReceived(const irlpt::Code& text, const QList<int>& lines, bool compared);
+  // With long presses looked for: `code` was held for hold_ms (after the
+  // lines it acts on were switched), and its repeats stopped after that.
+  void longPress(const irlpt::Code& code);
+  void longRelease(const irlpt::Code& code);
 
  private:
   void onEvent();
   void take(const Code& bytes);
   // After each take: the matcher's pass unless a learner holds the codes,
-  // then codeReceived.
-  void pass();
+  // then codeReceived; the lines it matched.
+  QList<int> pass();
   // False for a text past the collector's limit (nothing compared).
   bool match(QList<int>& hits);
 
@@ -102,6 +118,8 @@ class Reception : public QObject {
   Code received_;
   bool portClaimed_ = false;
   std::function<void(const Code&)> sink_;
+  HoldTracker hold_;
+  bool holding_ = false;  // long presses are looked for
 };
 
 }  // namespace irlpt

@@ -191,16 +191,18 @@ void LircReceiver::take(const std::vector<LircKey>& found) {
             .arg(LircLineReader::kReplyMs / 1000));
   }
   for (const LircKey& key : found) {
-    if (key.repeat != 0 && !passRepeats_) continue;  // a held key switches its line once
-    if (keys_.size() >= kMaxWaiting) continue;       // a flood: what cannot wait is dropped
-    keys_.push_back(key.code());
+    // A held key switches its line once.
+    if (key.repeat != 0 && !passRepeats_ && !repeatsWanted_) continue;
+    if (keys_.size() >= kMaxWaiting) continue;  // a flood: what cannot wait is dropped
+    keys_.emplace_back(key.code(), key.repeat);
   }
   if (!keys_.empty()) dispatch_.post();
 }
 
 Code LircReceiver::take() {
   if (keys_.empty()) return {};
-  Code key = std::move(keys_.front());
+  Code key = std::move(keys_.front().first);
+  takenRepeat_ = keys_.front().second;
   keys_.pop_front();
   return key;
 }

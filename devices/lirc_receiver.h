@@ -18,14 +18,16 @@
 // kRetryMs, telling the user once, and once more when keys work again.
 //
 // Each key is one whole code "<button> <remote>"; a held key's repeats are
-// dropped unless asked for. `arrived` is never raised again while its handler
-// runs (receive_dispatch.h): keys that arrive meanwhile wait, so each is
-// matched on its own.
+// dropped unless asked for (--lirc-repeats: presses of their own; long
+// presses looked for: handed over as repeats, takenRepeat()). `arrived` is never raised again while
+// its handler runs (receive_dispatch.h): keys that arrive meanwhile wait, so each is matched on its
+// own.
 
 #include <QSocketNotifier>
 #include <QTimer>
 #include <deque>
 #include <memory>
+#include <utility>
 
 #include "lirc_lines.h"
 #include "receive_dispatch.h"
@@ -64,6 +66,9 @@ class LircReceiver : public Receiver {
   // Exactly one key while any wait.
   Code take() override;
   bool deliversWholeKeys() const override { return true; }
+  unsigned takenRepeat() const override { return takenRepeat_; }
+  bool repeatsArePresses() const override { return passRepeats_; }
+  void setRepeatsWanted(bool wanted) override { repeatsWanted_ = wanted; }
 
  private:
   void connectNow();
@@ -82,7 +87,9 @@ class LircReceiver : public Receiver {
   QTimer retry_;
   QTimer replyLimit_;  // a reply block that does not end is given up
   LircLineReader reader_;
-  std::deque<Code> keys_;
+  std::deque<std::pair<Code, unsigned>> keys_;  // each with its repeat count
+  unsigned takenRepeat_ = 0;
+  bool repeatsWanted_ = false;
   bool open_ = false;
   bool replyTold_ = false;  // this connection's unending reply was told
   // The user heard that keys do not come; tell when they do again.

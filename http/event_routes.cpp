@@ -60,6 +60,18 @@ void FollowEngine(WebContext& web) {
         if (web.streams.listened())
           web.streams.broadcast("code", ReceivedJson(code, web.engine.knownCodes().name(code)));
       });
+  // A long press and its end (only while kanali.ini asks for them): a
+  // `press` event, so that a `code` event stays one per press.
+  const auto press = [&web](const char* kind) {
+    return [&web, kind](const Code& code) {
+      if (!web.streams.listened()) return;
+      QJsonObject held = ReceivedJson(code, web.engine.knownCodes().name(code));
+      held["press"] = QLatin1String(kind);
+      web.streams.broadcast("press", held);
+    };
+  };
+  QObject::connect(&engine.reception(), &Reception::longPress, streams, press("long"));
+  QObject::connect(&engine.reception(), &Reception::longRelease, streams, press("long_release"));
   // Every learn, whichever face asked; a request of this face refused at
   // once is answered as the request's 409 instead.
   Learner& learner = engine.learner();

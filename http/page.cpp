@@ -55,6 +55,7 @@ constexpr PageText kScriptTexts[] = {
     {"error", QT_TRANSLATE_NOOP("Page", "Greška.")},
     {"live", QT_TRANSLATE_NOOP("Page", "uživo")},
     {"lost", QT_TRANSLATE_NOOP("Page", "veza prekinuta od %1")},
+    {"long-press", QT_TRANSLATE_NOOP("Page", "%1 (dugi pritisak)")},
 };
 
 QByteArray WithTexts(QByteArray page) {

@@ -87,8 +87,9 @@ IRLPT_MODULE_ENTRY {
   WebSettings settings;
   settings.listen = options.http;
   Wipe(options.http.token);
-  settings.receiverDevice =
-      QString::fromStdString(options.lirc.empty() ? options.serial : options.lirc);
+  settings.receiverDevice = QString::fromStdString(!options.rc.empty()    ? options.rc
+                                                   : options.lirc.empty() ? options.serial
+                                                                          : options.lirc);
   settings.lircd = !options.lirc.empty();
   settings.outputsDevice = OutputsDevice(options);
   settings.outputsTitle = OutputsTitle(options);

@@ -99,14 +99,6 @@
         <translation>[D%1] %2: %3. D%1 keeps its default (%4).</translation>
     </message>
     <message>
-        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes ili off_codes. Zanemaruje se.</source>
-        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes or off_codes. Ignored.</translation>
-    </message>
-    <message>
-        <source>nepoznat način %1; očekuje se toggle, pulse, on ili off</source>
-        <translation>unknown mode %1; expected toggle, pulse, on or off</translation>
-    </message>
-    <message>
         <source>nepoznato početno stanje %1; očekuje se off, on ili last</source>
         <translation>unknown start state %1; expected off, on or last</translation>
     </message>
@@ -141,6 +133,30 @@
     <message>
         <source>[names] %1: %2. Taj kod ostaje bez imena.</source>
         <translation>[names] %1: %2. That code stays without a name.</translation>
+    </message>
+    <message>
+        <source>bez blokade</source>
+        <translation>no interlock</translation>
+    </message>
+    <message>
+        <source>[general] nepoznata postavka %1; očekuje se hold_ms. Zanemaruje se.</source>
+        <translation>[general] unknown setting %1; expected hold_ms. Ignored.</translation>
+    </message>
+    <message>
+        <source>[general] hold_ms: %1. Vrijedi zadano (%2).</source>
+        <translation>[general] hold_ms: %1. The default (%2) applies.</translation>
+    </message>
+    <message>
+        <source>[D%1] nepoznata postavka %2; očekuje se name, mode, pulse_ms, start, codes, off_codes, hold_codes, interlock ili interlock_ms. Zanemaruje se.</source>
+        <translation>[D%1] unknown setting %2; expected name, mode, pulse_ms, start, codes, off_codes, hold_codes, interlock or interlock_ms. Ignored.</translation>
+    </message>
+    <message>
+        <source>nepoznat način %1; očekuje se toggle, pulse, on, off ili hold</source>
+        <translation>unknown mode %1; expected toggle, pulse, on, off or hold</translation>
+    </message>
+    <message>
+        <source>%1 nije ime skupine blokade; očekuje se do %2 slova, znamenki ili _ - .</source>
+        <translation>%1 is no interlock group name; expected up to %2 letters, digits or _ - .</translation>
     </message>
 </context>
 <context>
@@ -474,6 +490,12 @@ Assistant), e.g. https://irlpt.home.lan/; default: the
 4 ili 8; zadano 8) umjesto paralelnog porta; hid: USB HID
 pločica USBRelayN (16c0:05df), s više njih ona sa SERIJSKIM brojem</source>
         <translation>USB relay board (CH340, 9600 baud) with N relays (1, 2, 4 or 8; default 8) instead of the parallel port; hid: a USB HID board USBRelayN (16c0:05df), with several the one with that SERIAL</translation>
+    </message>
+    <message>
+        <source>kodove dekodira jezgra (umjesto serijskog prijemnika):
+/dev/lircN, /dev/input/eventN ili &quot;auto&quot; (prvi IR
+prijemnik u /sys/class/rc)</source>
+        <translation>codes decoded by the kernel (instead of the serial receiver): /dev/lircN, /dev/input/eventN or &quot;auto&quot; (the first IR receiver in /sys/class/rc)</translation>
     </message>
 </context>
 <context>
@@ -1422,6 +1444,10 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <source>opcija --relay-board: serijski broj pločice USB HID ima najviše 5 znakova, a &quot;%1&quot; ih ima %2</source>
         <translation>option --relay-board: a USB HID board&apos;s serial has at most 5 characters, and &quot;%1&quot; has %2</translation>
     </message>
+    <message>
+        <source>opcija --rc isključuje --serial i --lirc: kodovi dolaze s jednog prijemnika, navedite samo jedan</source>
+        <translation>option --rc excludes --serial and --lirc: codes come from one receiver, give only one</translation>
+    </message>
 </context>
 <context>
     <name>OutputRegister</name>
@@ -1580,6 +1606,10 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
         <source>linije: %1</source>
         <translation>lines: %1</translation>
     </message>
+    <message>
+        <source>%1 (dugi pritisak)</source>
+        <translation>%1 (long press)</translation>
+    </message>
 </context>
 <context>
     <name>PortIo</name>
@@ -1601,6 +1631,97 @@ or IRLPT_MQTT_PASSWORD. Nor the access token for --http: --http-token-file.
     <message>
         <source>Program ne može doznati u kojoj se mapi nalazi (/proc/self/exe se ne može pročitati; je li /proc montiran?), pa ne čita i ne sprema datoteku s kodovima diode.dat. Svi kanali imaju početni kod &quot;abcdefg&quot;, a naučeni kodovi vrijede samo do izlaska iz programa. Ni postavke kanala kanali.ini se ne čitaju: svi kanali imaju zadane postavke.</source>
         <translation>The program cannot find out which folder it is in (/proc/self/exe cannot be read; is /proc mounted?), so it neither reads nor saves the code file diode.dat. All channels have the initial code &quot;abcdefg&quot;, and learned codes hold only until the program exits. The channel settings kanali.ini are not read either: all channels have their default settings.</translation>
+    </message>
+</context>
+<context>
+    <name>RcReceiver</name>
+    <message>
+        <source>--rc auto: koristi se IR prijemnik jezgre %1 (%2), uređaj %3.</source>
+        <translation>--rc auto: using the kernel&apos;s IR receiver %1 (%2), device %3.</translation>
+    </message>
+    <message>
+        <source>bez imena</source>
+        <translation>no name</translation>
+    </message>
+    <message>
+        <source>Ulazni uređaj %1 IR prijemnika %2 ne može se zauzeti (%3), pa pritisci mogu stići i do radne površine kao tipke. Kodovi ipak stižu.</source>
+        <translation>The input device %1 of the IR receiver %2 cannot be grabbed (%3), so presses may also reach the desktop as keys. Codes arrive all the same.</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1 ponovno radi: kodovi daljinskog upravljača opet stižu.</source>
+        <translation>The IR receiver %1 works again: the remote&apos;s codes arrive again.</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1 je nestao ili više ne odgovara (je li odspojen?). Kodovi ne stižu dok se ne vrati; program ga tada sam ponovno otvara (pokušava svakih %2 s).</source>
+        <translation>The IR receiver %1 has vanished or no longer answers (was it unplugged?). No codes arrive until it is back; the program then opens it again by itself (it tries every %2 s).</translation>
+    </message>
+    <message>
+        <source> Program radi dalje i otvara ga sam čim to bude moguće (pokušava svakih %1 s).</source>
+        <translation> The program keeps running and opens it by itself as soon as it can (it tries every %1 s).</translation>
+    </message>
+    <message>
+        <source> Program radi dalje, ali bez prijema kodova.</source>
+        <translation> The program keeps running, but receives no codes.</translation>
+    </message>
+    <message>
+        <source> Navedite IR prijemnik jezgre s --rc UREĐAJ (/dev/lircN ili /dev/input/eventN) ili --rc auto.</source>
+        <translation> Name the kernel&apos;s IR receiver with --rc DEVICE (/dev/lircN or /dev/input/eventN) or --rc auto.</translation>
+    </message>
+    <message>
+        <source>--rc auto: jezgra nema nijedan IR prijemnik (%1 je prazan). Priključite prijemnik ili učitajte njegov upravljački program (na Raspberry Pi: dtoverlay=gpio-ir u config.txt).</source>
+        <translation>--rc auto: the kernel has no IR receiver (%1 is empty). Plug one in or load its driver (on a Raspberry Pi: dtoverlay=gpio-ir in config.txt).</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1 ne postoji (je li priključen?). Priključite ga ili navedite prijemnik s --rc UREĐAJ ili --rc auto.</source>
+        <translation>The IR receiver %1 does not exist (is it plugged in?). Plug it in or name the receiver with --rc DEVICE or --rc auto.</translation>
+    </message>
+    <message>
+        <source>Nemate dozvolu za čitanje IR prijemnika %1. </source>
+        <translation>You have no permission to read the IR receiver %1. </translation>
+    </message>
+    <message>
+        <source>mapa</source>
+        <translation>folder</translation>
+    </message>
+    <message>
+        <source>imenovana cijev (FIFO)</source>
+        <translation>named pipe (FIFO)</translation>
+    </message>
+    <message>
+        <source>utičnica</source>
+        <translation>socket</translation>
+    </message>
+    <message>
+        <source>datoteka</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>%1 nije IR prijemnik (to je %2).</source>
+        <translation>%1 is not an IR receiver (it is a %2).</translation>
+    </message>
+    <message>
+        <source>%1 nije IR prijemnik (nije ni uređaj LIRC ni ulazni uređaj).</source>
+        <translation>%1 is not an IR receiver (neither a LIRC device nor an input device).</translation>
+    </message>
+    <message>
+        <source>%1 je ulazni uređaj koji ne javlja IR kodove (MSC_SCAN), npr. tipkovnica ili miš, a ne IR prijemnik.</source>
+        <translation>%1 is an input device that reports no IR codes (MSC_SCAN), such as a keyboard or a mouse, not an IR receiver.</translation>
+    </message>
+    <message>
+        <source>Uređaj LIRC %1 ne daje kodove koje dekodira jezgra (nema načina LIRC_MODE_SCANCODE): to je odašiljač ili prijemnik koji jezgra ne dekodira. Za njega koristite lircd (--lirc default) ili navedite drugi prijemnik s --rc.</source>
+        <translation>The LIRC device %1 gives no codes decoded by the kernel (no LIRC_MODE_SCANCODE mode): it is a transmitter or a receiver the kernel does not decode. Use lircd for it (--lirc default) or name another receiver with --rc.</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1 zauzeo je drugi program (npr. lircd ili još jedan irlpt). Zatvorite taj program.</source>
+        <translation>The IR receiver %1 is taken by another program (such as lircd or another irlpt). Close that program.</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1 ne može se otvoriti (%2).</source>
+        <translation>The IR receiver %1 cannot be opened (%2).</translation>
+    </message>
+    <message>
+        <source>IR prijemnik %1: jezgra na njemu ne dekodira nijedan protokol (u %2 nijedan nije uključen), pa pritisci ne stižu. Uključite ih, npr. sudo ir-keytable -s %3 -p all (vrijedi do ponovnog pokretanja računala).</source>
+        <translation>The IR receiver %1: the kernel decodes no protocol on it (none is enabled in %2), so no presses come. Enable them, e.g. sudo ir-keytable -s %3 -p all (holds until the computer restarts).</translation>
     </message>
 </context>
 <context>
@@ -2136,6 +2257,17 @@ Options:
     <message>
         <source>Učenje koda za D%1 prekinuto: prijemnik je prestao primati (nestao je uređaj ili je lircd zaustavljen; vidi poruku prije ove). Kanal zadržava svoj kod; kad prijemnik ponovno radi, zatražite učenje ponovno.</source>
         <translation>Learning the code for D%1 stopped: the receiver stopped receiving (the device vanished or lircd was stopped; see the message before this one). The channel keeps its code; once the receiver works again, ask for learning again.</translation>
+    </message>
+</context>
+<context>
+    <name>irlpt::Lines</name>
+    <message>
+        <source>Linije %1 sada su u skupini blokade &quot;%2&quot; (kanali.ini), a bile su uključene zajedno: sve su isključene. Uključite onu koju trebate.</source>
+        <translation>Lines %1 are now in the interlock group &quot;%2&quot; (kanali.ini) and were on together: all of them are switched off. Switch on the one you need.</translation>
+    </message>
+    <message>
+        <source>Linije %1 u skupini blokade &quot;%2&quot; ne smiju biti uključene zajedno, a pri pokretanju bi bile (start= u kanali.ini ili stanje.dat): nijedna se ne uključuje. Ostavite start=on ili last samo jednoj od njih.</source>
+        <translation>Lines %1 of the interlock group &quot;%2&quot; must not be on together, and would be at start-up (start= in kanali.ini, or stanje.dat): none of them is switched on. Leave start=on or last to one of them only.</translation>
     </message>
 </context>
 <context>

@@ -140,13 +140,35 @@ void MqttBridge::publishNotLearned(int k, const QString& reason, const QString& 
 
 void MqttBridge::publishReceived(const QByteArray& code, const QList<int>& lines,
                                  const QString& name) {
-  client_.publish(config_.topics.received(), ReceivedPayload(code, lines, name), false);
+  client_.publish(config_.topics.received(),
+                  ReceivedPayload(code, lines, name,
+                                  config_.device.longPresses ? QStringLiteral("short") : QString()),
+                  false);
+}
+
+void MqttBridge::publishLongPress(const QByteArray& code, const QList<int>& lines,
+                                  const QString& name, bool released) {
+  client_.publish(
+      config_.topics.receivedLong(),
+      ReceivedPayload(code, lines, name,
+                      released ? QStringLiteral("long_release") : QStringLiteral("long")),
+      false);
 }
 
 void MqttBridge::setCodes(const QList<QByteArray>& codes, const QHash<QByteArray, QString>& names) {
   if (codes == config_.device.codes && names == config_.device.names) return;
   config_.device.codes = codes;
   config_.device.names = names;
+  announceTriggers();
+}
+
+void MqttBridge::setLongPresses(bool on) {
+  if (on == config_.device.longPresses) return;
+  config_.device.longPresses = on;
+  announceTriggers();
+}
+
+void MqttBridge::announceTriggers() {
   if (config_.topics.discovery.isEmpty()) return;
   QHash<QString, QByteArray> now;
   for (DiscoveryConfig& c : DiscoveryConfigs(config_.topics, config_.device)) {

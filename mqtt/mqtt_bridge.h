@@ -91,6 +91,12 @@ class MqttBridge : public QObject {
   // connection only where the device has lircd, DiscoveryDevice::lircd): sent
   // when it differs from the last, and again at each connection.
   void setHealth(Health health);
+  // Long presses told apart or not (a reload): their triggers follow.
+  void setLongPresses(bool on);
+  // A long press of `code` (the lines it acts on, its name), or its end, on
+  // <prefix>/received/long.
+  void publishLongPress(const QByteArray& code, const QList<int>& lines, const QString& name,
+                        bool released);
 
  signals:
   void message(const QString& text);
@@ -98,6 +104,8 @@ class MqttBridge : public QObject {
  private:
   using Handler = std::function<void(int k, const QByteArray& payload)>;
   void connected();
+  // The triggers again after a change of the codes or long presses.
+  void announceTriggers();
   void received(const QString& topic, const QByteArray& payload, bool retained);
   void onSet(int k, const QByteArray& payload);
   void onLearn(int k);

@@ -88,6 +88,7 @@ MqttBridge::Config BridgeConfig(const Options& program, Engine& engine, const QS
   config.device.url = pageUrl;
   config.device.model = DeviceModel(program);
   config.device.lircd = !program.lirc.empty();
+  config.device.longPresses = engine.settings().wantsHold();
   for (std::size_t k = 0; k < engine.settings().size() && k < config.device.pulse.size(); ++k) {
     config.device.lineNames << engine.lines().name(static_cast<int>(k));
     config.device.pulse[k] = engine.settings()[k].mode == LineMode::Pulse;
@@ -143,6 +144,22 @@ class MqttFace : public Link {
                              QByteArray::fromStdString(text), matched,
                              QString::fromStdString(engine_.knownCodes().name(text)));
                      });
+    // Long presses, where kanali.ini asks for them.
+    Reception& reception = engine.reception();
+    const auto publishLong = [this](const Code& code, bool released) {
+      QList<int> lines;
+      const std::uint8_t bits = engine_.lines().holdLines(code);
+      for (int k = 0; k < kChannels; ++k)
+        if (bits >> k & 1u) lines << k;
+      bridge_.publishLongPress(QByteArray::fromStdString(code), lines,
+                               QString::fromStdString(engine_.knownCodes().name(code)), released);
+    };
+    QObject::connect(&reception, &Reception::longPress, &bridge_,
+                     [publishLong](const Code& code) { publishLong(code, false); });
+    QObject::connect(&reception, &Reception::longRelease, &bridge_,
+                     [publishLong](const Code& code) { publishLong(code, true); });
+    QObject::connect(&engine, &Engine::reloaded, &bridge_,
+                     [this] { bridge_.setLongPresses(engine_.settings().wantsHold()); });
     // The devices' health is the engine's, retained on <prefix>/health; the
     // broker's connection is part of it.
     DeviceHealth& health = engine.health();

@@ -255,6 +255,18 @@ void AddKeyTrigger(Announcement& a, const QByteArray& code) {
       {"origin", a.origin},
   };
   a.add(QStringLiteral("device_automation"), KeyObject(code), trigger);
+  if (!a.d.longPresses) return;
+  // A long press and its end, on received/long (where "press" tells them).
+  const std::pair<const char*, const char*> kHeld[] = {{"long", "button_long_press"},
+                                                       {"long_release", "button_long_release"}};
+  for (const auto& [press, type] : kHeld) {
+    QJsonObject held = trigger;
+    held["topic"] = a.topics.receivedLong();
+    held["type"] = type;
+    held["value_template"] =
+        QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press);
+    a.add(QStringLiteral("device_automation"), KeyObject(code) + u'_' + QLatin1String(press), held);
+  }
 }
 
 }  // namespace
@@ -309,12 +321,14 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
   return QJsonDocument(result).toJson(QJsonDocument::Compact);
 }
 
-QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& name) {
+QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& name,
+                           const QString& press) {
   const CodeText text = CodeAsText(code);
   QJsonArray matched;
   for (int k : lines) matched.append(k);
   QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
   if (!name.isEmpty()) received["name"] = name;
+  if (!press.isEmpty()) received["press"] = press;
   return QJsonDocument(received).toJson(QJsonDocument::Compact);
 }
 

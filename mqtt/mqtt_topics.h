@@ -25,6 +25,8 @@ struct Topics {
   QString status() const { return prefix + QStringLiteral("/status"); }
   // Every code the matcher compared (not retained).
   QString received() const { return prefix + QStringLiteral("/received"); }
+  // Long presses and their ends (only while kanali.ini asks for them).
+  QString receivedLong() const { return prefix + QStringLiteral("/received/long"); }
   // The devices' health (retained), see HealthPayload.
   QString health() const { return prefix + QStringLiteral("/health"); }
   // [a-zA-Z0-9_-] only, as discovery wants: each other character becomes
@@ -67,6 +69,9 @@ struct DiscoveryDevice {
   // The codes' names (kanali.ini's [names]): a named key's trigger has its
   // name as the subtype; a key without one its code.
   QHash<QByteArray, QString> names;
+  // Long presses are told apart (kanali.ini asks for them): each code has
+  // button_long_press and button_long_release triggers too.
+  bool longPresses = false;
 };
 
 struct DiscoveryConfig {
@@ -120,8 +125,11 @@ QByteArray NotLearnedPayload(const QString& reason, const QString& text);
 // A code the matcher compared, on <prefix>/received:
 //   {"code":"...","encoding":"utf-8"|"latin-1","lines":[3,5]}
 // `lines`: the lines (0-7) it matched, none for an unknown code. A code with
-// a name (kanali.ini's [names]) also has "name":"...".
+// a name (kanali.ini's [names]) also has "name":"...". While long presses are
+// told apart, `press` is added: "short" there; a long press and its end go
+// to <prefix>/received/long as "long" and "long_release", with the lines the
+// long press acts on.
 QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines,
-                           const QString& name = {});
+                           const QString& name = {}, const QString& press = {});
 
 }  // namespace irlpt::mqtt

@@ -161,6 +161,11 @@ function connect() {
     document.getElementById('last-code').textContent =
         d.name === undefined ? d.code : d.name + ' (' + d.code + ')';
   });
+  es.addEventListener('press', (e) => {
+    const d = JSON.parse(e.data);
+    if (d.press === 'long')
+      document.getElementById('last-code').textContent = text('long-press', d.code);
+  });
   es.addEventListener('learn', (e) => showLearn(JSON.parse(e.data)));
   es.addEventListener('message', (e) => addMessage(JSON.parse(e.data).text));
   es.addEventListener('status', (e) => {

@@ -429,3 +429,22 @@ TEST(Options, DataDir) {
     }
   }
 }
+
+// --rc: a device or "auto", as the only receiver; the serial default then
+// names no receiver, so a relay board may be on it.
+TEST(Options, RcIsTheOnlyReceiverWhenGiven) {
+  for (const std::vector<std::string>& args : {
+           std::vector<std::string>{"--rc", "auto", "--serial", "/dev/ttyUSB0"},
+           std::vector<std::string>{"--rc", "/dev/lirc0", "--lirc", "default"},
+       }) {
+    const CommandLine cl = ParseCommandLine(args);
+    ASSERT_EQ(cl.action, CommandLine::Action::Error) << args[3];
+    EXPECT_NE(cl.error.find("opcija --rc isključuje --serial i --lirc"), std::string::npos)
+        << cl.error;
+  }
+  EXPECT_EQ(ParseCommandLine({"--rc", ""}).action, CommandLine::Action::Error);
+  const CommandLine cl = ParseCommandLine({"--rc", "auto", "--relay-board", "/dev/ttyS0"});
+  ASSERT_EQ(cl.action, CommandLine::Action::Run) << cl.error;
+  EXPECT_EQ(cl.options.rc, "auto");
+  EXPECT_EQ(ParseCommandLine({}).options.rc, "") << "without --rc: the serial receiver, as before";
+}

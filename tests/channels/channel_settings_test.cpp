@@ -115,7 +115,10 @@ TEST(ChannelSettingsReader, AFullFile) {
                                   {"KD5E",
                                    "\x1b"
                                    "A,B"},
-                                  {}}));
+                                  {},
+                                  {},
+                                  {},
+                                  0}));
   EXPECT_EQ(s[7].mode, LineMode::Off);
   EXPECT_EQ(s[7].start, StartState::On);
   EXPECT_EQ(s[6].mode, LineMode::On);
@@ -133,8 +136,10 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
     std::vector<const char*> said;  // all in the one message
   };
   const Case cases[] = {
-      {"colour=red", {"[D2]", "\"colour\"", "name, mode, pulse_ms, start, codes ili off_codes"}},
-      {"mode=blink", {"[D2] mode", "\"blink\"", "toggle, pulse, on ili off", "(toggle)"}},
+      {"colour=red",
+       {"[D2]", "\"colour\"",
+        "name, mode, pulse_ms, start, codes, off_codes, hold_codes, interlock ili interlock_ms"}},
+      {"mode=blink", {"[D2] mode", "\"blink\"", "toggle, pulse, on, off ili hold", "(toggle)"}},
       {"mode=Pulse", {"[D2] mode", "\"Pulse\""}},
       {"start=maybe", {"[D2] start", "off, on ili last", "(off)"}},
       {"pulse_ms=49", {"[D2] pulse_ms", "\"49\"", "od 50 do 60000", "(500)"}},
@@ -145,6 +150,10 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
       {"codes=A,\\q", {"[D2] codes", "\\q", "\\xHH"}},
       {"codes=A,,B", {"[D2] codes", "prazan kod"}},
       {"off_codes=\\x4", {"[D2] off_codes", "\\xHH"}},
+      {"hold_codes=\\q", {"[D2] hold_codes", "\\xHH"}},
+      {"interlock=blinds up", {"[D2] interlock", "\"blinds up\"", "bez blokade"}},
+      {"interlock=", {"[D2] interlock"}},
+      {"interlock_ms=10001", {"[D2] interlock_ms", "od 0 do 10000", "(0)"}},
       {"just words", {"\"just words\"", "ključ=vrijednost"}},
       {"[D8]", {"\"[D8]\"", "[D0]"}},
       {"[Dioda-2]", {"\"[Dioda-2]\"", "[D0]"}},
@@ -161,7 +170,40 @@ TEST(ChannelSettingsReader, EachMistakeOneMessageAndTheRestStands) {
       EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
     EXPECT_EQ(s[5].mode, LineMode::On);
     if (std::string(c.line).starts_with("[")) continue;  // D2's own group ended there
-    EXPECT_EQ(s[2], (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}, {}}));
+    EXPECT_EQ(s[2],
+              (ChannelSetting{"Pumpa", LineMode::Toggle, 500, StartState::Off, {}, {}, {}, {}, 0}));
+  }
+}
+
+// The interlock and long-press keys, and [general], which holds hold_ms only.
+TEST(ChannelSettingsReader, InterlockHoldAndTheGeneralSection) {
+  std::vector<std::string> messages;
+  ChannelSettings s = Parse(
+      "[D0]\ninterlock=blinds\ninterlock_ms=300\n[D1]\ninterlock=blinds\nmode=hold\n"
+      "hold_codes=KOFF, KALL\n[general]\nhold_ms=1000\n",
+      messages);
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  EXPECT_EQ(s[0].interlock, "blinds");
+  EXPECT_EQ(s[0].interlockMs, 300);
+  EXPECT_EQ(s[1].mode, LineMode::Hold);
+  EXPECT_EQ(s[1].holdCodes, (std::vector<Code>{"KOFF", "KALL"}));
+  EXPECT_EQ(s.holdMs, 1000);
+  EXPECT_TRUE(s.wantsHold());
+  EXPECT_FALSE(Parse("[D0]\ninterlock=x\n", messages).wantsHold()) << "nothing asks for holds";
+
+  const std::pair<const char*, std::vector<const char*>> bad[] = {
+      {"hold_ms=99", {"redak 2", "[general] hold_ms", "\"99\"", "od 100 do 10000", "(600)"}},
+      {"long=1", {"redak 2", "[general]", "\"long\"", "hold_ms"}},
+  };
+  for (const auto& [line, said] : bad) {
+    SCOPED_TRACE(line);
+    messages.clear();
+    s = Parse(std::string("[general]\n") + line + "\n", messages);
+    ASSERT_EQ(messages.size(), 1u);
+    for (const char* part : said)
+      EXPECT_NE(messages[0].find(part), std::string::npos) << messages[0];
+    EXPECT_EQ(s.holdMs, kHoldMsDefault);
+    EXPECT_FALSE(s.wantsHold());
   }
 }
 
@@ -346,7 +388,21 @@ TEST(ChannelSettingsDocs, EveryKeyIsDocumentedAndEveryDocumentedKeyIsRead) {
   ASSERT_FALSE(manual.empty()) << IRLPT_KANALI_MANUAL;
   ASSERT_NE(doc.find("# What each line does"), std::string::npos) << IRLPT_KANALI_DOC;
   const std::string table = doc.substr(doc.find("# What each line does"));
-  EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), known) << list;
+  // [general]'s keys, as its own message lists them, are in the manual too.
+  std::vector<std::string> general;
+  ParseChannelSettings("[general]\nbogus=1\n", "kanali.ini", general);
+  ASSERT_EQ(general.size(), 1u);
+  std::smatch generalKeys;
+  ASSERT_TRUE(std::regex_search(general[0], generalKeys, std::regex("očekuje se ([a-z_, ]+)\\.")));
+  std::set<std::string> all = known;
+  for (const std::string& key : KeysIn(generalKeys[1].str(), std::regex("([a-z_]+)"))) {
+    all.insert(key);
+    messages.clear();
+    ParseChannelSettings("[general]\n" + key + "=\n", "kanali.ini", messages);
+    for (const std::string& m : messages)
+      EXPECT_EQ(m.find("nepoznata postavka"), std::string::npos) << m;
+  }
+  EXPECT_EQ(KeysIn(manual, std::regex("\n\\.B ([a-z_]+)=\n")), all) << list;
   EXPECT_EQ(KeysIn(table.substr(0, table.find("\n## ")), std::regex("\n\\| `([a-z_]+)=` \\|")),
             known)
       << list;

@@ -56,6 +56,19 @@ TEST(Reload, TakesTheLinesSettingsButNotTheirStartStates) {
   EXPECT_EQ(rig.port.calls, (std::vector<std::string>{"SetPortBit 888 1", "ClrPortBit 888 1"}));
 }
 
+// [general] is reloaded as the lines are, and said as a change of its own.
+TEST(Reload, TakesGeneralAndSaysSo) {
+  Rig rig;
+  rig.write("kanali.ini",
+            "[D1]\nname=Lampa\nmode=pulse\npulse_ms=300\n[D4]\nstart=on\n[general]\nhold_ms=900\n");
+  const QStringList said = rig.reload();
+  ASSERT_EQ(said.size(), 1) << said.join(u'\n').toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("kanali.ini (promijenjeno: [general])")))
+      << said[0].toStdString();
+  EXPECT_EQ(std::as_const(rig.lines()).settings().holdMs, 900);
+  EXPECT_TRUE(rig.fakeComm.repeatsWanted) << "long presses are looked for from now on";
+}
+
 // An editor's half-written file, or any mistake: every line keeps what it
 // had (not the defaults the messages speak of at start-up).
 TEST(Reload, AFileWithAMistakeChangesNothing) {

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -110,6 +111,44 @@ TEST_F(ChannelsE2e, APulseLastsPulseMs) {
 // Ended (SIGTERM, as closing the window) in the middle of a pulse, the
 // pulse ends then: a gate's relay is not held until the next start. The
 // other lines are left as they are.
+// A serial button held: its burst every 100 ms. With hold_codes= the line
+// toggles once, at the long press (the bursts seen one after another for
+// hold_ms), and not at each period's first burst.
+TEST_F(ChannelsE2e, AHeldSerialButtonIsOneLongPress) {
+  constexpr int kHoldMs = 600;
+  station_.write("kanali.ini", "[general]\nhold_ms=600\n[D4]\nhold_codes=H4\n");
+  ASSERT_TRUE(station_.start(1)) << station_.program().err().toStdString();
+  QElapsedTimer held;
+  held.start();
+  qint64 onAt = -1;
+  while (held.elapsed() < 2 * kHoldMs) {
+    station_.pty().write("H4");
+    QTest::qWait(100);
+    if (onAt < 0 && station_.lines().size() > 1) onAt = held.elapsed();
+  }
+  QTest::qWait(700);  // past the release
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(4)}));
+  EXPECT_GE(onAt, kHoldMs);
+  std::printf("hold_ms %d, a serial burst every 100 ms: on in the trace by %lld ms\n", kHoldMs,
+              static_cast<long long>(onAt));
+  // A single burst is no long press.
+  EXPECT_TRUE(station_.press("H4", 0));
+}
+
+// Start states that would put two lines of an interlock group on are
+// refused: neither goes on, one message names them; the others start.
+TEST_F(ChannelsE2e, StartStatesThatBreakAnInterlockAreRefused) {
+  station_.write("kanali.ini",
+                 "[D0]\ninterlock=rolete\nstart=on\n[D1]\ninterlock=rolete\nstart=on\n"
+                 "[D6]\nstart=on\n");
+  ASSERT_TRUE(station_.start(2)) << station_.program().err().toStdString();
+  EXPECT_EQ(station_.lines(), (QStringList{kCleared, Set(6)}));
+  const QStringList said = Messages(station_.program().err());
+  ASSERT_EQ(said.size(), 1) << station_.program().err().toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("D0, D1"))) << said[0].toStdString();
+  EXPECT_TRUE(said[0].contains(QStringLiteral("\"rolete\""))) << said[0].toStdString();
+}
+
 TEST_F(ChannelsE2e, EndingDuringAPulseEndsThePulseAndLeavesTheOtherLines) {
   station_.write("diode.dat", FormatCodeLine(3, "G3") + FormatCodeLine(4, "T4"));
   station_.write("kanali.ini", "[D3]\nmode=pulse\npulse_ms=60000\n");
@@ -240,9 +279,10 @@ struct BadSetting {
 TEST_F(ChannelsE2e, EveryKindOfBadSettingIsSaidAndTheRestWorks) {
   const BadSetting bad[] = {
       {"colour=red",
-       "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes ili "
-       "off_codes"},
-      {"mode=blink", "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on ili off"},
+       "[D1] nepoznata postavka \"colour\"; očekuje se name, mode, pulse_ms, start, codes, "
+       "off_codes, hold_codes, interlock ili interlock_ms"},
+      {"mode=blink",
+       "[D1] mode: nepoznat način \"blink\"; očekuje se toggle, pulse, on, off ili hold"},
       {"start=sometimes",
        "[D1] start: nepoznato početno stanje \"sometimes\"; očekuje se off, on ili last"},
       {"pulse_ms=10",

@@ -1196,4 +1196,14 @@ if __name__ == "__main__":
     import rig
     rig.BINARY = os.environ["IRLPT_BINARY"]
     globals()["BINARY"] = rig.BINARY
+    # --shard K/N: the K-th of N parts (every N-th test class, by name), so
+    # that ctest runs the parts side by side; each class is in exactly one part
+    if len(sys.argv) > 2 and sys.argv[1] == "--shard":
+        k, n = (int(x) for x in sys.argv[2].split("/"))
+        del sys.argv[1:3]
+        classes = sorted(
+            name for name, c in globals().items()
+            if isinstance(c, type) and issubclass(c, unittest.TestCase)
+            and unittest.defaultTestLoader.getTestCaseNames(c))
+        sys.argv[1:1] = [c for i, c in enumerate(classes) if i % n == k - 1]
     unittest.main(verbosity=2)

@@ -6,6 +6,7 @@ from the page, and a token-protected page logs in."""
 import os
 import socket
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
@@ -112,6 +113,24 @@ class Page(unittest.TestCase):
         self.b.click("#d6 button[data-cancel]")
         self.assertTrue(self.b.wait(lambda: self.b.js("document.querySelector('#d6 .learning').hidden")))
         self.assertIn("prekinuto", self.b.js("document.querySelector('#d6 .result').textContent"))
+
+
+class LongPress(unittest.TestCase):
+    def test_a_long_press_shows_in_the_last_code_line(self):
+        p = Program(kanali="[general]\nhold_ms=300\n[D5]\nhold_codes=KH\n")
+        self.addCleanup(p.stop)
+        b = Browser()
+        self.addCleanup(b.close)
+        b.open("http://%s/" % p.host())
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('live').textContent")
+                               == "uživo"), "the event stream did not open")
+        for _ in range(10):  # the button held: its burst every 100 ms
+            os.write(p.master, b"KH")
+            time.sleep(0.1)
+        self.assertTrue(b.wait(lambda: b.js("document.getElementById('last-code').textContent")
+                               == "KH (dugi pritisak)"),
+                        b.js("document.getElementById('last-code').textContent"))
+        self.assertEqual(p.trace_lines(), ["PortOut 888 0", "SetPortBit 888 5"])
 
 
 class Login(unittest.TestCase):

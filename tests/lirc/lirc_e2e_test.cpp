@@ -4,8 +4,12 @@
 // together each count, and lircd may be missing or restarted.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "code_file.h"
 #include "e2e_util.h"
@@ -31,6 +35,11 @@ const QString kMarker = QStringLiteral("SetPortBit 888 7");
 class Program {
  public:
   Program() { folder_.writeCodeFile(kCodes); }
+  void writeSettings(const QByteArray& text) const {
+    QFile f(folder_.file(QStringLiteral("kanali.ini")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(text);
+  }
   bool start(const QString& socket, QStringList extra = {}, QProcessEnvironment env = Offscreen()) {
     child_ = std::make_unique<Child>(env);
     QStringList args{QStringLiteral("--lirc"),           socket,
@@ -143,6 +152,37 @@ TEST_F(LircProgram, ADecodedHeldKeyTogglesOnceUnlessRepeatsAreAskedFor) {
     EXPECT_EQ(program.lines(),
               QStringList{kStart} + (repeats ? four : once) + QStringList{kMarker});
   }
+}
+
+// A key held past hold_ms: a line of mode=hold is on from the long press
+// until the repeats stop; the repeats themselves switch nothing.
+TEST_F(LircProgram, AHoldLineIsOnWhileItsKeyIsHeld) {
+  Lircd lircd;
+  ASSERT_TRUE(lircd.start()) << lircd.error().toStdString();
+  Program program;
+  program.writeSettings("[general]\nhold_ms=400\n[D3]\nmode=hold\npulse_ms=10000\n");
+  ASSERT_TRUE(program.start(lircd.socket())) << program.child().err().toStdString();
+  ASSERT_TRUE(WaitForClient(lircd));
+  ASSERT_TRUE(lircd.simulate("KEY_1"));
+  QElapsedTimer held;
+  held.start();
+  qint64 onAt = -1, lastRepeat = 0, longestGap = 0;
+  for (int n = 1; held.elapsed() < 800; ++n) {
+    QTest::qWait(60);
+    ASSERT_TRUE(lircd.simulate("KEY_1", n));
+    longestGap = std::max(longestGap, held.elapsed() - lastRepeat);
+    lastRepeat = held.elapsed();
+    if (onAt < 0 && program.lines().size() > 1) onAt = held.elapsed();
+  }
+  EXPECT_EQ(program.lines(), (QStringList{kStart, "SetPortBit 888 3"}));
+  EXPECT_GE(onAt, 400);
+  std::printf("hold_ms 400, lircd repeats up to %lld ms apart: on in the trace by %lld ms\n",
+              static_cast<long long>(longestGap), static_cast<long long>(onAt));
+  ASSERT_TRUE(WaitFor([&] { return program.lines().size() == 3; }, 5000));
+  ASSERT_TRUE(lircd.simulate("KEY_4"));
+  ASSERT_TRUE(WaitFor([&] { return program.sawMarker(); }, 10000));
+  EXPECT_EQ(program.lines(),
+            (QStringList{kStart, "SetPortBit 888 3", "ClrPortBit 888 3", kMarker}));
 }
 
 TEST_F(LircProgram, LircdKilledAndStartedAgainKeysWorkWithoutARestart) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstring>
+
 #include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -425,6 +427,59 @@ TEST_F(HomeAssistant, TheModelNamesWhatTheLinesDrive) {
         << ha->last(T("health")).value_or("") << program.err().toStdString();
     program.stop();
   }
+}
+
+// With long presses asked for in kanali.ini, every known code has long-press
+// and long-release triggers beside its short one (which stays as it was); a
+// serial button held past hold_ms is one short press on <prefix>/received,
+// then its long press and release on <prefix>/received/long.
+TEST_F(HomeAssistant, LongPressesAreTriggersAndTheirOwnMessages) {
+  start("[general]\nhold_ms=600\n[D1]\nhold_codes=K1\n");
+  const std::map<std::string, QJsonObject> configs = retained();
+  for (const std::string code : {"A1B2", "K1"}) {
+    SCOPED_TRACE(code);
+    const std::string shortTopic = KeyTopic(code);
+    ASSERT_TRUE(configs.count(shortTopic));
+    EXPECT_EQ(configs.at(shortTopic)["topic"], "irlpt/ha/received");
+    EXPECT_EQ(configs.at(shortTopic)["value_template"], "{{ value_json.code }}");
+    const std::string base = shortTopic.substr(0, shortTopic.size() - std::strlen("/config"));
+    for (const auto& [press, type] :
+         {std::pair{"long", "button_long_press"}, {"long_release", "button_long_release"}}) {
+      const std::string topic = base + "_" + press + "/config";
+      ASSERT_TRUE(configs.count(topic)) << topic;
+      const QJsonObject& c = configs.at(topic);
+      EXPECT_EQ(c["type"], type);
+      EXPECT_EQ(c["topic"], "irlpt/ha/received/long");
+      EXPECT_EQ(c["payload"], QString::fromStdString(code));
+      EXPECT_EQ(
+          c["value_template"],
+          QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press));
+    }
+  }
+  // The button held: its burst every 100 ms for well past hold_ms.
+  for (int n = 0; n < 15; ++n) {
+    station.pty().write("K1");
+    QTest::qWait(100);
+  }
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        return ha->last(T("received/long")) ==
+               std::optional<std::string>(R"({"code":"K1","encoding":"utf-8","lines":[1],)"
+                                          R"("press":"long_release"})");
+      },
+      5000));
+  std::vector<std::string> held;
+  for (const auto& m : ha->messages())
+    if (m.topic == T("received/long")) held.push_back(m.payload);
+  EXPECT_EQ(held, (std::vector<std::string>{
+                      R"({"code":"K1","encoding":"utf-8","lines":[1],"press":"long"})",
+                      R"({"code":"K1","encoding":"utf-8","lines":[1],"press":"long_release"})"}));
+  ASSERT_FALSE(receivedMessages().empty());
+  EXPECT_EQ(
+      receivedMessages().front(),
+      (QJsonObject{
+          {"code", "K1"}, {"encoding", "utf-8"}, {"lines", QJsonArray{}}, {"press", "short"}}));
+  EXPECT_EQ(station.lines(), (QStringList{"PortOut 888 0", "SetPortBit 888 1"}));
 }
 
 }  // namespace

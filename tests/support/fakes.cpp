@@ -32,6 +32,8 @@ Code FakeReceiver::take() {
     if (keys_.empty()) return {};
     Code key = keys_.front();
     keys_.pop_front();
+    takenRepeat_ = repeats_.front();
+    repeats_.pop_front();
     return key;
   }
   std::size_t n = chunk == 0 ? buffer_.size() : std::min(chunk, buffer_.size());
@@ -48,6 +50,15 @@ void FakeReceiver::receive(const std::string& bytes) {
 void FakeReceiver::receiveKeys(const std::vector<std::string>& keys) {
   wholeKeys = true;
   keys_.insert(keys_.end(), keys.begin(), keys.end());
+  repeats_.insert(repeats_.end(), keys.size(), 0u);
+  raise(kReceive);
+}
+
+void FakeReceiver::receiveRepeat(const std::string& key, unsigned n) {
+  wholeKeys = true;
+  if (!repeatsWanted) return;
+  keys_.push_back(key);
+  repeats_.push_back(n);
   raise(kReceive);
 }
 

@@ -47,6 +47,12 @@ class FakeReceiver : public Receiver {
   // As a receiver that frames codes itself (lircd): `keys` wait, each
   // handed out whole by one take(), and one arrival is raised.
   void receiveKeys(const std::vector<std::string>& keys);
+  // A held key's repeat `n` (1, 2, ...), as lircd counts them: dropped
+  // unless reception wants repeats (setRepeatsWanted), as lircd's are.
+  void receiveRepeat(const std::string& key, unsigned n);
+  unsigned takenRepeat() const override { return takenRepeat_; }
+  void setRepeatsWanted(bool wanted) override { repeatsWanted = wanted; }
+  bool repeatsWanted = false;
   // As a device that vanishes (a pty hung up): closed (receivingChanged),
   // and lost() raised.
   void lose();
@@ -63,6 +69,8 @@ class FakeReceiver : public Receiver {
   std::optional<int> held_;  // the kind of an event held back
   std::string buffer_;
   std::deque<std::string> keys_;
+  std::deque<unsigned> repeats_;  // each key's repeat count
+  unsigned takenRepeat_ = 0;
   ReceiveDispatch dispatch_;
 };
 
