@@ -75,12 +75,13 @@ void WriteHeadAndBody(QHttpServerResponder& r, const Answer& a) {
 
 }  // namespace
 
-// The answer leaves at once, before the program does anything else: the
-// socket alone would write its buffer on a later pass of the event loop,
-// after whatever else is due there (the windows' repaint).
+// A lone request's answer leaves at once, before the program does anything
+// else (the socket alone would write its buffer on a later pass of the event
+// loop, after whatever else is due there: the windows' repaint); a burst's
+// answers leave together (GuardedListener::flush).
 void Write(QHttpServerResponder& r, const Answer& a) {
   WriteHeadAndBody(r, a);
-  r.socket()->flush();
+  GuardedListener::flush(r.socket());
 }
 
 }  // namespace irlpt::http

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "guarded_listener.h"
 
+#include <poll.h>
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -10,12 +11,16 @@ namespace {
 
 constexpr char kGuardName[] = "irlpt-http-guard";
 
+}  // namespace
+
 // What the guard keeps on each socket it accepted (found by its name: it
 // has no meta-object of its own).
 class ConnectionGuard : public QObject {
  public:
-  ConnectionGuard(QTcpSocket* socket, int timeoutMs) : QObject(socket), socket_(socket) {
+  ConnectionGuard(QTcpSocket* socket, GuardedListener* listener, int timeoutMs)
+      : QObject(socket), listener_(listener), socket_(socket) {
     setObjectName(QLatin1String(kGuardName));
+    listener_->guards_.push_back(this);
     timer_.setSingleShot(true);
     timer_.setInterval(timeoutMs);
     connect(&timer_, &QTimer::timeout, this, [this] {
@@ -27,6 +32,9 @@ class ConnectionGuard : public QObject {
         socket_->disconnectFromHost();
     });
     timer_.start();
+  }
+  ~ConnectionGuard() override {
+    if (listener_) std::erase(listener_->guards_, this);
   }
 
   // Bytes came, before the server reads them.
@@ -81,7 +89,16 @@ class ConnectionGuard : public QObject {
       QMetaObject::invokeMethod(socket_, &QAbstractSocket::readyRead, Qt::QueuedConnection);
   }
 
+  // Bytes of a request wait on this connection, read or not.
+  bool requestWaiting(std::vector<pollfd>& unread) const {
+    if (held_ || streaming_) return false;
+    if (socket_->bytesAvailable() > 0) return true;
+    unread.push_back({static_cast<int>(socket_->socketDescriptor()), POLLIN, 0});
+    return false;
+  }
+
   AnswerForm form;
+  GuardedListener* listener_;  // null once it is being destroyed
 
  private:
   // The request line's last word is its version ("GET / HTTP/1.0"). Qt
@@ -107,6 +124,8 @@ class ConnectionGuard : public QObject {
   bool lineDone_ = false, http10_ = false;
 };
 
+namespace {
+
 ConnectionGuard* GuardOf(QTcpSocket* socket) {
   QObject* g =
       socket ? socket->findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)
@@ -115,6 +134,44 @@ ConnectionGuard* GuardOf(QTcpSocket* socket) {
 }
 
 }  // namespace
+
+GuardedListener::~GuardedListener() {
+  for (ConnectionGuard* g : guards_) g->listener_ = nullptr;
+}
+
+bool GuardedListener::requestWaiting(const ConnectionGuard* answered) const {
+  std::vector<pollfd> unread;
+  for (const ConnectionGuard* g : guards_)
+    if (g != answered && g->requestWaiting(unread)) return true;
+  return !unread.empty() && ::poll(unread.data(), unread.size(), 0) > 0;
+}
+
+void GuardedListener::flushWaiting() {
+  flushQueued_ = false;
+  for (const QPointer<QTcpSocket>& s : unflushed_)
+    if (s) s->flush();
+  unflushed_.clear();
+}
+
+void GuardedListener::flush(QTcpSocket* socket) {
+  ConnectionGuard* g = GuardOf(socket);
+  GuardedListener* listener = g ? g->listener_ : nullptr;
+  if (!listener) {
+    socket->flush();
+    return;
+  }
+  // Once an answer waits for the queued flush, the pass is a burst: the
+  // others join it without looking again.
+  if (!listener->flushQueued_ && !listener->requestWaiting(g)) {
+    socket->flush();
+    return;
+  }
+  listener->unflushed_.emplace_back(socket);
+  if (!listener->flushQueued_) {
+    listener->flushQueued_ = true;
+    QMetaObject::invokeMethod(listener, &GuardedListener::flushWaiting, Qt::QueuedConnection);
+  }
+}
 
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text) {
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
@@ -187,7 +244,7 @@ void GuardedListener::incomingConnection(qintptr descriptor) {
     --connections_;
     if (--perPeer_[peer] == 0) perPeer_.remove(peer);
   });
-  auto* guard = new ConnectionGuard(socket, timeoutMs_);
+  auto* guard = new ConnectionGuard(socket, this, timeoutMs_);
   // Before the server's own handler: the bytes are counted before it reads.
   connect(socket, &QTcpSocket::readyRead, guard, [guard] { guard->arrived(); });
   addPendingConnection(socket);

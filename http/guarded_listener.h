@@ -20,6 +20,14 @@
 // Qt HttpServer reads and parses; this only counts bytes before it does (its
 // readyRead handler is connected first) and notes the request line's HTTP
 // version, which Qt's request does not give.
+//
+// And it decides when an answer leaves (flush()): at once when no other
+// request waits to be read, so that a lone request is answered before the
+// event loop runs again (in the windowed program, before the repaint); while
+// more wait (a burst over several connections, read one after the other in
+// one pass of the event loop), all the burst's answers together at the start
+// of the next pass: the clients then wake once for the burst, not once an
+// answer, and the server once for their next requests.
 
 #include <QHash>
 #include <QHostAddress>
@@ -27,8 +35,11 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <vector>
 
 namespace irlpt::http {
+
+class ConnectionGuard;
 
 // How the answer to the request in hand is to be written.
 struct AnswerForm {
@@ -45,6 +56,7 @@ class GuardedListener : public QTcpServer {
   static constexpr int kRequestTimeoutMs = 10000;
 
   using QTcpServer::QTcpServer;
+  ~GuardedListener() override;
   int connections() const { return connections_; }
 
   // The server has taken a whole request from `socket`: its count starts
@@ -65,13 +77,30 @@ class GuardedListener : public QTcpServer {
   // The held answer is written: answered(), and the requests that came
   // meanwhile are read.
   static void release(QTcpSocket* socket);
+  // What was written on `socket` leaves: at once when no other connection
+  // has a request waiting; else with the other answers of the burst, on the
+  // event loop's next pass (a queued flush, which comes before the windows'
+  // low-priority repaint). A socket the guard did not accept is flushed at
+  // once.
+  static void flush(QTcpSocket* socket);
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
  protected:
   void incomingConnection(qintptr descriptor) override;
 
  private:
+  friend class ConnectionGuard;
+  // Bytes wait on another connection than `answered`'s that carries
+  // requests (not a stream's, not one whose answer is held): in the kernel,
+  // or read and not yet parsed. (What `answered`'s own client sent behind
+  // the request is answered on a later pass in any case.)
+  bool requestWaiting(const ConnectionGuard* answered) const;
+  void flushWaiting();
+
   int connections_ = 0;
+  std::vector<ConnectionGuard*> guards_;         // every connection's
+  std::vector<QPointer<QTcpSocket>> unflushed_;  // answers of this pass, for the queued flush
+  bool flushQueued_ = false;
   QHash<QHostAddress, int> perPeer_;
   int timeoutMs_ = kRequestTimeoutMs;
 };

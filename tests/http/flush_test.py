@@ -7,6 +7,10 @@ event loop again (which, in the windowed program, is where the windows
 repaint). Seen from outside with strace attached to the running program:
 no poll between reading a request and writing its answer.
 
+A burst is answered together: requests waiting on two connections at once
+(sent while the program is stopped) are both read before either answer is
+written, so that their clients wake once, not once an answer.
+
   flush_test.py BINARY   (irlpt runs offscreen with its window, irlptd as is)
 """
 
@@ -22,57 +26,103 @@ sys.path.insert(0, os.path.dirname(__file__))
 import rig  # noqa: E402
 
 
+def traced(p, log, action):
+    """The system calls of the program while `action()` runs (strace)."""
+    tracer = subprocess.Popen(["strace", "-f", "-p", str(p.process.pid), "-o", log,
+                               "-e", "trace=read,write,poll,ppoll,epoll_wait"],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    try:
+        assert b"attached" in tracer.stderr.readline()
+        action()
+        tracer.send_signal(signal.SIGINT)
+        tracer.wait(5)
+    finally:
+        if tracer.poll() is None:
+            tracer.kill()
+    with open(log) as f:
+        return f.read().splitlines()
+
+
+def toggle(port):
+    return (b"POST /switch/d1/toggle HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+            b"Content-Length: 0\r\n\r\n" % port)
+
+
+def lone_requests(p):
+    """Each of 3 requests, with an event stream open: port call, event and
+    answer before the event loop waits again."""
+    stream = socket.create_connection(("127.0.0.1", p.port))
+    stream.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % p.port)
+    stream.settimeout(5)
+    opening = b""
+    while b"event: state" not in opening:
+        chunk = stream.recv(65536)
+        assert chunk, "the stream ended"
+        opening += chunk
+
+    def requests():
+        client = socket.create_connection(("127.0.0.1", p.port))
+        client.settimeout(5)
+        for _ in range(3):
+            client.sendall(toggle(p.port))
+            assert client.recv(65536).startswith(b"HTTP/1.1 200"), "no answer"
+            time.sleep(0.05)
+        client.close()
+
+    calls = traced(p, os.path.join(p.dir, "strace-lone"), requests)
+    stream.close()
+    steps = []  # what follows each request, up to the next wait
+    for n, line in enumerate(calls):
+        if re.search(r'read\(\d+, "POST /switch/d1/toggle', line):
+            step = []
+            for later in calls[n + 1:]:
+                if re.search(r"\b(poll|ppoll|epoll_wait)\(", later):
+                    break
+                m = re.search(r'write\(\d+, "(HTTP/1.1 200|event: state|[SC][el][tr]PortBit)',
+                              later)
+                if m:
+                    step.append(m.group(1).split(" ")[0])
+            steps.append(step)
+    assert len(steps) == 3, calls
+    for step, call in zip(steps, ("SetPortBit", "ClrPortBit", "SetPortBit")):
+        assert step == [call, "event:", "HTTP/1.1"], steps
+    print("ok: port call, event and answer before the event loop, 3 of 3")
+
+
+def burst(p):
+    """Two requests waiting at once on two connections: both read, then
+    both answered."""
+    clients = [socket.create_connection(("127.0.0.1", p.port)) for _ in range(2)]
+
+    def requests():
+        os.kill(p.process.pid, signal.SIGSTOP)
+        for c in clients:
+            c.sendall(toggle(p.port))
+        time.sleep(0.1)  # both requests are in the program's sockets
+        os.kill(p.process.pid, signal.SIGCONT)
+        for c in clients:
+            c.settimeout(5)
+            assert c.recv(65536).startswith(b"HTTP/1.1 200"), "no answer"
+
+    calls = traced(p, os.path.join(p.dir, "strace-burst"), requests)
+    for c in clients:
+        c.close()
+    order = [m.group(1).split(" ")[0] for m in
+             (re.search(r'(?:read|write)\(\d+, "(POST /switch|HTTP/1.1 200)', c) for c in calls)
+             if m]
+    assert order == ["POST", "POST", "HTTP/1.1", "HTTP/1.1"], (order, calls)
+    print("ok: a burst over two connections read whole, then answered")
+
+
 def main():
     rig.BINARY = sys.argv[1]
     windowed = os.path.basename(rig.BINARY) == "irlpt"
     extra_env = {"QT_QPA_PLATFORM": "offscreen"} if windowed else {}
     p = rig.Program(env=extra_env, window=windowed)
-    log = os.path.join(p.dir, "strace")
-    tracer = None
     try:
-        stream = socket.create_connection(("127.0.0.1", p.port))
-        stream.sendall(b"GET /api/events HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n\r\n" % p.port)
-        stream.settimeout(5)
-        opening = b""
-        while b"event: state" not in opening:
-            chunk = stream.recv(65536)
-            assert chunk, "the stream ended"
-            opening += chunk
-        tracer = subprocess.Popen(["strace", "-f", "-p", str(p.process.pid), "-o", log,
-                                   "-e", "trace=read,write,poll,ppoll,epoll_wait"],
-                                  stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-        assert b"attached" in tracer.stderr.readline()
-        client = socket.create_connection(("127.0.0.1", p.port))
-        client.settimeout(5)
-        for _ in range(3):
-            client.sendall(b"POST /switch/d1/toggle HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
-                           b"Content-Length: 0\r\n\r\n" % p.port)
-            assert client.recv(65536).startswith(b"HTTP/1.1 200"), "no answer"
-            time.sleep(0.05)
-        tracer.send_signal(signal.SIGINT)
-        tracer.wait(5)
-        tracer = None
-        with open(log) as f:
-            calls = f.read().splitlines()
-        steps = []  # what follows each request, up to the next wait
-        for n, line in enumerate(calls):
-            if re.search(r'read\(\d+, "POST /switch/d1/toggle', line):
-                step = []
-                for later in calls[n + 1:]:
-                    if re.search(r"\b(poll|ppoll|epoll_wait)\(", later):
-                        break
-                    m = re.search(r'write\(\d+, "(HTTP/1.1 200|event: state|[SC][el][tr]PortBit)',
-                                  later)
-                    if m:
-                        step.append(m.group(1).split(" ")[0])
-                steps.append(step)
-        assert len(steps) == 3, calls
-        for step, call in zip(steps, ("SetPortBit", "ClrPortBit", "SetPortBit")):
-            assert step == [call, "event:", "HTTP/1.1"], steps
-        print("ok: port call, event and answer before the event loop, 3 of 3")
+        lone_requests(p)
+        burst(p)
     finally:
-        if tracer:
-            tracer.kill()
         p.stop()
 
 
