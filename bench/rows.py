@@ -45,7 +45,7 @@ import tty
 sys.dont_write_bytecode = True  # no __pycache__ in the source tree
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "http"))
 from rig import code_line, free_port, wait_for  # noqa: E402
-from http_bench import pct, rss_kib  # noqa: E402
+from http_bench import Client, pct, rss_kib  # noqa: E402
 
 CODES = ["\x01\x80\x7f", "\x02\x80\x7f", "\x03\x80\x7f", "\x04\x80\x7f",
          "\x05\x80\x7f", "\x06\x80\x7f", "\x07\x80\x7f", "\x08\x80\x7f"]
@@ -176,28 +176,11 @@ def fmt(v):
     return "%.3f" % v if v < 10 else "%.0f" % v
 
 
-class HttpClient:
-    def __init__(self, port, source="127.0.0.1"):
-        self.s = socket.create_connection(("127.0.0.1", port), source_address=(source, 0))
-        self.s.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
-        self.port = port
-        self.buf = b""
-
+class HttpClient(Client):
     def post(self, path):
         """Sends the POST, returns the status once the whole answer is in."""
-        self.s.sendall(b"POST %s HTTP/1.1\r\nHost: 127.0.0.1:%d\r\nContent-Length: 0\r\n\r\n"
-                       % (path.encode(), self.port))
-        while b"\r\n\r\n" not in self.buf:
-            self.buf += self.s.recv(65536)
-        head, rest = self.buf.split(b"\r\n\r\n", 1)
-        length = 0
-        for line in head.split(b"\r\n"):
-            if line.lower().startswith(b"content-length:"):
-                length = int(line.split(b":")[1])
-        while len(rest) < length:
-            rest += self.s.recv(65536)
-        self.buf = rest[length:]
-        return int(head.split(b" ")[1])
+        super().post(path)
+        return self.answer()
 
 
 def listening(port):
