@@ -11,6 +11,7 @@ void CodeIndex::build(const ChannelSettings& settings) {
     const auto bit = static_cast<std::uint8_t>(1u << k);
     for (const Code& code : settings[k].codes) lines_[code].own |= bit;
     for (const Code& code : settings[k].offCodes) lines_[code].off |= bit;
+    for (const Code& code : settings[k].holdCodes) lines_[code].hold |= bit;
   }
 }
 

@@ -175,14 +175,14 @@ void Lines::hold(int k, bool held) {
 }
 
 std::uint8_t Lines::holdLines(const Code& code) const {
-  const auto in = [&](const std::vector<Code>& list) {
-    return std::find(list.begin(), list.end(), code) != list.end();
-  };
-  std::uint8_t lines = 0;
+  // Looked up, not scanned: reception asks this of every text while long
+  // presses are looked for.
+  const CodeIndex::LineBits listed = codeIndex().find(code);
+  std::uint8_t lines = listed.hold;
   for (int k = 0; k < kChannels; ++k) {
-    const ChannelSetting& s = settings_[k];
-    if (in(s.holdCodes) || (s.mode == LineMode::Hold && (table_.codes[k] == code || in(s.codes))))
-      lines = static_cast<std::uint8_t>(lines | 1u << k);
+    const auto bit = static_cast<std::uint8_t>(1u << k);
+    if (settings_[k].mode == LineMode::Hold && (table_.codes[k] == code || (listed.own & bit) != 0))
+      lines = static_cast<std::uint8_t>(lines | bit);
   }
   return lines;
 }

@@ -22,17 +22,19 @@ Reception::Reception(Receiver& receiver, Receiver& captureReceiver, ChannelTable
   connect(&receiver_, &Receiver::arrived, this, &Reception::onEvent);
   connect(&receiver_, &Receiver::lost, this, &Reception::receiverLost);
   connect(&hold_, &HoldTracker::longPress, this, [this](const Code& code) {
-    const std::uint8_t lines = lines_.holdLines(code);
-    for (int k = 0; k < kChannels; ++k)
-      if (lines >> k & 1u) lines_.hold(k, true);
+    holdLinesOf(code, true);
     emit longPress(code);
   });
   connect(&hold_, &HoldTracker::longRelease, this, [this](const Code& code) {
-    const std::uint8_t lines = lines_.holdLines(code);
-    for (int k = 0; k < kChannels; ++k)
-      if (lines >> k & 1u) lines_.hold(k, false);
+    holdLinesOf(code, false);
     emit longRelease(code);
   });
+}
+
+void Reception::holdLinesOf(const Code& code, bool held) {
+  const std::uint8_t lines = lines_.holdLines(code);
+  for (int k = 0; k < kChannels; ++k)
+    if (lines >> k & 1u) lines_.hold(k, held);
 }
 
 void Reception::applySettings() {

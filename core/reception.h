@@ -108,6 +108,8 @@ class Reception : public QObject {
   QList<int> pass();
   // False for a text past the collector's limit (nothing compared).
   bool match(QList<int>& hits);
+  // A long press of `code` began (held) or ended: to the lines it holds.
+  void holdLinesOf(const Code& code, bool held);
 
   Receiver& receiver_;
   Receiver& captureReceiver_;
