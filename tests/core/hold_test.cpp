@@ -13,6 +13,7 @@
 
 using namespace irlpt;
 using irlpt::test::EngineRig;
+using irlpt::test::RunLoop;
 using irlpt::test::WaitFor;
 
 namespace {
@@ -20,12 +21,6 @@ namespace {
 using Calls = std::vector<std::string>;
 constexpr int kHoldMs = 200;
 constexpr int kRepeatMs = 40;
-
-void RunLoop(int ms) {
-  QElapsedTimer t;
-  t.start();
-  WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
-}
 
 // D5 toggles on a long press of KP (its own code is another); D2 is on
 // while KH is held; D1 toggles on KP's short press.

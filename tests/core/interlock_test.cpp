@@ -12,6 +12,7 @@
 
 using namespace irlpt;
 using irlpt::test::EngineRig;
+using irlpt::test::RunLoop;
 using irlpt::test::WaitFor;
 
 namespace {
@@ -37,13 +38,6 @@ std::string FirstOverlap(const Calls& calls, std::uint8_t group) {
     if ((both & (both - 1)) != 0) return "call " + std::to_string(n) + ": " + calls[n];
   }
   return {};
-}
-
-// The event loop runs for `ms`.
-void RunLoop(int ms) {
-  QElapsedTimer t;
-  t.start();
-  WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
 }
 
 // Blinds on D0 (up) and D1 (down), a gate's pulse on D2, all three one group;

@@ -25,6 +25,7 @@ using namespace irlpt;
 using irlpt::test::EngineRig;
 using irlpt::test::Frame;
 using irlpt::test::PipeRc;
+using irlpt::test::RunLoop;
 using irlpt::test::Scancode;
 using irlpt::test::WaitFor;
 
@@ -34,12 +35,6 @@ constexpr int kHoldMs = 200;
 // Frames the receiver counts as one held key (rc_decode.h) never leave a
 // gap that ends the long press between them.
 static_assert(kHeldGapMs < Reception::kKeyReleaseMs);
-
-void RunLoop(int ms) {
-  QElapsedTimer t;
-  t.start();
-  WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
-}
 
 // A remote's protocol as the kernel reports a held button: the records of
 // its n-th frame (0: the press) at `ms`, and the codes of two buttons.

@@ -35,6 +35,9 @@ bool Repoint(const std::string& link, const std::string& target);
 // Runs the event loop until `done()` or `ms` milliseconds pass.
 template <class F>
 bool WaitFor(F done, int ms = 3000);
+// The event loop runs for `ms`, as WaitFor runs it (every half millisecond:
+// a timer of the program under test fires on time).
+inline void RunLoop(int ms);
 
 }  // namespace irlpt::test
 
@@ -52,4 +55,10 @@ bool irlpt::test::WaitFor(F done, int ms) {
     QThread::usleep(500);
   }
   return true;
+}
+
+inline void irlpt::test::RunLoop(int ms) {
+  QElapsedTimer t;
+  t.start();
+  WaitFor([&] { return t.elapsed() >= ms; }, ms + 1000);
 }
