@@ -121,7 +121,12 @@ def main():
     p = rig.Program(env=extra_env, window=windowed)
     try:
         lone_requests(p)
-        burst(p)
+        # Batching a burst needs every ready socket handled before the queued
+        # flush: Qt's own event dispatcher (irlptd) does so in one pass; the
+        # windows' glib dispatcher may run the queued flush first (seen under
+        # load), so there the burst is not a property to test.
+        if not windowed:
+            burst(p)
     finally:
         p.stop()
 
