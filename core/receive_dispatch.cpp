@@ -24,6 +24,14 @@ void ReceiveDispatch::post() {
 
 void ReceiveDispatch::raiseNow() { dispatch(Again::AtOnce); }
 
+void ReceiveDispatch::raiseInNotification() {
+  if (nestedEvents_) {
+    post();
+    return;
+  }
+  dispatch(Again::Posted);
+}
+
 void ReceiveDispatch::dispatch(Again again) {
   do {
     if (!waiting_()) return;

@@ -15,8 +15,10 @@
 // loop, so bytes the handler left would wait for the next key.
 //
 // A receiver posts an event from its device's notification (raised from the
-// event loop, never from inside Qt's own signal); a test's fake raises at
-// once. Used by MSComm, LircReceiver, RcReceiver and the tests' FakeReceiver.
+// event loop, never from inside Qt's own signal), or raises it inside the
+// notification of a device that notifies no further while a handler of it
+// runs (MSComm: Qt SerialPort's readyRead); a test's fake raises at once.
+// Used by MSComm, LircReceiver, RcReceiver and the tests' FakeReceiver.
 
 #include <QObject>
 #include <functional>
@@ -39,6 +41,14 @@ class ReceiveDispatch {
   // Raises an event now, or holds it while a handler runs; after the handler
   // one more is raised at once while anything waits.
   void raiseNow();
+  // Raises an event now, from inside the device's own notification, or holds
+  // it while a handler runs; after the handler one more is posted while
+  // anything waits, as after a posted event. It saves the posted event's
+  // trip through the event loop, for a device whose notification is not
+  // raised again while its handler runs (so the handler's nested loop sees
+  // none); with nested events allowed the event is posted instead, for the
+  // nested loop to get its own.
+  void raiseInNotification();
   // Forgets a posted event (the device closed or failed): one asked for
   // later is posted anew.
   void cancel() { posted_ = false; }

@@ -63,7 +63,9 @@ MSComm::MSComm(QString device, QObject* parent)
           [this] { emit arrived(); }) {
   port_.setPortName(device_);
   port_.setReadBufferSize(kInBufferSize);
-  connect(&port_, &QSerialPort::readyRead, this, [this] { dispatch_.post(); });
+  // Qt raises no further readyRead while this one's handler runs: what comes
+  // meanwhile is raised once the handler has returned (receive_dispatch.h).
+  connect(&port_, &QSerialPort::readyRead, this, [this] { dispatch_.raiseInNotification(); });
   connect(&port_, &QSerialPort::errorOccurred, this, &MSComm::onError);
 }
 

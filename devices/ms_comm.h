@@ -3,11 +3,13 @@
 // The serial receiver over Qt SerialPort: fixed 2400 baud 8N1, receive
 // buffer 1024 bytes; the bytes arrive as they come.
 //
-// `arrived` is raised from the event loop, never from inside Qt's readyRead,
-// so a handler may run a nested event loop. Bytes arriving then raise a further
-// event right after the handler returns (by default), or inside the nested
-// loop when nested events are allowed (receive_dispatch.h). A device that
-// fails while open is closed and reported once.
+// `arrived` is raised from inside Qt's readyRead (by default), and a handler
+// may still run a nested event loop: Qt raises no readyRead while the handler
+// runs, and bytes arriving then raise a further event (posted) right after the
+// handler returns. When nested events are allowed, `arrived` is raised from
+// the event loop instead, and bytes arriving in the nested loop raise it there
+// (receive_dispatch.h). A device that fails while open is closed and reported
+// once.
 
 #include <QSerialPort>
 
