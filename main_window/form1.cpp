@@ -38,19 +38,30 @@ Form1::Form1(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine)
   Command1->setToolTip(QCoreApplication::translate("Form1", "Setup"));
   SetButtonColour(Command1, RGB(0, 255, 255));
 
-  // The circles follow the lines, the activity indicator reception.
-  connect(&engine_.lines(), &Lines::changed, this,
-          [this](int k, bool on) { Shape1[k]->setFillColor(on ? kOn : kOff); });
+  // The circles follow the lines, the activity indicator reception. A
+  // circle takes its new colour at once and is painted a moment later, once
+  // the program has waited in the event loop: whoever switched the line (a
+  // web page, a dashboard over MQTT) has its answer read first. A socket's
+  // reader is woken on the writer's CPU (the kernel expects the writer to
+  // wait next) and would wait for the painting (about 40 us) otherwise.
+  repaintLater_.setSingleShot(true);
+  repaintLater_.setTimerType(Qt::PreciseTimer);
+  repaintLater_.setInterval(kRepaintAfterMs);
+  connect(&repaintLater_, &QTimer::timeout, this, &Form1::releaseCircles);
+  connect(&engine_.lines(), &Lines::changed, this, [this](int k, bool on) {
+    holdCircles();
+    if (!repaintLater_.isActive()) repaintLater_.start();
+    Shape1[k]->setFillColor(on ? kOn : kOff);
+  });
   // A press's circles repaint once it is handled, after its port calls and
   // what the other faces send about them, not from the event passes
   // reception runs after each port call: the colours change at once (the
   // indicator is busy during the port call), the painting waits.
   connect(&engine_.reception(), &Reception::handling, this, [this](bool busy) {
-    if (busy)
-      for (ShapeControl* s : Shape1) s->holdRepaint(true);
+    pressing_ = busy;
+    if (busy) holdCircles();
     Shape1[8]->setFillColor(busy ? kBusy : kIdle);
-    if (!busy)
-      for (ShapeControl* s : Shape1) s->holdRepaint(false);
+    if (!busy) releaseCircles();
   });
   connect(&engine_, &Engine::reloaded, this, &Form1::showNames);
 }
@@ -58,6 +69,15 @@ Form1::Form1(Engine& engine, QWidget* parent) : QWidget(parent), engine_(engine)
 void Form1::Load() {
   engine_.start();
   showNames();
+}
+
+void Form1::holdCircles() {
+  for (ShapeControl* s : Shape1) s->holdRepaint(true);
+}
+
+void Form1::releaseCircles() {
+  if (pressing_ || repaintLater_.isActive()) return;
+  for (ShapeControl* s : Shape1) s->holdRepaint(false);
 }
 
 void Form1::showNames() {

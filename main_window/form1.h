@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QWidget>
 #include <array>
 
@@ -22,6 +23,8 @@ class Form1 : public QWidget {
   static inline const QColor kBusy = RGB(0, 255, 0);
   static inline const QColor kIdle = RGB(240, 122, 122);
   static inline const QColor kActivityAtStart = RGB(255, 128, 128);
+  // How long after a line's change its circle is painted.
+  static constexpr int kRepaintAfterMs = 1;
 
   explicit Form1(Engine& engine, QWidget* parent = nullptr);
 
@@ -52,9 +55,15 @@ class Form1 : public QWidget {
 
  private:
   void showNames();
+  // The circles' repaint is held while a press is handled and until the
+  // repaint timer has run out after a change; let go when both are over.
+  void holdCircles();
+  void releaseCircles();
 
   Engine& engine_;
   bool shown_ = false;
+  bool pressing_ = false;  // reception is handling an event
+  QTimer repaintLater_;
 };
 
 }  // namespace irlpt

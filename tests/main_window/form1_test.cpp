@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,6 +24,17 @@ struct Rig : WindowRig {
 };
 
 QColor At(const QImage& img, const QWidget* w) { return img.pixelColor(w->geometry().center()); }
+
+// Counts the paint events of the widgets it filters: `during` while
+// `pressing`, `after` otherwise.
+struct PaintCount : QObject {
+  bool pressing = false;
+  int during = 0, after = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++(pressing ? during : after);
+    return false;
+  }
+};
 
 TEST(Form1View, LoadIsTheEnginesStartUp) {
   Rig rig;
@@ -110,14 +122,7 @@ TEST(Form1View, APressRepaintsTheCirclesAfterItsPortCalls) {
   rig.form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.form));
   QCoreApplication::processEvents();
-  struct PaintCount : QObject {
-    bool pressing = false;
-    int during = 0, after = 0;
-    bool eventFilter(QObject*, QEvent* e) override {
-      if (e->type() == QEvent::Paint) ++(pressing ? during : after);
-      return false;
-    }
-  } paints;
+  PaintCount paints;
   for (ShapeControl* s : rig.form.Shape1) s->installEventFilter(&paints);
   paints.after = 0;
   rig.port.onCall = [&](const std::string&) { paints.pressing = true; };
@@ -130,6 +135,29 @@ TEST(Form1View, APressRepaintsTheCirclesAfterItsPortCalls) {
   EXPECT_EQ(rig.form.Shape1[2]->fillColor(), Form1::kOn);
   EXPECT_EQ(rig.form.Shape1[5]->fillColor(), Form1::kOn);
   EXPECT_EQ(rig.form.Shape1[8]->fillColor(), Form1::kIdle);
+}
+
+// A circle switched by another face (a web page, MQTT) takes its colour at
+// once but is painted only once the event loop has waited a moment
+// (kRepaintAfterMs), so that the face's answer is read first; then it is.
+TEST(Form1View, ACircleSwitchedByAnotherFaceIsPaintedAMomentLater) {
+  Rig rig;
+  rig.load();
+  rig.form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&rig.form));
+  QCoreApplication::processEvents();
+  PaintCount paints;
+  rig.form.Shape1[5]->installEventFilter(&paints);
+  QElapsedTimer since;
+  since.start();
+  rig.lines().request(5, Lines::Request::On);
+  QCoreApplication::processEvents();  // the pass right after the request
+  EXPECT_EQ(rig.form.Shape1[5]->fillColor(), Form1::kOn);
+  // (A pass that itself came later than the moment may paint.)
+  if (since.elapsed() < Form1::kRepaintAfterMs) {
+    EXPECT_EQ(paints.after, 0);
+  }
+  EXPECT_TRUE(irlpt::test::WaitFor([&] { return paints.after >= 1; }, 2000));
 }
 
 // Whatever switches a line (here a request from another face) the circle
