@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "path_text.h"
@@ -137,10 +140,17 @@ void PortIo::trace(const char* call, std::int16_t address, int arg) {
       return;
     }
   }
-  const QByteArray line =
-      QByteArray(call) + ' ' + QByteArray::number(address) + ' ' + QByteArray::number(arg) + '\n';
+  // "CALL ADDRESS ARG\n", built in place: written on every port call, before
+  // the register (no allocation, no QByteArray::number).
+  char line[40];
+  char* p = std::copy_n(call, std::min<std::size_t>(std::strlen(call), 12), line);
+  *p++ = ' ';
+  p = std::to_chars(p, p + 6, address).ptr;  // -32768..32767
+  *p++ = ' ';
+  p = std::to_chars(p, p + 11, arg).ptr;
+  *p++ = '\n';
   int err = 0;
-  if (WriteAll(traceFd_, std::string_view(line.constData(), line.size()), &err)) return;
+  if (WriteAll(traceFd_, std::string_view(line, static_cast<std::size_t>(p - line)), &err)) return;
   traceFailed_ = true;
   ::close(traceFd_);
   traceFd_ = -1;
