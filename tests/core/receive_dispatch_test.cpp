@@ -93,10 +93,12 @@ TEST(ReceiveDispatch, APostedEventFindingNothingWaitingRaisesNone) {
 TEST(ReceiveDispatch, AnEventRaisedInTheNotificationRunsAtOnceAndAsksAgainThroughTheLoop) {
   QObject context;
   int waiting = 2, events = 0;
-  ReceiveDispatch dispatch(&context, [&] { return waiting > 0; }, [&] {
-    ++events;
-    --waiting;  // takes one event's worth and leaves the rest
-  });
+  ReceiveDispatch dispatch(
+      &context, [&] { return waiting > 0; },
+      [&] {
+        ++events;
+        --waiting;  // takes one event's worth and leaves the rest
+      });
   dispatch.raiseInNotification();
   EXPECT_EQ(events, 1);
   QCoreApplication::processEvents();
