@@ -2,24 +2,23 @@
 #include "guarded_listener.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
 
 namespace irlpt::http {
-namespace {
+namespace {}  // namespace
 
-constexpr char kGuardName[] = "irlpt-http-guard";
-
-}  // namespace
-
-// What the guard keeps on each socket it accepted (found by its name: it
-// has no meta-object of its own).
+// What the guard keeps on each socket it accepted (looked up by the socket
+// several times a request: a table, not a search of the socket's children).
 class ConnectionGuard : public QObject {
  public:
   ConnectionGuard(QTcpSocket* socket, GuardedListener* listener, int timeoutMs)
       : QObject(socket), listener_(listener), socket_(socket) {
-    setObjectName(QLatin1String(kGuardName));
+    Table().insert(socket, this);
     listener_->guards_.push_back(this);
     timer_.setSingleShot(true);
     timer_.setInterval(timeoutMs);
@@ -34,7 +33,13 @@ class ConnectionGuard : public QObject {
     timer_.start();
   }
   ~ConnectionGuard() override {
+    Table().remove(socket_);
     if (listener_) std::erase(listener_->guards_, this);
+  }
+
+  static QHash<const QTcpSocket*, ConnectionGuard*>& Table() {
+    static QHash<const QTcpSocket*, ConnectionGuard*> guards;
+    return guards;
   }
 
   // Bytes came, before the server reads them.
@@ -51,8 +56,14 @@ class ConnectionGuard : public QObject {
     // bytes for release().
     if (held_)
       socket_->read(bytes);
-    else if (!lineDone_)
-      watchLine(socket_->peek(bytes));
+    else if (!lineDone_) {
+      // The request line is short, as a rule: looked for in a copy on the
+      // stack first.
+      char head[512];
+      const qint64 n = socket_->peek(head, std::min<qint64>(bytes, sizeof head));
+      if (n >= 0 && !watchLine(QByteArrayView(head, n)) && bytes > n)
+        watchLine(QByteArrayView(socket_->peek(bytes)).sliced(n));
+    }
   }
   bool taken() {
     const bool http10 = lineDone_ && http10_;
@@ -103,16 +114,17 @@ class ConnectionGuard : public QObject {
  private:
   // The request line's last word is its version ("GET / HTTP/1.0"). Qt
   // skips blank lines before a request; so does this.
-  void watchLine(const QByteArray& bytes) {
-    for (const char c : bytes) {
-      if (c == '\n') {
-        lineDone_ = true;
-        http10_ = line_.trimmed().endsWith(" HTTP/1.0");
-        return;
-      }
-      if (line_.isEmpty() && (c == '\r' || c == ' ' || c == '\t' || c == '\v')) continue;
-      line_.append(c);
-    }
+  // Whether the line has ended in `bytes`.
+  bool watchLine(QByteArrayView bytes) {
+    qsizetype from = 0;
+    if (line_.isEmpty())
+      while (from < bytes.size() && std::memchr("\r\n \t\v", bytes[from], 5)) ++from;
+    const qsizetype eol = bytes.indexOf('\n', from);
+    line_.append(bytes.sliced(from, (eol < 0 ? bytes.size() : eol) - from));
+    if (eol < 0) return false;
+    lineDone_ = true;
+    http10_ = line_.trimmed().endsWith(" HTTP/1.0");
+    return true;
   }
 
   QTcpSocket* socket_;
@@ -127,10 +139,7 @@ class ConnectionGuard : public QObject {
 namespace {
 
 ConnectionGuard* GuardOf(QTcpSocket* socket) {
-  QObject* g =
-      socket ? socket->findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)
-             : nullptr;
-  return static_cast<ConnectionGuard*>(g);
+  return ConnectionGuard::Table().value(socket, nullptr);
 }
 
 }  // namespace
@@ -153,24 +162,43 @@ void GuardedListener::flushWaiting() {
   unflushed_.clear();
 }
 
-void GuardedListener::flush(QTcpSocket* socket) {
+bool GuardedListener::deferred(QTcpSocket* socket) {
   ConnectionGuard* g = GuardOf(socket);
   GuardedListener* listener = g ? g->listener_ : nullptr;
-  if (!listener) {
-    socket->flush();
-    return;
-  }
   // Once an answer waits for the queued flush, the pass is a burst: the
   // others join it without looking again.
-  if (!listener->flushQueued_ && !listener->requestWaiting(g)) {
-    socket->flush();
-    return;
-  }
+  if (!listener || (!listener->flushQueued_ && !listener->requestWaiting(g))) return false;
   listener->unflushed_.emplace_back(socket);
   if (!listener->flushQueued_) {
     listener->flushQueued_ = true;
     QMetaObject::invokeMethod(listener, &GuardedListener::flushWaiting, Qt::QueuedConnection);
   }
+  return true;
+}
+
+void GuardedListener::flush(QTcpSocket* socket) {
+  if (!deferred(socket)) socket->flush();
+}
+
+void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
+  if (deferred(socket)) {
+    socket->write(bytes);
+    return;
+  }
+  qsizetype sent = 0;
+  // Straight to the kernel when nothing of the socket's waits before it:
+  // through the socket, the bytes would be copied to its buffer and its
+  // write notification turned on and off again. What the kernel does not
+  // take (its buffer full, an error the socket then meets itself) goes the
+  // socket's way.
+  if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+    const ssize_t n = ::send(static_cast<int>(socket->socketDescriptor()), bytes.constData(),
+                             static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == bytes.size()) return;
+    if (n > 0) sent = n;
+  }
+  socket->write(bytes.constData() + sent, bytes.size() - sent);
+  socket->flush();
 }
 
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text) {

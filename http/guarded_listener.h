@@ -83,6 +83,8 @@ class GuardedListener : public QTcpServer {
   // low-priority repaint). A socket the guard did not accept is flushed at
   // once.
   static void flush(QTcpSocket* socket);
+  // Writes `bytes` on `socket` and lets them leave as flush() says.
+  static void send(QTcpSocket* socket, const QByteArray& bytes);
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
  protected:
@@ -95,6 +97,9 @@ class GuardedListener : public QTcpServer {
   // or read and not yet parsed. (What `answered`'s own client sent behind
   // the request is answered on a later pass in any case.)
   bool requestWaiting(const ConnectionGuard* answered) const;
+  // Whether what is written on `socket` now waits for the burst's queued
+  // flush (and is listed for it).
+  static bool deferred(QTcpSocket* socket);
   void flushWaiting();
 
   int connections_ = 0;

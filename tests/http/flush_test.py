@@ -29,7 +29,7 @@ import rig  # noqa: E402
 def traced(p, log, action):
     """The system calls of the program while `action()` runs (strace)."""
     tracer = subprocess.Popen(["strace", "-f", "-p", str(p.process.pid), "-o", log,
-                               "-e", "trace=read,write,poll,ppoll,epoll_wait"],
+                               "-e", "trace=read,write,sendto,poll,ppoll,epoll_wait"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         assert b"attached" in tracer.stderr.readline()
@@ -78,8 +78,8 @@ def lone_requests(p):
             for later in calls[n + 1:]:
                 if re.search(r"\b(poll|ppoll|epoll_wait)\(", later):
                     break
-                m = re.search(r'write\(\d+, "(HTTP/1.1 200|event: state|[SC][el][tr]PortBit)',
-                              later)
+                m = re.search(r'(?:write|sendto)\(\d+, "(HTTP/1.1 200|event: state|'
+                              r'[SC][el][tr]PortBit)', later)
                 if m:
                     step.append(m.group(1).split(" ")[0])
             steps.append(step)
@@ -108,7 +108,8 @@ def burst(p):
     for c in clients:
         c.close()
     order = [m.group(1).split(" ")[0] for m in
-             (re.search(r'(?:read|write)\(\d+, "(POST /switch|HTTP/1.1 200)', c) for c in calls)
+             (re.search(r'(?:read|write|sendto)\(\d+, "(POST /switch|HTTP/1.1 200)', c)
+              for c in calls)
              if m]
     assert order == ["POST", "POST", "HTTP/1.1", "HTTP/1.1"], (order, calls)
     print("ok: a burst over two connections read whole, then answered")
