@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstring>
+#include <utility>
 
 namespace irlpt::http {
 namespace {}  // namespace
@@ -155,42 +156,14 @@ bool GuardedListener::requestWaiting(const ConnectionGuard* answered) const {
   return !unread.empty() && ::poll(unread.data(), unread.size(), 0) > 0;
 }
 
-void GuardedListener::flushWaiting() {
-  flushQueued_ = false;
-  for (const QPointer<QTcpSocket>& s : unflushed_)
-    if (s) s->flush();
-  unflushed_.clear();
-}
+namespace {
 
-bool GuardedListener::deferred(QTcpSocket* socket) {
-  ConnectionGuard* g = GuardOf(socket);
-  GuardedListener* listener = g ? g->listener_ : nullptr;
-  // Once an answer waits for the queued flush, the pass is a burst: the
-  // others join it without looking again.
-  if (!listener || (!listener->flushQueued_ && !listener->requestWaiting(g))) return false;
-  listener->unflushed_.emplace_back(socket);
-  if (!listener->flushQueued_) {
-    listener->flushQueued_ = true;
-    QMetaObject::invokeMethod(listener, &GuardedListener::flushWaiting, Qt::QueuedConnection);
-  }
-  return true;
-}
-
-void GuardedListener::flush(QTcpSocket* socket) {
-  if (!deferred(socket)) socket->flush();
-}
-
-void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
-  if (deferred(socket)) {
-    socket->write(bytes);
-    return;
-  }
+// Straight to the kernel when nothing of the socket's waits before it:
+// through the socket, the bytes would be copied to its buffer and its write
+// notification turned on and off again. What the kernel does not take (its
+// buffer full, an error the socket then meets itself) goes the socket's way.
+void SendNow(QTcpSocket* socket, const QByteArray& bytes) {
   qsizetype sent = 0;
-  // Straight to the kernel when nothing of the socket's waits before it:
-  // through the socket, the bytes would be copied to its buffer and its
-  // write notification turned on and off again. What the kernel does not
-  // take (its buffer full, an error the socket then meets itself) goes the
-  // socket's way.
   if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
     const ssize_t n = ::send(static_cast<int>(socket->socketDescriptor()), bytes.constData(),
                              static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
@@ -201,8 +174,75 @@ void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
   socket->flush();
 }
 
+}  // namespace
+
+void GuardedListener::flushWaiting() {
+  flushQueued_ = false;
+  const std::vector<Unsent> unsent = std::exchange(unsent_, {});
+  for (const Unsent& u : unsent)
+    if (u.socket && u.socket->state() == QAbstractSocket::ConnectedState)
+      SendNow(u.socket, u.bytes);
+  const std::vector<QPointer<QTcpSocket>> unflushed = std::exchange(unflushed_, {});
+  for (const QPointer<QTcpSocket>& s : unflushed)
+    if (s) s->flush();
+}
+
+GuardedListener* GuardedListener::burst(QTcpSocket* socket) {
+  ConnectionGuard* g = GuardOf(socket);
+  GuardedListener* listener = g ? g->listener_ : nullptr;
+  // Once an answer waits for the queued flush, the pass is a burst: the
+  // others join it without looking again.
+  if (!listener || (!listener->flushQueued_ && !listener->requestWaiting(g))) return nullptr;
+  if (!listener->flushQueued_) {
+    listener->flushQueued_ = true;
+    QMetaObject::invokeMethod(listener, &GuardedListener::flushWaiting, Qt::QueuedConnection);
+  }
+  return listener;
+}
+
+void GuardedListener::flush(QTcpSocket* socket) {
+  if (GuardedListener* listener = burst(socket))
+    listener->unflushed_.emplace_back(socket);
+  else
+    socket->flush();
+}
+
+void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
+  GuardedListener* listener = burst(socket);
+  if (!listener) return SendNow(socket, bytes);
+  // Kept here until the burst's flush, unless the socket has bytes of its
+  // own before them or is to be closed after them (which the socket does
+  // only once its own buffer is empty).
+  if (socket->bytesToWrite() > 0 || GuardOf(socket)->form.closing) {
+    socket->write(bytes);
+    listener->unflushed_.emplace_back(socket);
+    return;
+  }
+  for (Unsent& u : listener->unsent_)
+    if (u.socket == socket) {
+      u.bytes += bytes;
+      return;
+    }
+  listener->unsent_.push_back({socket, bytes});
+}
+
+void GuardedListener::sendUnsent(QTcpSocket* socket) {
+  ConnectionGuard* g = GuardOf(socket);
+  GuardedListener* listener = g ? g->listener_ : nullptr;
+  if (!listener || listener->unsent_.empty()) return;
+  for (auto u = listener->unsent_.begin(); u != listener->unsent_.end(); ++u)
+    if (u->socket == socket) {
+      const QByteArray bytes = u->bytes;
+      listener->unsent_.erase(u);
+      SendNow(socket, bytes);
+      return;
+    }
+}
+
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text) {
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+  GuardedListener::sendUnsent(socket);  // the answers before the refusal
+
   const QByteArray body =
       QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact);
   socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +

@@ -85,6 +85,10 @@ class GuardedListener : public QTcpServer {
   static void flush(QTcpSocket* socket);
   // Writes `bytes` on `socket` and lets them leave as flush() says.
   static void send(QTcpSocket* socket, const QByteArray& bytes);
+  // What send() keeps of `socket`'s for the burst's flush leaves now: before
+  // anything else is written on it another way (a refusal, the responder's
+  // own writes for the next request on the connection).
+  static void sendUnsent(QTcpSocket* socket);
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
  protected:
@@ -97,14 +101,21 @@ class GuardedListener : public QTcpServer {
   // or read and not yet parsed. (What `answered`'s own client sent behind
   // the request is answered on a later pass in any case.)
   bool requestWaiting(const ConnectionGuard* answered) const;
-  // Whether what is written on `socket` now waits for the burst's queued
-  // flush (and is listed for it).
-  static bool deferred(QTcpSocket* socket);
+  // The listener of `socket` when what is written on it now is to wait for
+  // the burst's queued flush (which it queues), else null.
+  static GuardedListener* burst(QTcpSocket* socket);
   void flushWaiting();
 
   int connections_ = 0;
-  std::vector<ConnectionGuard*> guards_;         // every connection's
-  std::vector<QPointer<QTcpSocket>> unflushed_;  // answers of this pass, for the queued flush
+  std::vector<ConnectionGuard*> guards_;  // every connection's
+  // The answers of this pass, for the queued flush: written on their
+  // sockets, or kept whole here (sent then straight to the kernel).
+  std::vector<QPointer<QTcpSocket>> unflushed_;
+  struct Unsent {
+    QPointer<QTcpSocket> socket;
+    QByteArray bytes;
+  };
+  std::vector<Unsent> unsent_;
   bool flushQueued_ = false;
   QHash<QHostAddress, int> perPeer_;
   int timeoutMs_ = kRequestTimeoutMs;

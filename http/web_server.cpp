@@ -215,6 +215,9 @@ bool WebServer::replaceToken(const QByteArray& token) {
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   // Closing after an answer that ended it: what came behind is not answered.
   if (socket->state() != QAbstractSocket::ConnectedState) return true;
+  // The answer before this one on the connection leaves first: this one may
+  // be written another way (a stream's opening, a redirect).
+  GuardedListener::sendUnsent(socket);
   const bool http10 = GuardedListener::requestTaken(socket);
   AnswerForm& form = GuardedListener::form(socket);
   const Headers headers(request);

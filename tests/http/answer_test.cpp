@@ -40,13 +40,21 @@ TEST(AnswerStatusLine, IsQtHttpServersOwnForEveryStatusTheFaceAnswers) {
   QTcpSocket client;
   client.connectToHost(QHostAddress::LocalHost, listener->serverPort());
   ASSERT_TRUE(client.waitForConnected(3000));
-  const Status known[] = {
-      Status::Ok,           Status::Accepted,         Status::NoContent,
-      Status::SeeOther,     Status::BadRequest,       Status::Unauthorized,
-      Status::Forbidden,    Status::NotFound,         Status::MethodNotAllowed,
-      Status::Conflict,     Status::PayloadTooLarge,  Status::UriTooLong,
-      Status::MisdirectedRequest, Status::RequestHeaderFieldsTooLarge,
-      Status::ServiceUnavailable};
+  const Status known[] = {Status::Ok,
+                          Status::Accepted,
+                          Status::NoContent,
+                          Status::SeeOther,
+                          Status::BadRequest,
+                          Status::Unauthorized,
+                          Status::Forbidden,
+                          Status::NotFound,
+                          Status::MethodNotAllowed,
+                          Status::Conflict,
+                          Status::PayloadTooLarge,
+                          Status::UriTooLong,
+                          Status::MisdirectedRequest,
+                          Status::RequestHeaderFieldsTooLarge,
+                          Status::ServiceUnavailable};
   for (const Status status : known) {
     const int code = static_cast<int>(status);
     client.write("GET /" + QByteArray::number(code) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
@@ -54,7 +62,8 @@ TEST(AnswerStatusLine, IsQtHttpServersOwnForEveryStatusTheFaceAnswers) {
     ASSERT_TRUE(test::WaitFor([&] {
       answer += client.readAll();
       return answer.count("HTTP/1.1 ") == 2;
-    })) << code << ": " << answer.toStdString();
+    })) << code
+        << ": " << answer.toStdString();
     const QByteArray qtLine = answer.left(answer.indexOf("\r\n") + 2);
     const QByteArray ownLine = answer.mid(answer.indexOf("\r\n\r\n") + 4);
     EXPECT_EQ(ownLine.toStdString(), qtLine.toStdString()) << code;
