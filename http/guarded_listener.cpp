@@ -156,13 +156,7 @@ bool GuardedListener::requestWaiting(const ConnectionGuard* answered) const {
   return !unread.empty() && ::poll(unread.data(), unread.size(), 0) > 0;
 }
 
-namespace {
-
-// Straight to the kernel when nothing of the socket's waits before it:
-// through the socket, the bytes would be copied to its buffer and its write
-// notification turned on and off again. What the kernel does not take (its
-// buffer full, an error the socket then meets itself) goes the socket's way.
-void SendNow(QTcpSocket* socket, const QByteArray& bytes) {
+void SendAtOnce(QTcpSocket* socket, const QByteArray& bytes) {
   qsizetype sent = 0;
   if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
     const ssize_t n = ::send(static_cast<int>(socket->socketDescriptor()), bytes.constData(),
@@ -174,14 +168,12 @@ void SendNow(QTcpSocket* socket, const QByteArray& bytes) {
   socket->flush();
 }
 
-}  // namespace
-
 void GuardedListener::flushWaiting() {
   flushQueued_ = false;
   const std::vector<Unsent> unsent = std::exchange(unsent_, {});
   for (const Unsent& u : unsent)
     if (u.socket && u.socket->state() == QAbstractSocket::ConnectedState)
-      SendNow(u.socket, u.bytes);
+      SendAtOnce(u.socket, u.bytes);
   const std::vector<QPointer<QTcpSocket>> unflushed = std::exchange(unflushed_, {});
   for (const QPointer<QTcpSocket>& s : unflushed)
     if (s) s->flush();
@@ -209,7 +201,7 @@ void GuardedListener::flush(QTcpSocket* socket) {
 
 void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
   GuardedListener* listener = burst(socket);
-  if (!listener) return SendNow(socket, bytes);
+  if (!listener) return SendAtOnce(socket, bytes);
   // Kept here until the burst's flush, unless the socket has bytes of its
   // own before them or is to be closed after them (which the socket does
   // only once its own buffer is empty).
@@ -234,7 +226,7 @@ void GuardedListener::sendUnsent(QTcpSocket* socket) {
     if (u->socket == socket) {
       const QByteArray bytes = u->bytes;
       listener->unsent_.erase(u);
-      SendNow(socket, bytes);
+      SendAtOnce(socket, bytes);
       return;
     }
 }

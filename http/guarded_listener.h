@@ -121,6 +121,13 @@ class GuardedListener : public QTcpServer {
   int timeoutMs_ = kRequestTimeoutMs;
 };
 
+// `bytes` leave on `socket` now: straight to the kernel when nothing of the
+// socket's waits before them (through the socket, they would be copied to
+// its buffer and its write notification turned on and off again); what the
+// kernel does not take (its buffer full, an error the socket then meets
+// itself) goes the socket's way.
+void SendAtOnce(QTcpSocket* socket, const QByteArray& bytes);
+
 // A whole answer written by hand, for the guard's refusals (no request was
 // parsed, so there is no responder to write it).
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text);
