@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 #include <string_view>
 
 #include "path_text.h"
@@ -137,10 +140,19 @@ void PortIo::trace(const char* call, std::int16_t address, int arg) {
       return;
     }
   }
-  const QByteArray line =
-      QByteArray(call) + ' ' + QByteArray::number(address) + ' ' + QByteArray::number(arg) + '\n';
+  // "SetPortBit 888 3\n", put together without the heap: a call per press.
+  char line[64];
+  const std::size_t name = std::min<std::size_t>(std::strlen(call), 16);
+  std::memcpy(line, call, name);
+  char* end = line + name;
+  *end++ = ' ';
+  end = std::to_chars(end, line + 40, address).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, line + 62, arg).ptr;
+  *end++ = '\n';
   int err = 0;
-  if (WriteAll(traceFd_, std::string_view(line.constData(), line.size()), &err)) return;
+  if (WriteAll(traceFd_, std::string_view(line, static_cast<std::size_t>(end - line)), &err))
+    return;
   traceFailed_ = true;
   ::close(traceFd_);
   traceFd_ = -1;
