@@ -12,6 +12,11 @@ namespace irlpt {
 
 inline constexpr int kChannels = 8;
 
+// Line k's digit (k 0-7), for its names and topics (D3, d3). (Not
+// QString::number: for 0 it answers with a literal of Qt Core's, in 64 KiB of
+// its read-only data that nothing else in a plain run or in --mqtt touches.)
+inline constexpr char LineDigit(int k) { return static_cast<char>('0' + k); }
+
 // The code a channel holds until one is learned or loaded.
 inline constexpr const char* kPlaceholderCode = "abcdefg";
 

@@ -55,7 +55,7 @@ namespace {
 
 QString LineList(const std::vector<int>& lines) {
   QStringList names;
-  for (int k : lines) names << QStringLiteral("D%1").arg(k);
+  for (int k : lines) names << QStringLiteral("D") + QLatin1Char(LineDigit(k));
   return names.join(QStringLiteral(", "));
 }
 

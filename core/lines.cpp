@@ -25,7 +25,8 @@ Lines::Lines(ChannelTable& table, ParallelPort& port, MessageLog& log, QObject* 
 }
 
 QString Lines::name(int k) const {
-  return named(k) ? QString::fromStdString(settings_[k].name) : QStringLiteral("D%1").arg(k);
+  return named(k) ? QString::fromStdString(settings_[k].name)
+                  : QStringLiteral("D") + QLatin1Char(LineDigit(k));
 }
 
 void Lines::clearAll() {

@@ -140,17 +140,19 @@ void PortIo::trace(const char* call, std::int16_t address, int arg) {
       return;
     }
   }
-  // "CALL ADDRESS ARG\n", built in place: written on every port call, before
-  // the register (no allocation, no QByteArray::number).
-  char line[40];
-  char* p = std::copy_n(call, std::min<std::size_t>(std::strlen(call), 12), line);
-  *p++ = ' ';
-  p = std::to_chars(p, p + 6, address).ptr;  // -32768..32767
-  *p++ = ' ';
-  p = std::to_chars(p, p + 11, arg).ptr;
-  *p++ = '\n';
+  // "SetPortBit 888 3\n", put together without the heap: a call per press.
+  char line[64];
+  const std::size_t name = std::min<std::size_t>(std::strlen(call), 16);
+  std::memcpy(line, call, name);
+  char* end = line + name;
+  *end++ = ' ';
+  end = std::to_chars(end, line + 40, address).ptr;
+  *end++ = ' ';
+  end = std::to_chars(end, line + 62, arg).ptr;
+  *end++ = '\n';
   int err = 0;
-  if (WriteAll(traceFd_, std::string_view(line, static_cast<std::size_t>(p - line)), &err)) return;
+  if (WriteAll(traceFd_, std::string_view(line, static_cast<std::size_t>(end - line)), &err))
+    return;
   traceFailed_ = true;
   ::close(traceFd_);
   traceFd_ = -1;

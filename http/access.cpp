@@ -16,21 +16,21 @@ bool ConstantTimeEqual(const QByteArray& a, const QByteArray& b) {
 
 }  // namespace
 
-Access::Access(bool loopbackListener, QByteArray ownHost, int port, QByteArray token)
-    : loopback_(loopbackListener),
-      ownHost_(std::move(ownHost)),
-      port_(port),
-      token_(std::move(token)) {}
+Access::Access(bool loopbackListener, const QByteArray& ownHost, int port, QByteArray token)
+    : loopback_(loopbackListener), token_(std::move(token)) {
+  const QByteArray suffix = ':' + QByteArray::number(port);
+  // The listener's own address too: one on 127.0.0.2 is opened as such.
+  for (const QByteArray& name :
+       {QByteArray("127.0.0.1"), QByteArray("localhost"), QByteArray("[::1]"), ownHost}) {
+    hosts_ << name + suffix;
+    if (port == 80) hosts_ << name;
+  }
+}
 
 bool Access::hostAllowed(const QByteArray& host) const {
   if (!loopback_) return true;
-  const QByteArray port = ':' + QByteArray::number(port_);
-  // The listener's own address too: one on 127.0.0.2 is opened as such.
-  for (const QByteArray& name :
-       {QByteArray("127.0.0.1"), QByteArray("localhost"), QByteArray("[::1]"), ownHost_})
-    if (host.compare(name + port, Qt::CaseInsensitive) == 0 ||
-        (port_ == 80 && host.compare(name, Qt::CaseInsensitive) == 0))
-      return true;
+  for (const QByteArray& allowed : hosts_)
+    if (host.compare(allowed, Qt::CaseInsensitive) == 0) return true;
   return false;
 }
 

@@ -15,6 +15,7 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QList>
 #include <QString>
 #include <deque>
 
@@ -33,7 +34,7 @@ class Access {
 
   // `port`: the listening port; `ownHost`: the listening address as a Host
   // names it ("127.0.0.2", "[::1]"); `token` empty: none.
-  Access(bool loopbackListener, QByteArray ownHost, int port, QByteArray token);
+  Access(bool loopbackListener, const QByteArray& ownHost, int port, QByteArray token);
 
   bool tokenRequired() const { return !token_.isEmpty(); }
   // Host and Origin only (what the login itself must pass).
@@ -56,8 +57,9 @@ class Access {
   QByteArray sessionOf(const QByteArray& cookieHeader) const;
 
   bool loopback_;
-  QByteArray ownHost_;
-  int port_;
+  // The Host values a loopback listener answers (written out once: every
+  // request is checked against them).
+  QList<QByteArray> hosts_;
   QByteArray token_;
   std::deque<QByteArray> sessions_;  // newest last
 };

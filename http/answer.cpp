@@ -19,6 +19,21 @@ const std::initializer_list<std::pair<QByteArray, QByteArray>> kCommonHeaders = 
     {"Referrer-Policy", "same-origin"},
 };
 
+void AddHeader(QByteArray& head, QByteArrayView name, QByteArrayView value) {
+  head.append(name).append(": ").append(value).append("\r\n");
+}
+
+// The common headers and the page's security policy, written out once.
+const QByteArray& FixedHeaders() {
+  static const QByteArray fixed = [] {
+    QByteArray bytes;
+    for (const auto& [name, value] : kCommonHeaders) AddHeader(bytes, name, value);
+    AddHeader(bytes, "Content-Security-Policy", kContentSecurityPolicy);
+    return bytes;
+  }();
+  return fixed;
+}
+
 }  // namespace
 
 Answer Answer::Of(const QByteArray& type, const QByteArray& body, Status status) {
@@ -52,25 +67,60 @@ Answer ApiError::answer() const {
   return a;
 }
 
+QByteArray StatusLine(Status status) {
+  switch (status) {
+    case Status::Ok:
+      return QByteArrayLiteral("HTTP/1.1 200 OK\r\n");
+    case Status::Accepted:
+      return QByteArrayLiteral("HTTP/1.1 202 Accepted\r\n");
+    case Status::NoContent:
+      return QByteArrayLiteral("HTTP/1.1 204 No Content\r\n");
+    case Status::SeeOther:
+      return QByteArrayLiteral("HTTP/1.1 303 See Other\r\n");
+    case Status::BadRequest:
+      return QByteArrayLiteral("HTTP/1.1 400 Bad Request\r\n");
+    case Status::Unauthorized:
+      return QByteArrayLiteral("HTTP/1.1 401 Unauthorized\r\n");
+    case Status::Forbidden:
+      return QByteArrayLiteral("HTTP/1.1 403 Forbidden\r\n");
+    case Status::NotFound:
+      return QByteArrayLiteral("HTTP/1.1 404 Not Found\r\n");
+    case Status::MethodNotAllowed:
+      return QByteArrayLiteral("HTTP/1.1 405 Method Not Allowed\r\n");
+    case Status::Conflict:
+      return QByteArrayLiteral("HTTP/1.1 409 Conflict\r\n");
+    case Status::PayloadTooLarge:
+      return QByteArrayLiteral("HTTP/1.1 413 Request Entity Too Large\r\n");
+    case Status::UriTooLong:
+      return QByteArrayLiteral("HTTP/1.1 414 Request-URI Too Long\r\n");
+    case Status::MisdirectedRequest:
+      return QByteArrayLiteral("HTTP/1.1 421 Misdirected Request\r\n");
+    case Status::RequestHeaderFieldsTooLarge:
+      return QByteArrayLiteral("HTTP/1.1 431 Request Header Fields Too Large\r\n");
+    case Status::ServiceUnavailable:
+      return QByteArrayLiteral("HTTP/1.1 503 Service Unavailable\r\n");
+    default:
+      return {};
+  }
+}
+
 namespace {
 
-void WriteHeadAndBody(QHttpServerResponder& r, const Answer& a) {
-  if (a.redirect) {
-    if (a.cookie.isEmpty())
-      r.write({{"Location", "/"}}, a.status);
-    else
-      r.write({{"Location", "/"}, {"Set-Cookie", a.cookie}}, a.status);
-    return;
-  }
-  const AnswerForm& form = GuardedListener::form(r.socket());
-  r.writeStatusLine(a.status);
-  r.writeHeader("Content-Type", a.type);
-  r.writeHeader("Content-Length", QByteArray::number(a.body.size()));
-  r.writeHeaders(kCommonHeaders);
-  r.writeHeader("Content-Security-Policy", kContentSecurityPolicy);
-  if (!a.extra.first.isEmpty()) r.writeHeader(a.extra.first, a.extra.second);
-  if (form.closing) r.writeHeader("Connection", "close");
-  r.writeBody(form.withoutBody ? QByteArray() : a.body);
+// The answer after `statusLine`, in one piece: each of Qt's header writes
+// would be one more append to the socket's buffer.
+QByteArray AnswerBytes(const QByteArray& statusLine, const Answer& a, const AnswerForm& form) {
+  QByteArray bytes;
+  bytes.reserve(statusLine.size() + FixedHeaders().size() + 128 +
+                (form.withoutBody ? 0 : a.body.size()));
+  bytes.append(statusLine);
+  AddHeader(bytes, "Content-Type", a.type);
+  AddHeader(bytes, "Content-Length", QByteArray::number(a.body.size()));
+  bytes.append(FixedHeaders());
+  if (!a.extra.first.isEmpty()) AddHeader(bytes, a.extra.first, a.extra.second);
+  if (form.closing) AddHeader(bytes, "Connection", "close");
+  bytes.append("\r\n");
+  if (!form.withoutBody) bytes.append(a.body);
+  return bytes;
 }
 
 }  // namespace
@@ -78,10 +128,26 @@ void WriteHeadAndBody(QHttpServerResponder& r, const Answer& a) {
 // A lone request's answer leaves at once, before the program does anything
 // else (the socket alone would write its buffer on a later pass of the event
 // loop, after whatever else is due there: the windows' repaint); a burst's
-// answers leave together (GuardedListener::flush).
+// answers leave together (GuardedListener::send).
 void Write(QHttpServerResponder& r, const Answer& a) {
-  WriteHeadAndBody(r, a);
-  GuardedListener::flush(r.socket());
+  QTcpSocket* socket = r.socket();
+  if (a.redirect) {
+    if (a.cookie.isEmpty())
+      r.write({{"Location", "/"}}, a.status);
+    else
+      r.write({{"Location", "/"}, {"Set-Cookie", a.cookie}}, a.status);
+    GuardedListener::flush(socket);
+    return;
+  }
+  const AnswerForm& form = GuardedListener::form(socket);
+  const QByteArray line = StatusLine(a.status);
+  if (line.isEmpty()) {
+    r.writeStatusLine(a.status);
+    socket->write(AnswerBytes({}, a, form));
+    GuardedListener::flush(socket);
+    return;
+  }
+  GuardedListener::send(socket, AnswerBytes(line, a, form));
 }
 
 }  // namespace irlpt::http

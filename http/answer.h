@@ -48,4 +48,9 @@ struct ApiError {
 
 void Write(QHttpServerResponder& responder, const Answer& answer);
 
+// The status line of `status` as Qt HttpServer writes it ("HTTP/1.1 200
+// OK\r\n"), for the statuses the face answers; empty for another (Qt then
+// writes it).
+QByteArray StatusLine(Status status);
+
 }  // namespace irlpt::http

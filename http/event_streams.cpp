@@ -110,8 +110,7 @@ void EventStreams::write(QTcpSocket* socket, const QByteArray& bytes) {
     socket->abort();  // a client that stopped reading; it reconnects if it can
     return;
   }
-  socket->write(bytes);
-  socket->flush();  // the event leaves now, not on the loop's next pass
+  SendAtOnce(socket, bytes);  // the event leaves now, not on the loop's next pass
 }
 
 void EventStreams::prune() {

@@ -2,24 +2,24 @@
 #include "guarded_listener.h"
 
 #include <poll.h>
+#include <sys/socket.h>
+
 #include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cstring>
+#include <utility>
 
 namespace irlpt::http {
-namespace {
+namespace {}  // namespace
 
-constexpr char kGuardName[] = "irlpt-http-guard";
-
-}  // namespace
-
-// What the guard keeps on each socket it accepted (found by its name: it
-// has no meta-object of its own).
+// What the guard keeps on each socket it accepted (looked up by the socket
+// several times a request: a table, not a search of the socket's children).
 class ConnectionGuard : public QObject {
  public:
   ConnectionGuard(QTcpSocket* socket, GuardedListener* listener, int timeoutMs)
       : QObject(socket), listener_(listener), socket_(socket) {
-    setObjectName(QLatin1String(kGuardName));
+    Table().insert(socket, this);
     listener_->guards_.push_back(this);
     timer_.setSingleShot(true);
     timer_.setInterval(timeoutMs);
@@ -34,7 +34,13 @@ class ConnectionGuard : public QObject {
     timer_.start();
   }
   ~ConnectionGuard() override {
+    Table().remove(socket_);
     if (listener_) std::erase(listener_->guards_, this);
+  }
+
+  static QHash<const QTcpSocket*, ConnectionGuard*>& Table() {
+    static QHash<const QTcpSocket*, ConnectionGuard*> guards;
+    return guards;
   }
 
   // Bytes came, before the server reads them.
@@ -51,8 +57,14 @@ class ConnectionGuard : public QObject {
     // bytes for release().
     if (held_)
       socket_->read(bytes);
-    else if (!lineDone_)
-      watchLine(socket_->peek(bytes));
+    else if (!lineDone_) {
+      // The request line is short, as a rule: looked for in a copy on the
+      // stack first.
+      char head[512];
+      const qint64 n = socket_->peek(head, std::min<qint64>(bytes, sizeof head));
+      if (n >= 0 && !watchLine(QByteArrayView(head, n)) && bytes > n)
+        watchLine(QByteArrayView(socket_->peek(bytes)).sliced(n));
+    }
   }
   bool taken() {
     const bool http10 = lineDone_ && http10_;
@@ -103,16 +115,17 @@ class ConnectionGuard : public QObject {
  private:
   // The request line's last word is its version ("GET / HTTP/1.0"). Qt
   // skips blank lines before a request; so does this.
-  void watchLine(const QByteArray& bytes) {
-    for (const char c : bytes) {
-      if (c == '\n') {
-        lineDone_ = true;
-        http10_ = line_.trimmed().endsWith(" HTTP/1.0");
-        return;
-      }
-      if (line_.isEmpty() && (c == '\r' || c == ' ' || c == '\t' || c == '\v')) continue;
-      line_.append(c);
-    }
+  // Whether the line has ended in `bytes`.
+  bool watchLine(QByteArrayView bytes) {
+    qsizetype from = 0;
+    if (line_.isEmpty())
+      while (from < bytes.size() && std::memchr("\r\n \t\v", bytes[from], 5)) ++from;
+    const qsizetype eol = bytes.indexOf('\n', from);
+    line_.append(bytes.sliced(from, (eol < 0 ? bytes.size() : eol) - from));
+    if (eol < 0) return false;
+    lineDone_ = true;
+    http10_ = line_.trimmed().endsWith(" HTTP/1.0");
+    return true;
   }
 
   QTcpSocket* socket_;
@@ -127,10 +140,7 @@ class ConnectionGuard : public QObject {
 namespace {
 
 ConnectionGuard* GuardOf(QTcpSocket* socket) {
-  QObject* g =
-      socket ? socket->findChild<QObject*>(QLatin1String(kGuardName), Qt::FindDirectChildrenOnly)
-             : nullptr;
-  return static_cast<ConnectionGuard*>(g);
+  return ConnectionGuard::Table().value(socket, nullptr);
 }
 
 }  // namespace
@@ -146,35 +156,85 @@ bool GuardedListener::requestWaiting(const ConnectionGuard* answered) const {
   return !unread.empty() && ::poll(unread.data(), unread.size(), 0) > 0;
 }
 
-void GuardedListener::flushWaiting() {
-  flushQueued_ = false;
-  for (const QPointer<QTcpSocket>& s : unflushed_)
-    if (s) s->flush();
-  unflushed_.clear();
+void SendAtOnce(QTcpSocket* socket, const QByteArray& bytes) {
+  qsizetype sent = 0;
+  if (socket->bytesToWrite() == 0 && socket->state() == QAbstractSocket::ConnectedState) {
+    const ssize_t n = ::send(static_cast<int>(socket->socketDescriptor()), bytes.constData(),
+                             static_cast<size_t>(bytes.size()), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n == bytes.size()) return;
+    if (n > 0) sent = n;
+  }
+  socket->write(bytes.constData() + sent, bytes.size() - sent);
+  socket->flush();
 }
 
-void GuardedListener::flush(QTcpSocket* socket) {
+void GuardedListener::flushWaiting() {
+  flushQueued_ = false;
+  const std::vector<Unsent> unsent = std::exchange(unsent_, {});
+  for (const Unsent& u : unsent)
+    if (u.socket && u.socket->state() == QAbstractSocket::ConnectedState)
+      SendAtOnce(u.socket, u.bytes);
+  const std::vector<QPointer<QTcpSocket>> unflushed = std::exchange(unflushed_, {});
+  for (const QPointer<QTcpSocket>& s : unflushed)
+    if (s) s->flush();
+}
+
+GuardedListener* GuardedListener::burst(QTcpSocket* socket) {
   ConnectionGuard* g = GuardOf(socket);
   GuardedListener* listener = g ? g->listener_ : nullptr;
-  if (!listener) {
-    socket->flush();
-    return;
-  }
   // Once an answer waits for the queued flush, the pass is a burst: the
   // others join it without looking again.
-  if (!listener->flushQueued_ && !listener->requestWaiting(g)) {
-    socket->flush();
-    return;
-  }
-  listener->unflushed_.emplace_back(socket);
+  if (!listener || (!listener->flushQueued_ && !listener->requestWaiting(g))) return nullptr;
   if (!listener->flushQueued_) {
     listener->flushQueued_ = true;
     QMetaObject::invokeMethod(listener, &GuardedListener::flushWaiting, Qt::QueuedConnection);
   }
+  return listener;
+}
+
+void GuardedListener::flush(QTcpSocket* socket) {
+  if (GuardedListener* listener = burst(socket))
+    listener->unflushed_.emplace_back(socket);
+  else
+    socket->flush();
+}
+
+void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
+  GuardedListener* listener = burst(socket);
+  if (!listener) return SendAtOnce(socket, bytes);
+  // Kept here until the burst's flush, unless the socket has bytes of its
+  // own before them or is to be closed after them (which the socket does
+  // only once its own buffer is empty).
+  if (socket->bytesToWrite() > 0 || GuardOf(socket)->form.closing) {
+    socket->write(bytes);
+    listener->unflushed_.emplace_back(socket);
+    return;
+  }
+  for (Unsent& u : listener->unsent_)
+    if (u.socket == socket) {
+      u.bytes += bytes;
+      return;
+    }
+  listener->unsent_.push_back({socket, bytes});
+}
+
+void GuardedListener::sendUnsent(QTcpSocket* socket) {
+  ConnectionGuard* g = GuardOf(socket);
+  GuardedListener* listener = g ? g->listener_ : nullptr;
+  if (!listener || listener->unsent_.empty()) return;
+  for (auto u = listener->unsent_.begin(); u != listener->unsent_.end(); ++u)
+    if (u->socket == socket) {
+      const QByteArray bytes = u->bytes;
+      listener->unsent_.erase(u);
+      SendAtOnce(socket, bytes);
+      return;
+    }
 }
 
 void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QString& text) {
   QObject::disconnect(socket, &QTcpSocket::readyRead, nullptr, nullptr);
+  GuardedListener::sendUnsent(socket);  // the answers before the refusal
+
   const QByteArray body =
       QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact);
   socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +

@@ -83,6 +83,12 @@ class GuardedListener : public QTcpServer {
   // low-priority repaint). A socket the guard did not accept is flushed at
   // once.
   static void flush(QTcpSocket* socket);
+  // Writes `bytes` on `socket` and lets them leave as flush() says.
+  static void send(QTcpSocket* socket, const QByteArray& bytes);
+  // What send() keeps of `socket`'s for the burst's flush leaves now: before
+  // anything else is written on it another way (a refusal, the responder's
+  // own writes for the next request on the connection).
+  static void sendUnsent(QTcpSocket* socket);
   void setTimeoutMs(int ms) { timeoutMs_ = ms; }
 
  protected:
@@ -95,15 +101,32 @@ class GuardedListener : public QTcpServer {
   // or read and not yet parsed. (What `answered`'s own client sent behind
   // the request is answered on a later pass in any case.)
   bool requestWaiting(const ConnectionGuard* answered) const;
+  // The listener of `socket` when what is written on it now is to wait for
+  // the burst's queued flush (which it queues), else null.
+  static GuardedListener* burst(QTcpSocket* socket);
   void flushWaiting();
 
   int connections_ = 0;
-  std::vector<ConnectionGuard*> guards_;         // every connection's
-  std::vector<QPointer<QTcpSocket>> unflushed_;  // answers of this pass, for the queued flush
+  std::vector<ConnectionGuard*> guards_;  // every connection's
+  // The answers of this pass, for the queued flush: written on their
+  // sockets, or kept whole here (sent then straight to the kernel).
+  std::vector<QPointer<QTcpSocket>> unflushed_;
+  struct Unsent {
+    QPointer<QTcpSocket> socket;
+    QByteArray bytes;
+  };
+  std::vector<Unsent> unsent_;
   bool flushQueued_ = false;
   QHash<QHostAddress, int> perPeer_;
   int timeoutMs_ = kRequestTimeoutMs;
 };
+
+// `bytes` leave on `socket` now: straight to the kernel when nothing of the
+// socket's waits before them (through the socket, they would be copied to
+// its buffer and its write notification turned on and off again); what the
+// kernel does not take (its buffer full, an error the socket then meets
+// itself) goes the socket's way.
+void SendAtOnce(QTcpSocket* socket, const QByteArray& bytes);
 
 // A whole answer written by hand, for the guard's refusals (no request was
 // parsed, so there is no responder to write it).

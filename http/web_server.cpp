@@ -16,23 +16,11 @@ namespace {
 
 // The connection ends after the answer: HTTP/1.0 (whose keep-alive is not
 // kept), or "Connection: close".
-bool WantsClose(const QHttpServerRequest& request, bool http10) {
+bool WantsClose(const QByteArray& connection, bool http10) {
   if (http10) return true;
-  for (const QByteArray& option : request.value("connection").split(','))
+  for (const QByteArray& option : connection.split(','))
     if (option.trimmed().compare("close", Qt::CaseInsensitive) == 0) return true;
   return false;
-}
-
-// A body framed two ways (Content-Length beside Transfer-Encoding, or two
-// lengths) is read one way here and maybe another by a proxy in front: the
-// rest of such a connection cannot be trusted to be the next request.
-bool AmbiguousLength(const QHttpServerRequest& request) {
-  int lengths = 0, encodings = 0;
-  for (const auto& [name, value] : request.headers()) {
-    lengths += name.compare("content-length", Qt::CaseInsensitive) == 0;
-    encodings += name.compare("transfer-encoding", Qt::CaseInsensitive) == 0;
-  }
-  return lengths > 1 || (lengths > 0 && encodings > 0);
 }
 
 bool IsChange(Method m) {
@@ -91,13 +79,53 @@ void AnswerLate(QHttpServerResponder&& r, const Answer& answer) {
   });
 }
 
-qsizetype HeaderBytes(const QHttpServerRequest& request) {
-  qsizetype size = 0;
-  for (const auto& [name, value] : request.headers()) size += name.size() + value.size() + 4;
-  return size;
+// One more value of a header that came `count` times before: joined with
+// ", " as QHttpServerRequest::value() joins them.
+void AddValue(QByteArray& to, int& count, const QByteArray& value) {
+  if (count++ == 0)
+    to = value;
+  else
+    to += ", " + value;
 }
 
 }  // namespace
+
+// What the face reads of a request's headers, taken in one pass over them
+// (each QHttpServerRequest::value() is a pass and a list of its own).
+struct WebServer::Headers {
+  explicit Headers(const QHttpServerRequest& request) {
+    int hosts = 0, origins = 0, sites = 0, authorizations = 0, cookies = 0, connections = 0;
+    for (const auto& [name, value] : request.headers()) {
+      bytes += name.size() + value.size() + 4;
+      const auto is = [&name](const char* n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
+      if (is("host"))
+        AddValue(head.host, hosts, value);
+      else if (is("origin"))
+        AddValue(head.origin, origins, value);
+      else if (is("sec-fetch-site"))
+        AddValue(head.fetchSite, sites, value);
+      else if (is("authorization"))
+        AddValue(head.authorization, authorizations, value);
+      else if (is("cookie"))
+        AddValue(head.cookie, cookies, value);
+      else if (is("connection"))
+        AddValue(connection, connections, value);
+      else if (is("content-length"))
+        ++lengths;
+      else if (is("transfer-encoding"))
+        ++encodings;
+    }
+  }
+  // A body framed two ways (Content-Length beside Transfer-Encoding, or two
+  // lengths) is read one way here and maybe another by a proxy in front: the
+  // rest of such a connection cannot be trusted to be the next request.
+  bool ambiguousLength() const { return lengths > 1 || (lengths > 0 && encodings > 0); }
+
+  RequestHead head;  // all but `changes`
+  QByteArray connection;
+  int lengths = 0, encodings = 0;
+  qsizetype bytes = 0;  // as sent: name, ": ", value, CRLF
+};
 
 WebServer::WebServer(Engine& engine, WebSettings& settings, QObject* parent)
     : QAbstractHttpServer(parent),
@@ -187,11 +215,15 @@ bool WebServer::replaceToken(const QByteArray& token) {
 bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* socket) {
   // Closing after an answer that ended it: what came behind is not answered.
   if (socket->state() != QAbstractSocket::ConnectedState) return true;
+  // The answer before this one on the connection leaves first: this one may
+  // be written another way (a stream's opening, a redirect).
+  GuardedListener::sendUnsent(socket);
   const bool http10 = GuardedListener::requestTaken(socket);
   AnswerForm& form = GuardedListener::form(socket);
+  const Headers headers(request);
   form.withoutBody = request.method() == Method::Head;
-  form.closing = WantsClose(request, http10);
-  dispatch(request, makeResponder(request, socket));
+  form.closing = WantsClose(headers.connection, http10);
+  dispatch(request, headers, makeResponder(request, socket));
   GuardedListener::answered(socket);
   return true;
 }
@@ -201,10 +233,11 @@ void WebServer::missingHandler(const QHttpServerRequest& request, QTcpSocket* so
   Write(r, NotFound().answer());
 }
 
-void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder&& responder) {
+void WebServer::dispatch(const QHttpServerRequest& request, const Headers& headers,
+                         QHttpServerResponder&& responder) {
   std::optional<Answer> answer;
   try {
-    answer = route(request, responder);
+    answer = route(request, headers, responder);
   } catch (const ApiError& e) {
     answer = e.answer();
   }
@@ -214,21 +247,22 @@ void WebServer::dispatch(const QHttpServerRequest& request, QHttpServerResponder
   AnswerLate(std::move(responder), *answer);
 }
 
-std::optional<Answer> WebServer::route(const QHttpServerRequest& request,
+std::optional<Answer> WebServer::route(const QHttpServerRequest& request, const Headers& headers,
                                        QHttpServerResponder& responder) {
   // The bounds of a request, before anything of it is looked at.
-  if (AmbiguousLength(request)) {
+  if (headers.ambiguousLength()) {
     GuardedListener::form(responder.socket()).closing = true;
     throw ApiError{Status::BadRequest,
                    QCoreApplication::translate("WebServer",
                                                "Zahtjev ima i Content-Length i Transfer-Encoding "
                                                "(ili dva Content-Length): pošaljite samo jedno.")};
   }
-  if (request.url().toEncoded().size() > kMaxUrlBytes)
+  const QUrl url = request.url();
+  if (url.toEncoded().size() > kMaxUrlBytes)
     throw ApiError{Status::UriTooLong, QCoreApplication::translate(
                                            "WebServer", "Adresa zahtjeva dulja je od %1 bajtova.")
                                            .arg(kMaxUrlBytes)};
-  if (HeaderBytes(request) > kMaxHeaderBytes)
+  if (headers.bytes > kMaxHeaderBytes)
     throw ApiError{Status::RequestHeaderFieldsTooLarge,
                    QCoreApplication::translate("WebServer", "Zaglavlja zahtjeva veća su od %1 KiB.")
                        .arg(kMaxHeaderBytes / 1024)};
@@ -237,17 +271,12 @@ std::optional<Answer> WebServer::route(const QHttpServerRequest& request,
                    QCoreApplication::translate("WebServer", "Tijelo zahtjeva veće je od %1 KiB.")
                        .arg(kMaxBodyBytes / 1024)};
 
-  RequestHead head;
+  RequestHead head = headers.head;
   head.changes = IsChange(request.method());
-  head.host = request.value("host");
-  head.origin = request.value("origin");
-  head.fetchSite = request.value("sec-fetch-site");
-  head.authorization = request.value("authorization");
-  head.cookie = request.value("cookie");
   const bool get = request.method() == Method::Get || request.method() == Method::Head;
   const Access& access = *web_.access;
-  const QString path = request.url().path();
-  const Routes::Match match = routes_.find(path, request.url().path(QUrl::FullyEncoded).toLatin1());
+  const QString path = url.path();
+  const Routes::Match match = routes_.find(path, url.path(QUrl::FullyEncoded).toLatin1());
   if (!match.route) {
     // The page's own files carry nothing secret; they still pass the Host
     // and Origin checks.

@@ -81,8 +81,11 @@ class WebServer : public QAbstractHttpServer {
  private:
   // Finds and runs the request's handler; every answer and refusal of it is
   // written here, the late one to a wrong token too.
-  void dispatch(const QHttpServerRequest& request, QHttpServerResponder&& responder);
-  std::optional<Answer> route(const QHttpServerRequest& request, QHttpServerResponder& responder);
+  struct Headers;
+  void dispatch(const QHttpServerRequest& request, const Headers& headers,
+                QHttpServerResponder&& responder);
+  std::optional<Answer> route(const QHttpServerRequest& request, const Headers& headers,
+                              QHttpServerResponder& responder);
   // Throws the refusal of a verdict other than Allow.
   static void Refuse(Access::Verdict verdict);
   void wrongToken(const QHostAddress& from);

@@ -31,7 +31,8 @@ QString Topics::nodeId() const {
 }
 
 QString Topics::discoveryConfig(const QString& component, int k) const {
-  return discovery + u'/' + component + u'/' + nodeId() + QStringLiteral("/d%1/config").arg(k);
+  return discovery + u'/' + component + u'/' + nodeId() + QStringLiteral("/d") +
+         QLatin1Char(LineDigit(k)) + QStringLiteral("/config");
 }
 
 QString Topics::discoveryConfig(const QString& component, const QString& object) const {
@@ -55,6 +56,13 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
 }
 
 namespace {
+
+// The announcement fills its one-argument texts with QString::replace and
+// joins the rest, not with QString::arg: arg looks each character after a %
+// up in Qt's Unicode tables (and arg(int) reads its number formats), and in
+// irlptd --mqtt the announcement was the only reader of those 192 KiB of Qt
+// Core (docs/performance.md, the --mqtt memory). The same texts come out.
+const QLatin1String kArg1("%1");
 
 // The configs of one node as they are made: what every entity shares (the
 // device, the origin) and the list they go to. A function per kind of entity
@@ -101,7 +109,7 @@ class Announcement {
     const QString id = lineId(k);
     return entity(component, id + uniqueSuffix, id, d.lineNames.value(k));
   }
-  QString lineId(int k) const { return node + QStringLiteral("_d%1").arg(k); }
+  QString lineId(int k) const { return node + QStringLiteral("_d") + QLatin1Char(LineDigit(k)); }
 
   void add(const QString& component, const QString& object, const QJsonObject& config) {
     configs.push_back({topics.discoveryConfig(component, object),
@@ -116,7 +124,7 @@ class Announcement {
 };
 
 QString LineObject(int k, const char* suffix = "") {
-  return QStringLiteral("d%1").arg(k) + QLatin1String(suffix);
+  return QStringLiteral("d") + QLatin1Char(LineDigit(k)) + QLatin1String(suffix);
 }
 
 // Learning from Home Assistant: a button asks (any payload but an empty one
@@ -125,8 +133,9 @@ QString LineObject(int k, const char* suffix = "") {
 void AddLearning(Announcement& a, int k) {
   const QString name = a.d.lineNames.value(k);
   const QString learnId = a.lineId(k) + QStringLiteral("_learn");
-  QJsonObject learn = a.entity(QStringLiteral("button"), learnId, learnId,
-                               QCoreApplication::translate("Discovery", "Nauči kod %1").arg(name));
+  QJsonObject learn =
+      a.entity(QStringLiteral("button"), learnId, learnId,
+               QCoreApplication::translate("Discovery", "Nauči kod %1").replace(kArg1, name));
   learn["command_topic"] = a.topics.command(k, QStringLiteral("learn"));
   learn["payload_press"] = "learn";
   learn["entity_category"] = "config";
@@ -136,7 +145,7 @@ void AddLearning(Announcement& a, int k) {
   const QString resultId = a.lineId(k) + QStringLiteral("_learned");
   QJsonObject result =
       a.entity(QStringLiteral("event"), resultId, resultId,
-               QCoreApplication::translate("Discovery", "Naučeni kod %1").arg(name));
+               QCoreApplication::translate("Discovery", "Naučeni kod %1").replace(kArg1, name));
   result["state_topic"] = a.topics.command(k, QStringLiteral("learned"));
   result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
   // read only: Home Assistant takes no "config" for it
@@ -181,8 +190,8 @@ void AddHealthSensor(Announcement& a, const QString& object, const QString& show
   const QString id = a.node + u'_' + object;
   QJsonObject c = a.entity(QStringLiteral("binary_sensor"), id, id, shown);
   c["state_topic"] = a.topics.health();
-  c["value_template"] =
-      QStringLiteral("{{ 'OFF' if value_json.%1 == '%2' else 'ON' }}").arg(key, fine);
+  c["value_template"] = QStringLiteral("{{ 'OFF' if value_json.") + key + QStringLiteral(" == '") +
+                        fine + QStringLiteral("' else 'ON' }}");
   c["payload_on"] = "ON";
   c["payload_off"] = "OFF";
   c["device_class"] = "problem";
@@ -218,13 +227,23 @@ void AddLastCode(Announcement& a) {
   a.add(QStringLiteral("sensor"), QStringLiteral("last_code"), c);
 }
 
+// QChar::isPrint, without Qt's Unicode tables for a Latin-1 character: there
+// only the controls (C0, DEL, C1) and the soft hyphen (a format character)
+// show nothing.
+bool IsPrint(QChar c) {
+  const char16_t u = c.unicode();
+  if (u > 0xff) return c.isPrint();
+  return u >= 0x20 && !(u >= 0x7f && u <= 0x9f) && u != 0xad;
+}
+
 // A key's name for people: the code's text, with a character that shows
 // nothing (ESC, a control byte) as its \xNN.
 QString Shown(const CodeText& code) {
   QString shown;
   for (QChar c : code.text)
-    shown += c.isPrint() ? QString(c)
-                         : QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+    shown += IsPrint(c)
+                 ? QString(c)
+                 : QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
   return shown;
 }
 
@@ -263,8 +282,8 @@ void AddKeyTrigger(Announcement& a, const QByteArray& code) {
     QJsonObject held = trigger;
     held["topic"] = a.topics.receivedLong();
     held["type"] = type;
-    held["value_template"] =
-        QStringLiteral("{{ value_json.code if value_json.press == '%1' else '' }}").arg(press);
+    held["value_template"] = QStringLiteral("{{ value_json.code if value_json.press == '") +
+                             QLatin1String(press) + QStringLiteral("' else '' }}");
     a.add(QStringLiteral("device_automation"), KeyObject(code) + u'_' + QLatin1String(press), held);
   }
 }

@@ -19,7 +19,7 @@ struct Topics {
   QString prefix;     // e.g. irlpt/kitchen
   QString discovery;  // e.g. homeassistant; empty: no discovery
 
-  QString line(int k) const { return prefix + QStringLiteral("/D%1").arg(k); }
+  QString line(int k) const { return prefix + QStringLiteral("/D") + QLatin1Char(LineDigit(k)); }
   QString state(int k) const { return line(k) + QStringLiteral("/state"); }
   QString command(int k, const QString& leaf) const { return line(k) + u'/' + leaf; }
   QString status() const { return prefix + QStringLiteral("/status"); }

@@ -354,17 +354,18 @@ class Protocol(WithToken):
             (token or self.TOKEN).encode(), extra)
 
     def test_a_connection_that_asks_to_end_is_closed_after_its_answer(self):
-        cases = [  # (version, Connection header, closed after the answer)
-            ("HTTP/1.1", b"", False),
-            ("HTTP/1.1", b"Connection: close\r\n", True),
-            ("HTTP/1.1", b"Connection: Keep-Alive, Close\r\n", True),
-            ("HTTP/1.0", b"", True),
-            ("HTTP/1.0", b"Connection: keep-alive\r\n", True),  # HTTP/1.0's is not kept
+        cases = [  # (version, Connection header, closed after the answer, before the request)
+            ("HTTP/1.1", b"", False, b""),
+            ("HTTP/1.1", b"Connection: close\r\n", True, b""),
+            ("HTTP/1.1", b"Connection: Keep-Alive, Close\r\n", True, b""),
+            ("HTTP/1.0", b"", True, b""),
+            ("HTTP/1.0", b"Connection: keep-alive\r\n", True, b""),  # HTTP/1.0's is not kept
+            ("HTTP/1.0", b"", True, b"\r\n"),  # a blank line before a request is skipped
         ]
-        for version, connection, closed in cases:
-            with self.subTest(version=version, connection=connection):
+        for version, connection, closed, before in cases:
+            with self.subTest(version=version, connection=connection, before=before):
                 # a second request behind: answered only where the first kept it open
-                data = self.ask("GET", "/switch/d1", version, extra=connection) + \
+                data = before + self.ask("GET", "/switch/d1", version, extra=connection) + \
                     self.ask("GET", "/switch/d2")
                 answers, ended = raw_exchange(self.p.port, data, [False, False])
                 self.assertEqual(answers[0][0], 200)

@@ -29,7 +29,7 @@ import rig  # noqa: E402
 def traced(p, log, action):
     """The system calls of the program while `action()` runs (strace)."""
     tracer = subprocess.Popen(["strace", "-f", "-p", str(p.process.pid), "-o", log,
-                               "-e", "trace=read,write,poll,ppoll,epoll_wait"],
+                               "-e", "trace=read,write,sendto,poll,ppoll,epoll_wait"],
                               stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     try:
         assert b"attached" in tracer.stderr.readline()
@@ -43,9 +43,23 @@ def traced(p, log, action):
         return f.read().splitlines()
 
 
-def toggle(port):
-    return (b"POST /switch/d1/toggle HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
-            b"Content-Length: 0\r\n\r\n" % port)
+def stop(pid):
+    """SIGSTOP, and wait until the program has stopped: bytes sent before
+    then could wake its event loop for one connection alone."""
+    os.kill(pid, signal.SIGSTOP)
+    seen = 0  # (strace's stops at each system call are 't' too, for a moment)
+    for _ in range(500):
+        with open("/proc/%d/stat" % pid) as f:
+            seen = seen + 1 if f.read().rpartition(")")[2].split()[0] in ("T", "t") else 0
+        if seen == 3:
+            return
+        time.sleep(0.01)
+    raise AssertionError("the program did not stop")
+
+
+def toggle(port, line=1, extra=b""):
+    return (b"POST /switch/d%d/toggle HTTP/1.1\r\nHost: 127.0.0.1:%d\r\n"
+            b"Content-Length: 0\r\n%s\r\n" % (line, port, extra))
 
 
 def lone_requests(p):
@@ -78,8 +92,8 @@ def lone_requests(p):
             for later in calls[n + 1:]:
                 if re.search(r"\b(poll|ppoll|epoll_wait)\(", later):
                     break
-                m = re.search(r'write\(\d+, "(HTTP/1.1 200|event: state|[SC][el][tr]PortBit)',
-                              later)
+                m = re.search(r'(?:write|sendto)\(\d+, "(HTTP/1.1 200|event: state|'
+                              r'[SC][el][tr]PortBit)', later)
                 if m:
                     step.append(m.group(1).split(" ")[0])
             steps.append(step)
@@ -95,7 +109,7 @@ def burst(p):
     clients = [socket.create_connection(("127.0.0.1", p.port)) for _ in range(2)]
 
     def requests():
-        os.kill(p.process.pid, signal.SIGSTOP)
+        stop(p.process.pid)
         for c in clients:
             c.sendall(toggle(p.port))
         time.sleep(0.1)  # both requests are in the program's sockets
@@ -108,10 +122,50 @@ def burst(p):
     for c in clients:
         c.close()
     order = [m.group(1).split(" ")[0] for m in
-             (re.search(r'(?:read|write)\(\d+, "(POST /switch|HTTP/1.1 200)', c) for c in calls)
+             (re.search(r'(?:read|write|sendto)\(\d+, "(POST /switch|HTTP/1.1 200)', c)
+              for c in calls)
              if m]
     assert order == ["POST", "POST", "HTTP/1.1", "HTTP/1.1"], (order, calls)
     print("ok: a burst over two connections read whole, then answered")
+
+
+def answers_of(sock):
+    """Every answer on `sock` until the program closes it: [(status line, body)]."""
+    data = b""
+    while True:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        data += chunk
+    found = []
+    while data:
+        head, _, rest = data.partition(b"\r\n\r\n")
+        length = int(re.search(rb"Content-Length: (\d+)", head).group(1))
+        found.append((head.split(b"\r\n")[0], rest[:length]))
+        data = rest[length:]
+    return found
+
+
+def burst_with_pipelined_requests(p):
+    """In a burst, a connection's answers keep the order of its requests
+    whichever way each is written (one kept for the burst's flush, the next
+    on a connection that ends after it), and none is lost to the close."""
+    first, second = (socket.create_connection(("127.0.0.1", p.port)) for _ in range(2))
+    stop(p.process.pid)
+    first.sendall(toggle(p.port, 2) + toggle(p.port, 3, b"Connection: close\r\n"))
+    second.sendall(toggle(p.port))
+    time.sleep(0.1)
+    os.kill(p.process.pid, signal.SIGCONT)
+    for c in (first, second):
+        c.settimeout(5)
+    got = answers_of(first)
+    assert [line for line, _ in got] == [b"HTTP/1.1 200 OK"] * 2, got
+    assert [re.search(rb'"id":"(switch-d\d)"', body).group(1) for _, body in got] == \
+        [b"switch-d2", b"switch-d3"], got
+    assert second.recv(65536).startswith(b"HTTP/1.1 200"), "no answer on the other connection"
+    first.close()
+    second.close()
+    print("ok: pipelined answers in a burst, in order, the last before the close")
 
 
 def main():
@@ -121,12 +175,8 @@ def main():
     p = rig.Program(env=extra_env, window=windowed)
     try:
         lone_requests(p)
-        # Batching a burst needs every ready socket handled before the queued
-        # flush: Qt's own event dispatcher (irlptd) does so in one pass; the
-        # windows' glib dispatcher may run the queued flush first (seen under
-        # load), so there the burst is not a property to test.
-        if not windowed:
-            burst(p)
+        burst_with_pipelined_requests(p)
+        burst(p)
     finally:
         p.stop()
 

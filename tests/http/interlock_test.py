@@ -116,6 +116,9 @@ class Interlock(unittest.TestCase):
             self.assertEqual((off, on), ("ClrPortBit 888 0", "SetPortBit 888 1"))
             measured.append((t_on - t_off) * 1000)
             self.p.json("POST", "/api/lines/1", {"state": "OFF"})
+            # (the watcher reads the trace behind the answers: the off first)
+            self.assertTrue(wait_for(
+                lambda: [x for _, x in self.watch.lines[-1:]] == ["ClrPortBit 888 1"]))
             # A line outside the group during a dead time switches at once.
             self.p.json("POST", "/api/lines/0", {"state": "ON"})
             before = len(self.watch.lines)

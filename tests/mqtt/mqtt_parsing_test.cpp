@@ -250,6 +250,32 @@ TEST(MqttDiscovery, ASwitchPerLineAButtonAndItsStateForAPulseLineLearningAndKeys
   EXPECT_EQ(first["origin"].toObject()["url"], "http://radionica:8080/");
 }
 
+// A key's name (a trigger's subtype) for a code of any byte: each character
+// Qt counts as printable as itself, each other one (C0, DEL, C1, the soft
+// hyphen) as \xNN; the announcement decides that for Latin-1 without Qt's
+// tables, so every one of the 255 is checked against QChar::isPrint.
+TEST(MqttDiscovery, AKeysNameShowsEachLatin1CharacterAsQtPrintsIt) {
+  QByteArray code;
+  QString expected;
+  for (int b = 1; b < 256; ++b) {
+    code += static_cast<char>(b);
+    const QChar c(static_cast<char16_t>(b));
+    expected += c.isPrint() ? QString(c) : QStringLiteral("\\x%1").arg(b, 2, 16, QLatin1Char('0'));
+  }
+  DiscoveryDevice d;
+  d.lineNames = QStringList{"D0", "D1", "D2", "D3", "D4", "D5", "D6", "D7"};
+  d.codes = {code};
+  int keys = 0;
+  for (const DiscoveryConfig& c : DiscoveryConfigs(Topics{"irlpt/a", "homeassistant"}, d)) {
+    const QJsonObject o = QJsonDocument::fromJson(c.payload).object();
+    if (o["automation_type"] != "trigger") continue;
+    ++keys;
+    EXPECT_EQ(o["payload"].toString(), QString::fromLatin1(code));
+    EXPECT_EQ(o["subtype"].toString(), expected);
+  }
+  EXPECT_EQ(keys, 1);
+}
+
 // The devices' health: a diagnostic "problem" binary sensor each for the
 // receiver and the outputs, and for lircd only where it feeds the receiver;
 // the last code a diagnostic sensor. Each reads its state as Home Assistant
