@@ -4,7 +4,8 @@
 // answer of /switch/d<k>, each also with ESPHome's "name_id"), written straight into bytes: no
 // QJsonObject to build and walk for each change. The bytes are exactly QJsonDocument's compact text
 // of the same object: keys in its (sorted) order, strings escaped as it escapes them
-// (tests/http/json_text_test.cpp holds the two side by side).
+// (tests/http/json_text_test.cpp holds the two side by side); its strings are json::AppendString's
+// (json_writer.h), as MQTT's payloads'.
 
 #include <QByteArray>
 #include <QLatin1StringView>
@@ -23,8 +24,6 @@ struct LineView {
   bool learning = false;
 };
 
-// `text` as a JSON string, quotes included, appended to `out`.
-void AppendJsonString(QByteArray& out, QStringView text);
 // {"id","learning","line","mode","name","named","state","value"}: a state event;
 // with a `nameId` ("switch/<name>"), "name_id" after "name", as /events tells it.
 QByteArray StateJson(const LineView& v, QStringView nameId = {});

@@ -3,9 +3,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
+
+#include "json_writer.h"
 
 namespace irlpt::mqtt {
 
@@ -57,12 +56,46 @@ std::optional<LineTopic> ParseLineTopic(const Topics& topics, const QString& top
 
 namespace {
 
+// QChar::isPrint, without Qt's Unicode tables for a Latin-1 character: there
+// only the controls (C0, DEL, C1) and the soft hyphen (a format character)
+// show nothing.
+bool IsPrint(QChar c) {
+  const char16_t u = c.unicode();
+  if (u > 0xff) return c.isPrint();
+  return u >= 0x20 && !(u >= 0x7f && u <= 0x9f) && u != 0xad;
+}
+
+}  // namespace
+
+QString KeyShown(const CodeText& code) {
+  QString shown;
+  for (QChar c : code.text)
+    shown += IsPrint(c)
+                 ? QString(c)
+                 : QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
+  return shown;
+}
+
+QString KeyObject(const QByteArray& code) {
+  return QStringLiteral("key_") +
+         QString::fromLatin1(
+             QCryptographicHash::hash(code, QCryptographicHash::Sha256).toHex().left(12));
+}
+
+namespace {
+
 // The announcement fills its one-argument texts with QString::replace and
 // joins the rest, not with QString::arg: arg looks each character after a %
 // up in Qt's Unicode tables (and arg(int) reads its number formats), and in
 // irlptd --mqtt the announcement was the only reader of those 192 KiB of Qt
 // Core (docs/performance.md, the --mqtt memory). The same texts come out.
 const QLatin1String kArg1("%1");
+
+// The payloads are written as text straight away (json_writer.h), the very
+// bytes QJsonDocument wrote for them: in irlptd --mqtt they were the only
+// users of QJsonObject and its CBOR containers (another 192 KiB of Qt Core
+// read in), and the announcement's DOMs were most of its heap's peak.
+using json::Object;
 
 // The configs of one node as they are made: what every entity shares (the
 // device, the origin) and the list they go to. A function per kind of entity
@@ -71,55 +104,56 @@ class Announcement {
  public:
   Announcement(const Topics& topics, const DiscoveryDevice& d)
       : topics(topics), d(d), node(topics.nodeId()) {
-    device = QJsonObject{
-        {"identifiers", QJsonArray{node}},
-        {"name", d.name},
-        {"manufacturer", "irlpt"},
-        {"model", d.model.isEmpty() ? QStringLiteral("irlpt") : d.model},
-        {"sw_version", d.version},
+    Object dev{
+        {"identifiers", json::StringArray({node})},
+        {"name", json::String(d.name)},
+        {"manufacturer", json::String(u"irlpt")},
+        {"model", json::String(d.model.isEmpty() ? QStringLiteral("irlpt") : d.model)},
+        {"sw_version", json::String(d.version)},
     };
     // Which program sent the config, for Home Assistant's log.
-    origin = QJsonObject{{"name", "irlpt"}, {"sw", d.version}};
+    Object from{{"name", json::String(u"irlpt")}, {"sw", json::String(d.version)}};
     if (!d.url.isEmpty()) {
-      device["configuration_url"] = d.url;
-      origin["url"] = d.url;
+      dev.set("configuration_url", d.url);
+      from.set("url", d.url);
     }
+    device = dev.text();
+    origin = from.text();
   }
 
   // An entity with its id and name: object_id for Home Assistant before
   // 2025.10, default_entity_id since, so the entity id stays
   // <component>.<objectId> whatever it is called. `shown` is in the
   // program's language; the ids, topics and payloads never are.
-  QJsonObject entity(const QString& component, const QString& uniqueId, const QString& objectId,
-                     const QString& shown) const {
-    return QJsonObject{
-        {"name", shown},
-        {"unique_id", uniqueId},
-        {"object_id", objectId},
-        {"default_entity_id", component + u'.' + objectId},
-        {"availability_topic", topics.status()},
-        {"payload_available", "online"},
-        {"payload_not_available", "offline"},
+  Object entity(const QString& component, const QString& uniqueId, const QString& objectId,
+                const QString& shown) const {
+    return Object{
+        {"name", json::String(shown)},
+        {"unique_id", json::String(uniqueId)},
+        {"object_id", json::String(objectId)},
+        {"default_entity_id", json::String(QString(component + u'.' + objectId))},
+        {"availability_topic", json::String(topics.status())},
+        {"payload_available", json::String(u"online")},
+        {"payload_not_available", json::String(u"offline")},
         {"device", device},
         {"origin", origin},
     };
   }
   // The entity of line k, named as the line.
-  QJsonObject lineEntity(const QString& component, int k, const QString& uniqueSuffix = {}) const {
+  Object lineEntity(const QString& component, int k, const QString& uniqueSuffix = {}) const {
     const QString id = lineId(k);
     return entity(component, id + uniqueSuffix, id, d.lineNames.value(k));
   }
   QString lineId(int k) const { return node + QStringLiteral("_d") + QLatin1Char(LineDigit(k)); }
 
-  void add(const QString& component, const QString& object, const QJsonObject& config) {
-    configs.push_back({topics.discoveryConfig(component, object),
-                       QJsonDocument(config).toJson(QJsonDocument::Compact)});
+  void add(const QString& component, const QString& object, const Object& config) {
+    configs.push_back({topics.discoveryConfig(component, object), config.text()});
   }
 
   const Topics& topics;
   const DiscoveryDevice& d;
   const QString node;
-  QJsonObject device, origin;
+  QByteArray device, origin;  // their text, the same in every config
   std::vector<DiscoveryConfig> configs;
 };
 
@@ -133,23 +167,23 @@ QString LineObject(int k, const char* suffix = "") {
 void AddLearning(Announcement& a, int k) {
   const QString name = a.d.lineNames.value(k);
   const QString learnId = a.lineId(k) + QStringLiteral("_learn");
-  QJsonObject learn =
+  Object learn =
       a.entity(QStringLiteral("button"), learnId, learnId,
                QCoreApplication::translate("Discovery", "Nauči kod %1").replace(kArg1, name));
-  learn["command_topic"] = a.topics.command(k, QStringLiteral("learn"));
-  learn["payload_press"] = "learn";
-  learn["entity_category"] = "config";
-  learn["qos"] = 1;
-  learn["retain"] = false;
+  learn.set("command_topic", a.topics.command(k, QStringLiteral("learn")))
+      .set("payload_press", "learn")
+      .set("entity_category", "config")
+      .set("qos", 1)
+      .set("retain", false);
   a.add(QStringLiteral("button"), LineObject(k, "_learn"), learn);
   const QString resultId = a.lineId(k) + QStringLiteral("_learned");
-  QJsonObject result =
+  Object result =
       a.entity(QStringLiteral("event"), resultId, resultId,
                QCoreApplication::translate("Discovery", "Naučeni kod %1").replace(kArg1, name));
-  result["state_topic"] = a.topics.command(k, QStringLiteral("learned"));
-  result["event_types"] = QJsonArray::fromStringList(LearnEventTypes());
-  // read only: Home Assistant takes no "config" for it
-  result["entity_category"] = "diagnostic";
+  result.set("state_topic", a.topics.command(k, QStringLiteral("learned")))
+      .set("event_types", json::StringArray(LearnEventTypes()))
+      // read only: Home Assistant takes no "config" for it
+      .set("entity_category", "diagnostic");
   a.add(QStringLiteral("event"), LineObject(k, "_learned"), result);
 }
 
@@ -158,28 +192,26 @@ void AddLearning(Announcement& a, int k) {
 void AddLine(Announcement& a, int k) {
   const QString object = LineObject(k);
   if (!a.d.pulse[k]) {
-    QJsonObject c = a.lineEntity(QStringLiteral("switch"), k);
-    c["state_topic"] = a.topics.state(k);
-    c["command_topic"] = a.topics.command(k, QStringLiteral("set"));
-    c["payload_on"] = "ON";
-    c["payload_off"] = "OFF";
-    c["state_on"] = "ON";
-    c["state_off"] = "OFF";
-    c["qos"] = 1;
-    c["retain"] = false;
+    Object c = a.lineEntity(QStringLiteral("switch"), k);
+    c.set("state_topic", a.topics.state(k))
+        .set("command_topic", a.topics.command(k, QStringLiteral("set")))
+        .set("payload_on", "ON")
+        .set("payload_off", "OFF")
+        .set("state_on", "ON")
+        .set("state_off", "OFF")
+        .set("qos", 1)
+        .set("retain", false);
     a.add(QStringLiteral("switch"), object, c);
     return;
   }
-  QJsonObject press = a.lineEntity(QStringLiteral("button"), k);
-  press["command_topic"] = a.topics.command(k, QStringLiteral("set"));
-  press["payload_press"] = "ON";
-  press["qos"] = 1;
-  press["retain"] = false;
+  Object press = a.lineEntity(QStringLiteral("button"), k);
+  press.set("command_topic", a.topics.command(k, QStringLiteral("set")))
+      .set("payload_press", "ON")
+      .set("qos", 1)
+      .set("retain", false);
   a.add(QStringLiteral("button"), object, press);
-  QJsonObject state = a.lineEntity(QStringLiteral("binary_sensor"), k, QStringLiteral("_state"));
-  state["state_topic"] = a.topics.state(k);
-  state["payload_on"] = "ON";
-  state["payload_off"] = "OFF";
+  Object state = a.lineEntity(QStringLiteral("binary_sensor"), k, QStringLiteral("_state"));
+  state.set("state_topic", a.topics.state(k)).set("payload_on", "ON").set("payload_off", "OFF");
   a.add(QStringLiteral("binary_sensor"), object, state);
 }
 
@@ -188,14 +220,15 @@ void AddLine(Announcement& a, int k) {
 void AddHealthSensor(Announcement& a, const QString& object, const QString& shown,
                      const QString& key, const QString& fine) {
   const QString id = a.node + u'_' + object;
-  QJsonObject c = a.entity(QStringLiteral("binary_sensor"), id, id, shown);
-  c["state_topic"] = a.topics.health();
-  c["value_template"] = QStringLiteral("{{ 'OFF' if value_json.") + key + QStringLiteral(" == '") +
-                        fine + QStringLiteral("' else 'ON' }}");
-  c["payload_on"] = "ON";
-  c["payload_off"] = "OFF";
-  c["device_class"] = "problem";
-  c["entity_category"] = "diagnostic";
+  Object c = a.entity(QStringLiteral("binary_sensor"), id, id, shown);
+  c.set("state_topic", a.topics.health())
+      .set("value_template",
+           QString(QStringLiteral("{{ 'OFF' if value_json.") + key + QStringLiteral(" == '") +
+                   fine + QStringLiteral("' else 'ON' }}")))
+      .set("payload_on", "ON")
+      .set("payload_off", "OFF")
+      .set("device_class", "problem")
+      .set("entity_category", "diagnostic");
   a.add(QStringLiteral("binary_sensor"), object, c);
 }
 
@@ -216,44 +249,15 @@ void AddHealth(Announcement& a) {
 // Assistant it shows nothing until the next press.
 void AddLastCode(Announcement& a) {
   const QString id = a.node + QStringLiteral("_last_code");
-  QJsonObject c = a.entity(QStringLiteral("sensor"), id, id,
-                           QCoreApplication::translate("Discovery", "Zadnji primljeni kod"));
-  c["state_topic"] = a.topics.received();
-  c["value_template"] = QStringLiteral(
-      "{{ (value_json.name if value_json.name is defined else value_json.code)[:255] }}");
-  c["json_attributes_topic"] = a.topics.received();
-  c["icon"] = "mdi:remote";
-  c["entity_category"] = "diagnostic";
+  Object c = a.entity(QStringLiteral("sensor"), id, id,
+                      QCoreApplication::translate("Discovery", "Zadnji primljeni kod"));
+  c.set("state_topic", a.topics.received())
+      .set("value_template",
+           "{{ (value_json.name if value_json.name is defined else value_json.code)[:255] }}")
+      .set("json_attributes_topic", a.topics.received())
+      .set("icon", "mdi:remote")
+      .set("entity_category", "diagnostic");
   a.add(QStringLiteral("sensor"), QStringLiteral("last_code"), c);
-}
-
-// QChar::isPrint, without Qt's Unicode tables for a Latin-1 character: there
-// only the controls (C0, DEL, C1) and the soft hyphen (a format character)
-// show nothing.
-bool IsPrint(QChar c) {
-  const char16_t u = c.unicode();
-  if (u > 0xff) return c.isPrint();
-  return u >= 0x20 && !(u >= 0x7f && u <= 0x9f) && u != 0xad;
-}
-
-// A key's name for people: the code's text, with a character that shows
-// nothing (ESC, a control byte) as its \xNN.
-QString Shown(const CodeText& code) {
-  QString shown;
-  for (QChar c : code.text)
-    shown += IsPrint(c)
-                 ? QString(c)
-                 : QStringLiteral("\\x") + QString::number(c.unicode(), 16).rightJustified(2, u'0');
-  return shown;
-}
-
-// The discovery object of a key: its code's hash, since a code may hold any
-// byte and an object id only [a-zA-Z0-9_-]. The same code, the same id, run
-// after run.
-QString KeyObject(const QByteArray& code) {
-  return QStringLiteral("key_") +
-         QString::fromLatin1(
-             QCryptographicHash::hash(code, QCryptographicHash::Sha256).toHex().left(12));
 }
 
 // A remote's key: a trigger fires when <prefix>/received brings its code (a
@@ -262,14 +266,14 @@ QString KeyObject(const QByteArray& code) {
 void AddKeyTrigger(Announcement& a, const QByteArray& code) {
   const CodeText text = CodeAsText(code);
   const QString name = a.d.names.value(code);
-  const QJsonObject trigger{
-      {"automation_type", "trigger"},
-      {"topic", a.topics.received()},
-      {"type", "button_short_press"},
-      {"subtype", name.isEmpty() ? Shown(text) : name},
-      {"value_template", "{{ value_json.code }}"},
-      {"payload", text.text},
-      {"qos", 1},
+  const Object trigger{
+      {"automation_type", json::String(u"trigger")},
+      {"topic", json::String(a.topics.received())},
+      {"type", json::String(u"button_short_press")},
+      {"subtype", json::String(name.isEmpty() ? KeyShown(text) : name)},
+      {"value_template", json::String(u"{{ value_json.code }}")},
+      {"payload", json::String(text.text)},
+      {"qos", json::Number(1)},
       {"device", a.device},
       {"origin", a.origin},
   };
@@ -279,11 +283,12 @@ void AddKeyTrigger(Announcement& a, const QByteArray& code) {
   const std::pair<const char*, const char*> kHeld[] = {{"long", "button_long_press"},
                                                        {"long_release", "button_long_release"}};
   for (const auto& [press, type] : kHeld) {
-    QJsonObject held = trigger;
-    held["topic"] = a.topics.receivedLong();
-    held["type"] = type;
-    held["value_template"] = QStringLiteral("{{ value_json.code if value_json.press == '") +
-                             QLatin1String(press) + QStringLiteral("' else '' }}");
+    Object held = trigger;
+    held.set("topic", a.topics.receivedLong())
+        .set("type", type)
+        .set("value_template",
+             QString(QStringLiteral("{{ value_json.code if value_json.press == '") +
+                     QLatin1String(press) + QStringLiteral("' else '' }}")));
     a.add(QStringLiteral("device_automation"), KeyObject(code) + u'_' + QLatin1String(press), held);
   }
 }
@@ -303,16 +308,16 @@ std::vector<DiscoveryConfig> DiscoveryConfigs(const Topics& topics, const Discov
 }
 
 QByteArray HealthPayload(const Health& health) {
-  QJsonObject o{{"receiver", health.receiver},
-                {"outputs", health.outputsWorking ? "working" : "failed"}};
-  if (health.lircdConnected) o["lircd"] = *health.lircdConnected ? "connected" : "disconnected";
-  return QJsonDocument(o).toJson(QJsonDocument::Compact);
+  Object o;
+  o.set("receiver", health.receiver).set("outputs", health.outputsWorking ? "working" : "failed");
+  if (health.lircdConnected) o.set("lircd", *health.lircdConnected ? "connected" : "disconnected");
+  return o.text();
 }
 
 CodeText CodeAsText(const QByteArray& code) {
   // Text (a lircd key such as "KEY_č daljinski") as that text; other bytes
-  // each as its own character (Latin-1). QJsonDocument escapes the control
-  // characters, '"' and '\\'.
+  // each as its own character (Latin-1). The payloads escape the control
+  // characters, '"' and '\\' (json_writer.h).
   const QString text = QString::fromUtf8(code);
   if (text.toUtf8() == code) return {text, QStringLiteral("utf-8")};
   return {QString::fromLatin1(code), QStringLiteral("latin-1")};
@@ -326,29 +331,31 @@ QStringList LearnEventTypes() {
 
 QByteArray LearnedPayload(const QByteArray& code, bool stored) {
   const CodeText text = CodeAsText(code);
-  const QJsonObject result{{"event_type", "learned"},
-                           {"learned", true},
-                           {"code", text.text},
-                           {"encoding", text.encoding},
-                           {"stored", stored}};
-  return QJsonDocument(result).toJson(QJsonDocument::Compact);
+  return Object{{"event_type", json::String(u"learned")},
+                {"learned", json::Bool(true)},
+                {"code", json::String(text.text)},
+                {"encoding", json::String(text.encoding)},
+                {"stored", json::Bool(stored)}}
+      .text();
 }
 
 QByteArray NotLearnedPayload(const QString& reason, const QString& text) {
-  const QJsonObject result{
-      {"event_type", reason}, {"learned", false}, {"reason", reason}, {"message", text}};
-  return QJsonDocument(result).toJson(QJsonDocument::Compact);
+  return Object{{"event_type", json::String(reason)},
+                {"learned", json::Bool(false)},
+                {"reason", json::String(reason)},
+                {"message", json::String(text)}}
+      .text();
 }
 
 QByteArray ReceivedPayload(const QByteArray& code, const QList<int>& lines, const QString& name,
                            const QString& press) {
   const CodeText text = CodeAsText(code);
-  QJsonArray matched;
-  for (int k : lines) matched.append(k);
-  QJsonObject received{{"code", text.text}, {"encoding", text.encoding}, {"lines", matched}};
-  if (!name.isEmpty()) received["name"] = name;
-  if (!press.isEmpty()) received["press"] = press;
-  return QJsonDocument(received).toJson(QJsonDocument::Compact);
+  Object received{{"code", json::String(text.text)},
+                  {"encoding", json::String(text.encoding)},
+                  {"lines", json::NumberArray(lines)}};
+  if (!name.isEmpty()) received.set("name", name);
+  if (!press.isEmpty()) received.set("press", press);
+  return received.text();
 }
 
 }  // namespace irlpt::mqtt

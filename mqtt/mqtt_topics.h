@@ -110,6 +110,14 @@ struct CodeText {
 };
 CodeText CodeAsText(const QByteArray& code);
 
+// A key's name for people: the code's text, with a character that shows
+// nothing (ESC, a control byte) as its \xNN (a trigger's subtype).
+QString KeyShown(const CodeText& code);
+// The discovery object of a key: its code's hash, since a code may hold any
+// byte and an object id only [a-zA-Z0-9_-]. The same code, the same id, run
+// after run.
+QString KeyObject(const QByteArray& code);
+
 // The event types of a learn's result (event_type on D<k>/learned).
 QStringList LearnEventTypes();
 

@@ -4,6 +4,7 @@
 // /switch/d<k>, each with and without ESPHome's name_id, and every string
 // they may carry.
 #include "json_text.h"
+#include "json_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ TEST(JsonText, StateEventAndSwitchAnswerAreQJsonDocumentsBytes) {
 TEST(JsonText, EveryCharacterEscapesAsQJsonDocumentDoes) {
   auto same = [](const QString& text) {
     QByteArray mine;
-    AppendJsonString(mine, text);
+    json::AppendString(mine, text);
     const QByteArray dom = Compact(QJsonObject{{"a", text}});
     return mine == dom.mid(5, dom.size() - 6) ? QString() : text;  // {"a":…}
   };
