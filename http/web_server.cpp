@@ -95,7 +95,10 @@ void AddValue(QByteArray& to, int& count, const QByteArray& value) {
 struct WebServer::Headers {
   explicit Headers(const QHttpServerRequest& request) {
     int hosts = 0, origins = 0, sites = 0, authorizations = 0, cookies = 0, connections = 0;
-    for (const auto& [name, value] : request.headers()) {
+    for (const auto& header : request.headers()) {
+      // (not a structured binding: clang 14 captures none in a lambda)
+      const QByteArray& name = header.first;
+      const QByteArray& value = header.second;
       bytes += name.size() + value.size() + 4;
       const auto is = [&name](const char* n) { return name.compare(n, Qt::CaseInsensitive) == 0; };
       if (is("host"))
