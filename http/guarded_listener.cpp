@@ -11,7 +11,6 @@
 #include <utility>
 
 namespace irlpt::http {
-namespace {}  // namespace
 
 // What the guard keeps on each socket it accepted (looked up by the socket
 // several times a request: a table, not a search of the socket's children).
@@ -143,6 +142,10 @@ ConnectionGuard* GuardOf(QTcpSocket* socket) {
   return ConnectionGuard::Table().value(socket, nullptr);
 }
 
+// The listener that accepted `socket` (null for another socket, or once the
+// listener is being destroyed).
+GuardedListener* ListenerOf(ConnectionGuard* g) { return g ? g->listener_ : nullptr; }
+
 }  // namespace
 
 GuardedListener::~GuardedListener() {
@@ -181,7 +184,7 @@ void GuardedListener::flushWaiting() {
 
 GuardedListener* GuardedListener::burst(QTcpSocket* socket) {
   ConnectionGuard* g = GuardOf(socket);
-  GuardedListener* listener = g ? g->listener_ : nullptr;
+  GuardedListener* listener = ListenerOf(g);
   // Once an answer waits for the queued flush, the pass is a burst: the
   // others join it without looking again.
   if (!listener || (!listener->flushQueued_ && !listener->requestWaiting(g))) return nullptr;
@@ -219,8 +222,7 @@ void GuardedListener::send(QTcpSocket* socket, const QByteArray& bytes) {
 }
 
 void GuardedListener::sendUnsent(QTcpSocket* socket) {
-  ConnectionGuard* g = GuardOf(socket);
-  GuardedListener* listener = g ? g->listener_ : nullptr;
+  GuardedListener* listener = ListenerOf(GuardOf(socket));
   if (!listener || listener->unsent_.empty()) return;
   for (auto u = listener->unsent_.begin(); u != listener->unsent_.end(); ++u)
     if (u->socket == socket) {
@@ -237,10 +239,9 @@ void RefuseAndClose(QTcpSocket* socket, int status, const char* reason, const QS
 
   const QByteArray body =
       QJsonDocument(QJsonObject{{"error", text}}).toJson(QJsonDocument::Compact);
-  socket->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                "\r\nContent-Type: application/json\r\nContent-Length: " +
-                QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-  socket->flush();
+  SendAtOnce(socket, "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+                         "\r\nContent-Type: application/json\r\nContent-Length: " +
+                         QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
   socket->disconnectFromHost();
 }
 
